@@ -145,7 +145,8 @@ int run(int argc, char *argv[]) {
 
   GlimmoraApp glimmora;
   if (QObject *busObject = instance.busObject())
-    new IntentsAdaptor(busObject, glimmora.capture(), glimmora.recording().intents(), glimmora.launchTurns());
+    new IntentsAdaptor(busObject, glimmora.capture(), glimmora.intentRecorder(), glimmora.intentDisplays(),
+                       glimmora.launchTurns());
   QObject::connect(&instance, &SingleInstance::reopenRequested, &glimmora,
                    [&glimmora] { glimmora.delegate().applicationShouldHandleReopen(false); });
   QObject::connect(&instance, &SingleInstance::openFilesRequested, &glimmora,

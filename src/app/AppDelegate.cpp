@@ -1,6 +1,9 @@
 #include "AppDelegate.h"
 
 #include "app/LaunchTurns.h"
+#include "app/QuitAlerts.h"
+#include "app/QuitRecording.h"
+#include "app/QuitUnsavedWork.h"
 
 #include "capture/HotkeyManager.h"
 #include "capture/Notices.h"
@@ -16,13 +19,10 @@
 #include "settings/model/SettingsTab.h"
 #include "settings/model/WelcomeProgress.h"
 #include "ui/ApplicationPalette.h"
-#include "ui/FailureAlert.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 
 #include <memory>
@@ -69,26 +69,11 @@ QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects) {
 }
 
 AppDelegate::AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager &recorder, PoboHost &pobo,
-                         StudioProjectRegistry &studioProjects, CaptureLibraryModel &library,
+                         QuitUnsavedWork &unsaved, QuitRecording &recording, QuitAlerts &alerts, CaptureLibraryModel &library,
                          CaptureLibraryIndex &libraryIndex, WelcomeWindowController &welcome, QThreadPool &jobs,
                          QObject *parent)
-    : QObject(parent), m_history(history), m_recorder(recorder), m_pobo(pobo), m_library(library), m_libraryIndex(libraryIndex),
-      m_welcome(welcome), m_jobs(jobs) {
-  quitServices.flushDrafts = [projects = &studioProjects] {
-    // One alert names every project whose unsaved edits could not be kept.
-    const QStringList failed = projects->flushDrafts();
-    if (failed.isEmpty()) return;
-    FailureAlert::present(delegateTr("The unsaved edits of a recording project could not be kept"),
-                          Failure(delegateTr("Not kept: ") + failed.join(QStringLiteral(", ")) + QStringLiteral(".")),
-                          delegateTr("Save the project in the Studio before quitting to keep its edits."));
-  };
-  quitServices.unsavedProjectCount = [projects = &studioProjects] { return projects->unsavedProjectCount(); };
-  quitServices.recordingState = [&recorder] { return recorder.state(); };
-  quitServices.runAlert = &AppDelegate::presentAlert;
-  quitServices.importRecording = [this](const RecordingSession &session) {
-    m_history.importRecordingSession(session.directoryURL);
-  };
-}
+    : QObject(parent), m_history(history), m_recorder(recorder), m_pobo(pobo), m_unsaved(unsaved), m_recording(recording),
+      m_alerts(alerts), m_library(library), m_libraryIndex(libraryIndex), m_welcome(welcome), m_jobs(jobs) {}
 
 void AppDelegate::applicationDidFinishLaunching(bool loginLaunch, LaunchTurns &turns) {
   // A tray application keeps running with no window open.
@@ -173,10 +158,10 @@ bool AppDelegate::applicationShouldHandleReopen(bool) {
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate(QuitRequest request) {
   const quint64 quit = ++m_quit;
-  quitServices.flushDrafts();
-  const int unsavedProjects = quitServices.unsavedProjectCount();
-  const int unsavedCaptures = quitServices.unsavedCaptureCount();
-  const bool recording = quitServices.recordingState() != ScreenRecordingState::idle;
+  m_unsaved.flushDrafts();
+  const int unsavedProjects = m_unsaved.unsavedProjectCount();
+  const int unsavedCaptures = m_unsaved.unsavedCaptureCount();
+  const bool recording = m_recording.recordingState() != ScreenRecordingState::idle;
 
   if (request == QuitRequest::system) {
     if (!recording) return TerminateReply::terminateNow;
@@ -186,10 +171,10 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate(QuitRequest 
 
   QPointer<AppDelegate> self(this);
   if (recording) {
-    quitServices.runAlert(recordingQuitAlert(unsavedCaptures), [self, quit](int button) {
+    m_alerts.runAlert(recordingQuitAlert(unsavedCaptures), [self, quit](int button) {
       if (!self || quit != self->m_quit) return;
       if (button != 1) return self->reply(quit, false);
-      if (self->quitServices.recordingState() != ScreenRecordingState::idle)
+      if (self->m_recording.recordingState() != ScreenRecordingState::idle)
         self->finishRecordingThenQuit();
       else
         // The recording ended while the alert was up.
@@ -199,7 +184,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate(QuitRequest 
   }
 
   if (unsavedCaptures == 0) return TerminateReply::terminateNow;
-  quitServices.runAlert(unsavedCapturesQuitAlert(unsavedCaptures, unsavedProjects), [self, quit](int button) {
+  m_alerts.runAlert(unsavedCapturesQuitAlert(unsavedCaptures, unsavedProjects), [self, quit](int button) {
     if (self) self->reply(quit, button == 1);
   });
   return TerminateReply::terminateLater;
@@ -218,34 +203,13 @@ void AppDelegate::finishRecordingThenQuit() {
 
 void AppDelegate::reply(quint64 quit, bool shouldTerminate) {
   if (quit != m_quit) return;
-  if (replyToApplicationShouldTerminate) replyToApplicationShouldTerminate(shouldTerminate);
+  Q_EMIT terminationReplied(shouldTerminate);
 }
 
 void AppDelegate::terminationCompletion(const std::optional<RecordingSession> &recording) {
   const quint64 quit = m_quit;
   QTimer::singleShot(0, this, [this, recording, quit] {
-    if (recording && quitServices.importRecording) quitServices.importRecording(*recording);
+    if (recording) m_recording.importRecording(*recording);
     reply(quit, true);
   });
-}
-
-void AppDelegate::presentAlert(const QuitAlert &alert, std::function<void(int)> done) {
-  auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), alert.message);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  FailureAlert::useWarningSymbol(*box);
-  box->setTextFormat(Qt::PlainText);
-  box->setInformativeText(alert.information);
-  QList<QPushButton *> buttons;
-  for (const QString &title : alert.buttons) buttons << box->addButton(title, QMessageBox::ActionRole);
-  if (!buttons.isEmpty()) box->setDefaultButton(buttons.first());
-  box->setEscapeButton(buttons.isEmpty() ? nullptr : buttons.first());
-  box->setWindowFlag(Qt::WindowStaysOnTopHint);
-  // Shown without a loop of its own: nothing that hides or closes windows
-  // meanwhile can make it answer for the user.
-  QObject::connect(box, &QMessageBox::finished, box, [box, buttons, done = std::move(done)] {
-    done(int(buttons.indexOf(qobject_cast<QPushButton *>(box->clickedButton()))));
-  });
-  box->open();
-  box->raise();
-  box->activateWindow();
 }

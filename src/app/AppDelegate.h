@@ -34,7 +34,9 @@ class CaptureLibraryModel;
 class LaunchTurns;
 class PoboHost;
 class QThreadPool;
-class StudioProjectRegistry;
+class QuitAlerts;
+class QuitRecording;
+class QuitUnsavedWork;
 class WelcomeWindowController;
 
 // Runs the launch sequence, decides what the user sees after launch, receives
@@ -47,34 +49,16 @@ public:
   // session ending), which is never asked back.
   enum class QuitRequest { user, system };
 
-  // What the quit guard reads and how it asks; the defaults use the shared
-  // objects and a modal alert. Tests replace them.
-  struct QuitServices {
-    std::function<void()> flushDrafts;
-    std::function<int()> unsavedProjectCount;
-    std::function<int()> unsavedCaptureCount;
-    std::function<ScreenRecordingState()> recordingState;
-    // Shows the alert without waiting and later answers with the index of
-    // the button chosen.
-    std::function<void(const QuitAlert &, std::function<void(int button)>)> runAlert;
-    // Imports a recording finished during the quit into the history.
-    std::function<void(const RecordingSession &)> importRecording;
-  };
-
   // `history` takes recordings finished during the quit and recovers interrupted imports at launch;
   // `recorder` is finished before quitting, and its folder left alone by the launch's recovery;
-  // `pobo` is started with the launch; `studioProjects` are asked before quitting; `library`
-  // opens after launch or on a reopen, `libraryIndex` starts a while after launch, and
-  // `welcome` shows the welcome window at a first launch; the launch's recovery reads on `jobs`.
+  // `pobo` is started with the launch; the quit guard reads `unsaved` and `recording` and asks
+  // through `alerts`; `library` opens after launch or on a reopen, `libraryIndex` starts a while
+  // after launch, and `welcome` shows the welcome window at a first launch; the launch's recovery
+  // reads on `jobs`.
   AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager &recorder, PoboHost &pobo,
-              StudioProjectRegistry &studioProjects,
+              QuitUnsavedWork &unsaved, QuitRecording &recording, QuitAlerts &alerts,
               CaptureLibraryModel &library, CaptureLibraryIndex &libraryIndex, WelcomeWindowController &welcome,
               QThreadPool &jobs, QObject *parent = nullptr);
-
-  QuitServices quitServices;
-
-  // Answers a terminate-later reply: true quits, false keeps running.
-  std::function<void(bool)> replyToApplicationShouldTerminate;
 
   bool openedFilesAtLaunch = false;
   QList<QUrl> pendingOpenURLs;
@@ -88,7 +72,7 @@ public:
   // Always false: the library's show operation is all a reopen does.
   bool applicationShouldHandleReopen(bool hasVisibleWindows);
   // A user's quit shows the alerts; their answer arrives through
-  // replyToApplicationShouldTerminate (the reply is then terminateLater). A
+  // terminationReplied (the reply is then terminateLater). A
   // system quit asks nothing: drafts are written, a recording is finished as
   // on Stop, and the captures stay in the history.
   TerminateReply applicationShouldTerminate(QuitRequest request = QuitRequest::user);
@@ -105,13 +89,14 @@ public:
 Q_SIGNALS:
   // The launch decision ran; tells what it chose (for diagnostics and tests).
   void launchDecided(const QString &outcome);
+  // Answers a terminate-later reply: true quits, false keeps running.
+  void terminationReplied(bool shouldTerminate);
 
 private:
   void launchDecision(bool loginLaunch);
   void finishRecordingThenQuit();
   void terminationCompletion(const std::optional<RecordingSession> &recording);
   void reply(quint64 quit, bool shouldTerminate);
-  static void presentAlert(const QuitAlert &alert, std::function<void(int)> done);
 
   // Each quit's number: an answer to an older one (a user's alert a system
   // quit overtook) is dropped.
@@ -119,6 +104,9 @@ private:
   ScreenshotHistoryStore &m_history;
   ScreenRecordingManager &m_recorder;
   PoboHost &m_pobo;
+  QuitUnsavedWork &m_unsaved;
+  QuitRecording &m_recording;
+  QuitAlerts &m_alerts;
   CaptureLibraryModel &m_library;
   CaptureLibraryIndex &m_libraryIndex;
   WelcomeWindowController &m_welcome;

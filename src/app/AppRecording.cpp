@@ -1,6 +1,5 @@
 #include "AppRecording.h"
 
-#include "platform/Displays.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
@@ -24,14 +23,6 @@ AppRecording::AppRecording()
       m_areaSelection(std::make_unique<RecordingAreaSelectionPresenter>()),
       m_target(std::make_unique<RecordingSourceTargetPresenter>(*m_catalog, QCoreApplication::applicationPid())) {
   m_teleprompter->install(*m_recorder);
-  ScreenRecordingManager *recorder = m_recorder.get();
-  m_intents.isIdle = [recorder] { return recorder->state() == ScreenRecordingState::idle; };
-  m_intents.recordableDisplays = [] {
-    QList<quint32> ids;
-    for (const DisplayInfo &display : Displays::list()) ids << display.id;
-    return std::optional<QList<quint32>>(ids);
-  };
-  m_intents.stopRecording = [recorder] { recorder->stopRecording(); };
 }
 
 AppRecording::~AppRecording() = default;

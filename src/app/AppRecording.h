@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/GlimmoraIntents.h"
-
 #include <memory>
 
 class CameraRecordingManager;
@@ -32,11 +30,6 @@ public:
   [[nodiscard]] RecordingAreaSelectionPresenter &areaSelection() const { return *m_areaSelection; }
   [[nodiscard]] RecordingSourceTargetPresenter &target() const { return *m_target; }
   [[nodiscard]] TeleprompterController &teleprompter() const { return *m_teleprompter; }
-  // The recording intents: the recorder's state and stop are bound here; the
-  // display and the start go through the capture coordinator, which the
-  // application binds.
-  [[nodiscard]] GlimmoraIntents::RecordingServices &intents() { return m_intents; }
-  [[nodiscard]] const GlimmoraIntents::RecordingServices &intents() const { return m_intents; }
 
 private:
   std::unique_ptr<RecordingProjectStore> m_projects;
@@ -51,5 +44,4 @@ private:
   std::unique_ptr<RecordingBarPresenter> m_bar;
   std::unique_ptr<RecordingAreaSelectionPresenter> m_areaSelection;
   std::unique_ptr<RecordingSourceTargetPresenter> m_target;
-  GlimmoraIntents::RecordingServices m_intents;
 };

@@ -1,9 +1,6 @@
 #include "CollaboratorCheck.h"
 
-#include "app/AppDelegate.h"
 #include "app/AppRecording.h"
-#include "app/GlimmoraIntents.h"
-#include "app/MenuBarView.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/HotkeyManager.h"
 #include "desktop/AppActivationPolicy.h"
@@ -15,7 +12,6 @@
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingSourceTargetPresenter.h"
 #include "recording/ScreenRecordingManager.h"
-#include "settings/SettingsContext.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 
 #include <initializer_list>
@@ -34,8 +30,7 @@ void check(QStringList &missing, const char *owner, Members members) {
 
 }  // namespace
 
-QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
-                    const PoboEnvironment &pobo, const CaptureLibraryModel &libraryModel, const SettingsContext &settings) {
+QStringList unbound(const PoboEnvironment &pobo, const CaptureLibraryModel &libraryModel) {
   QStringList missing;
   const CaptureLibraryModel::Services &library = libraryModel.services;
   check(missing, "CaptureLibraryModel",
@@ -64,30 +59,6 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
          {"activateApplication", bool(library.activateApplication)},
          {"opener", libraryModel.hasOpener()}});
 
-  check(missing, "PoboEnvironment",
-        {{"now", bool(pobo.now)},
-         {"pointer", bool(pobo.pointer)},
-         {"leftButtonDown", bool(pobo.leftButtonDown)},
-         {"reducedMotion", bool(pobo.reducedMotion)},
-         {"fullScreenApp", bool(pobo.fullScreenApp)},
-         {"captureToolRunning", bool(pobo.captureToolRunning)},
-         {"countdownRunning", bool(pobo.countdownRunning)},
-         {"recordingOn", bool(pobo.recordingOn)},
-         {"recordingPaused", bool(pobo.recordingPaused)},
-         {"recordedSeconds", bool(pobo.recordedSeconds)},
-         {"watchRecording", bool(pobo.watchRecording)},
-         {"exportProgress", bool(pobo.exportProgress)},
-         {"readingCount", bool(pobo.readingCount)},
-         {"watchReadingCount", bool(pobo.watchReadingCount)},
-         {"random", bool(pobo.random)},
-         {"captureArea", bool(pobo.captureArea)},
-         {"captureText", bool(pobo.captureText)},
-         {"recordScreen", bool(pobo.recordScreen)},
-         {"captureWindow", bool(pobo.captureWindow)},
-         {"captureFullscreen", bool(pobo.captureFullscreen)},
-         {"textShortcutLabel", bool(pobo.textShortcutLabel)},
-         {"panelShortcutLabel", bool(pobo.panelShortcutLabel)},
-         {"defaults", pobo.defaults != nullptr}});
   const PoboPanelServices &panel = pobo.panel;
   check(missing, "PoboPanel",
         {{"items", bool(panel.items)},
@@ -101,59 +72,6 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
          {"editVideo", bool(panel.editVideo)},
          {"openImages", bool(panel.openImages)}});
 
-  check(missing, "SettingsContext",
-        {{"defaults", settings.defaults != nullptr},
-         {"navigation", settings.navigation != nullptr},
-         {"hotkeys", settings.hotkeys != nullptr},
-         {"updater", settings.updater != nullptr},
-         {"probe", bool(settings.probe)},
-         {"openPermissionHelp", bool(settings.openPermissionHelp)},
-         {"chooseFolder", bool(settings.chooseFolder)},
-         {"openUrl", bool(settings.openUrl)},
-         {"showLibrary", bool(settings.showLibrary)},
-         {"setLaunchAtLogin", bool(settings.setLaunchAtLogin)},
-         {"launchAtLoginStatus", bool(settings.launchAtLoginStatus)},
-         {"showWelcomeAgain", bool(settings.showWelcomeAgain)},
-         {"resyncLibraryIndex", bool(settings.resyncLibraryIndex)},
-         {"makeMascotSection", bool(settings.makeMascotSection)},
-         {"enterRegularPolicy", bool(settings.enterRegularPolicy)},
-         {"leaveRegularPolicy", bool(settings.leaveRegularPolicy)}});
-
-  const AppDelegate::QuitServices &quit = delegate.quitServices;
-  check(missing, "AppDelegate",
-        {{"flushDrafts", bool(quit.flushDrafts)},
-         {"unsavedProjectCount", bool(quit.unsavedProjectCount)},
-         {"unsavedCaptureCount", bool(quit.unsavedCaptureCount)},
-         {"recordingState", bool(quit.recordingState)},
-         {"runAlert", bool(quit.runAlert)},
-         {"importRecording", bool(quit.importRecording)},
-         {"replyToApplicationShouldTerminate", bool(delegate.replyToApplicationShouldTerminate)}});
-
-  const MenuBarView::Services &items = menu.services;
-  check(missing, "MenuBarView",
-        {{"historyItems", bool(items.historyItems)},
-         {"projects", bool(items.projects)},
-         {"recordingState", bool(items.recordingState)},
-         {"canCheckForUpdates", bool(items.canCheckForUpdates)},
-         {"refreshStores", bool(items.refreshStores)},
-         {"captureFullscreen", bool(items.captureFullscreen)},
-         {"captureWindow", bool(items.captureWindow)},
-         {"captureArea", bool(items.captureArea)},
-         {"captureText", bool(items.captureText)},
-         {"recordScreen", bool(items.recordScreen)},
-         {"stopRecording", bool(items.stopRecording)},
-         {"showLibrary", bool(items.showLibrary)},
-         {"reloadProjects", bool(items.reloadProjects)},
-         {"projectOpener", bool(items.projectOpener)},
-         {"showHistoryPreview", bool(items.showHistoryPreview)},
-         {"copyText", bool(items.copyText)},
-         {"openFolder", bool(items.openFolder)},
-         {"showOpenScreenshotsFolderError", bool(items.showOpenScreenshotsFolderError)},
-         {"openSidePanel", bool(items.openSidePanel)},
-         {"showSettings", bool(items.showSettings)},
-         {"checkForUpdates", bool(items.checkForUpdates)},
-         {"globalCaptureKey", bool(items.globalCaptureKey)},
-         {"globalPanelKey", bool(items.globalPanelKey)}});
   return missing;
 }
 
@@ -233,13 +151,6 @@ QStringList unboundRecording(const AppRecording &recording) {
          {"recordFullscreen", bool(target.services.recordFullscreen)},
          {"recordWindow", bool(target.services.recordWindow)},
          {"closeTeleprompter", bool(target.services.closeTeleprompter)}});
-  const GlimmoraIntents::RecordingServices &intents = recording.intents();
-  check(missing, "GlimmoraIntents",
-        {{"isIdle", bool(intents.isIdle)},
-         {"activeDisplayID", bool(intents.activeDisplayID)},
-         {"recordableDisplays", bool(intents.recordableDisplays)},
-         {"recordFullscreen", bool(intents.recordFullscreen)},
-         {"stopRecording", bool(intents.stopRecording)}});
   return missing;
 }
 

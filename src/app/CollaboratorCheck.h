@@ -3,15 +3,12 @@
 #include <QStringList>
 
 class AppActivationPolicy;
-class AppDelegate;
 class AppRecording;
 class CaptureLibraryIndex;
 class CaptureLibraryModel;
 class CaptureCoordinator;
 class CaptureShelfPresenter;
-class MenuBarView;
 struct PoboEnvironment;
-struct SettingsContext;
 
 // Names every collaborator of the long-lived objects that the application
 // left unbound, as "Owner.member"; empty once the graph is complete. The
@@ -19,11 +16,8 @@ struct SettingsContext;
 // listed here.
 namespace CollaboratorCheck {
 
-// `pobo` is what the application hands the mascot host; `library` and `settings` are the
-// application's library model and settings context.
-[[nodiscard]] QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
-                                  const PoboEnvironment &pobo,
-                                  const CaptureLibraryModel &library, const SettingsContext &settings);
+// `pobo` is what the application hands the mascot host; `library` is the application's library model.
+[[nodiscard]] QStringList unbound(const PoboEnvironment &pobo, const CaptureLibraryModel &library);
 // The same for the capture roads, the global keys and the shelf's editor openers.
 [[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter);
 // The same for the library's picture reading (as the index holds it) and the window count.

@@ -16,7 +16,16 @@
 #include "app/AppShelfNeighbours.h"
 #include "app/AppStudioExport.h"
 #include "app/CollaboratorCheck.h"
-#include "app/GlimmoraIntents.h"
+#include "app/AppIntentRecording.h"
+#include "app/AppMenuCommands.h"
+#include "app/AppPoboActivity.h"
+#include "app/AppPoboCommands.h"
+#include "app/AppQuitWork.h"
+#include "app/AppSettingsNeighbours.h"
+#include "app/HotkeyMenuShortcuts.h"
+#include "app/StoreMenuContents.h"
+#include "app/SystemMenuDesktop.h"
+#include "app/WidgetQuitAlerts.h"
 #include "app/LaunchTurns.h"
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
@@ -26,7 +35,6 @@
 #include "app/WindowOpener.h"
 #include "artwork/MascotArt.h"
 #include "capture/CaptureCoordinator.h"
-#include "capture/CaptureHotkeyPreferences.h"
 #include "capture/HotkeyManager.h"
 #include "capture/ImageTextRecognizer.h"
 #include "capture/ScreenshotHistoryStore.h"
@@ -47,17 +55,12 @@
 #include "library/widgets/CaptureLibraryHookup.h"
 #include "library/widgets/CaptureLibraryView.h"
 #include "capture/Notices.h"
-#include "mascot/PoboObservation.h"
 #include "mascot/PoboSprites.h"
-#include "mascot/PoboClock.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboHost.h"
 #include "media/MovieStill.h"
-#include "mascot/PoboPresence.h"
-#include "mascot/widgets/PoboPointerButtons.h"
-#include "mascot/widgets/PoboScreens.h"
-#include "settings/PoboSettingsSection.h"
 #include "mascot/widgets/PoboStandardServices.h"
+#include "mascot/widgets/SystemPoboDesktop.h"
 #include "platform/AppPaths.h"
 #include "platform/FutureContinuation.h"
 #include "platform/BoundedImageCache.h"
@@ -77,6 +80,7 @@
 #include "recording/widgets/RecordingPanelExclusion.h"
 #include "recording/teleprompter/TeleprompterController.h"
 #include "settings/SettingsContext.h"
+#include "settings/SystemSettingsDesktop.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/SettingsNavigation.h"
@@ -94,7 +98,6 @@
 #include "ui/BrandFonts.h"
 #include "ui/EditorCloseGuard.h"
 #include "ui/Font.h"
-#include "ui/Motion.h"
 #include "updates/SystemUpdateClock.h"
 #include "updates/UpdaterConfiguration.h"
 #include "updates/UpdaterManager.h"
@@ -102,11 +105,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <QTimer>
@@ -143,7 +144,11 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
           AppPaths::applicationSupportDirectory() + QStringLiteral("/Library Index"), UserDefaults::standard(),
           *m_libraryIndexPacing, libraryPictures())),
       m_library(std::make_unique<CaptureLibraryModel>()), m_settingsNavigation(std::make_unique<SettingsNavigation>()),
-      m_settings(SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), *m_settingsNavigation)),
+      m_settingsDesktop(std::make_unique<SystemSettingsDesktop>()),
+      m_settingsNeighbours(
+          std::make_unique<AppSettingsNeighbours>(*m_library, *m_libraryIndex, UserDefaults::standard(), *this)),
+      m_settings(SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), *m_settingsNavigation,
+                                               *m_settingsDesktop, *m_settingsNeighbours, *m_settingsNeighbours)),
       m_settingsWindow(std::make_unique<SettingsWindowController>(*m_settings)),
       m_welcomeWindow(std::make_unique<WelcomeWindowController>(*m_settings)),
       m_libraryNeighbours(std::make_unique<AppLibraryNeighbours>(*m_settingsWindow)),
@@ -167,12 +172,25 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
           AppActivationPolicy::Hooks{[shelf = m_shelf.get()] { shelf->tuck(CaptureShelf::TuckReason::editor); },
                                      [shelf = m_shelf.get()] { shelf->untuck(CaptureShelf::TuckReason::editor); }})),
       m_poboSprites(std::make_unique<PoboSprites>(&MascotArt::picture)),
+      m_poboDesktop(std::make_unique<SystemPoboDesktop>()),
+      m_poboActivity(
+          std::make_unique<AppPoboActivity>(m_recording->recorder(), *m_countdown, *m_studioExport, *m_libraryIndex)),
+      m_poboCommands(std::make_unique<AppPoboCommands>(*m_capture, m_recording->bar(), UserDefaults::standard())),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
-      m_delegate(new AppDelegate(*m_history, m_recording->recorder(), *m_pobo, *m_studioProjects, *m_library, *m_libraryIndex, *m_welcomeWindow, *m_jobs, this)),
+      m_intentRecording(std::make_unique<AppIntentRecording>(m_recording->recorder(), *m_capture)),
+      m_quitWork(std::make_unique<AppQuitWork>(*m_studioProjects, *m_shelf, m_recording->recorder(), *m_history)),
+      m_quitAlerts(std::make_unique<WidgetQuitAlerts>()),
+      m_menuContents(std::make_unique<StoreMenuContents>(*m_history, m_recording->projects(), m_recording->recorder())),
+      m_menuShortcuts(std::make_unique<HotkeyMenuShortcuts>(UserDefaults::standard(), *m_pobo)),
+      m_menuCommands(std::make_unique<AppMenuCommands>(*this, *m_pobo)),
+      m_menuDesktop(std::make_unique<SystemMenuDesktop>()),
+      m_delegate(new AppDelegate(*m_history, m_recording->recorder(), *m_pobo, *m_quitWork, *m_quitWork, *m_quitAlerts,
+                                 *m_library, *m_libraryIndex, *m_welcomeWindow, *m_jobs, this)),
       m_windows(new WindowOpener(this)),
-      m_menuBarExtra(new MenuBarExtra(*m_history, m_recording->projects(), m_recording->recorder(), m_recording->bar(),
-                                      *m_pobo, this)),
+      m_menuBarExtra(new MenuBarExtra(*m_history, m_recording->projects(), m_recording->recorder(),
+                                      {*m_menuContents, *m_menuShortcuts, *m_menuCommands, *m_menuCommands, *m_menuDesktop},
+                                      this)),
       m_launchTurns(new LaunchTurns(this)) {
   // exit(), not quit(): quitting must not look like the user closing each window.
   // A long history takes a while to write whole: that happens first, while the windows still paint.
@@ -199,7 +217,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   registerScenes();
   m_windows->onWindowCreated = [this](QWidget *window) { attachCommands(window); };
   confirmEditorWindows = [](std::function<void(bool)> done) { EditorCloseGuard::confirmQuit(std::move(done)); };
-  m_delegate->replyToApplicationShouldTerminate = [this](bool shouldTerminate) { finishQuit(shouldTerminate); };
+  connect(m_delegate, &AppDelegate::terminationReplied, this, &GlimmoraApp::finishQuit);
   connect(m_menuBarExtra, &MenuBarExtra::quitRequested, this, [this] { requestQuit(); });
   m_stills = std::make_unique<ScreenshotManager>(UserDefaults::standard(), *m_jobs, m_captureExclusion.get());
   m_capture->takeStillsFrom(*m_stills);
@@ -233,24 +251,9 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   HotkeyManager::shared().performAction = [capture = m_capture.get()](CaptureHotkeyAction action) {
     perform(action, *capture);
   };
-  MenuBarView &menu = m_menuBarExtra->view();
-  menu.services.captureFullscreen = [capture = m_capture.get()] { capture->captureFullscreen(); };
-  menu.services.captureWindow = [capture = m_capture.get()] { capture->captureWindow(); };
-  menu.services.captureArea = [capture = m_capture.get()] { capture->captureArea(); };
-  menu.services.captureText = [capture = m_capture.get()] { capture->captureText(); };
-  menu.services.showHistoryPreview = [this](const ScreenshotHistoryItem &item) {
-    const PreviewMediaKind kind = item.kind == PreviewMediaKind::video ? PreviewMediaKind::video : PreviewMediaKind::image;
-    m_shelf->show(m_history->url(item), kind);
-    m_shelfPresenter->show(m_capture->services.activeDisplayID(false));
-  };
-  GlimmoraIntents::RecordingServices &intents = m_recording->intents();
-  intents.activeDisplayID = [capture = m_capture.get()] { return capture->services.activeDisplayID(false); };
-  intents.recordFullscreen = [capture = m_capture.get()](quint32 displayID) { capture->recordFullscreen(displayID); };
-  m_delegate->quitServices.unsavedCaptureCount = [shelf = m_shelf.get()] { return int(shelf->unsavedItems().size()); };
   installRecordingServices();
   installSettingsServices();
   m_studioExport->install(*m_library);
-  installAnnotationServices();
   // A text-capture notice shows no line that the smart-redaction rules find sensitive.
   CaptureTextFeedbackPresenter::setSecretTest(
       [](const QString &line) { return !SmartRedactionRecognizer::sensitiveRanges(line).isEmpty(); });
@@ -297,10 +300,7 @@ void GlimmoraApp::installUpdates() {
       },
       *m_updateHost, UserDefaults::standard(), *m_updateClock, *m_packageInstaller);
   UpdaterManager *updater = m_updater.get();
-  MenuBarView &menu = m_menuBarExtra->view();
-  menu.services.canCheckForUpdates = [updater] { return updater->canCheckForUpdates(); };
-  menu.services.checkForUpdates = [updater] { updater->runUserCheck(); };
-  connect(updater, &UpdaterManager::changed, &menu, &MenuBarView::rebuild);
+  connect(updater, &UpdaterManager::changed, &m_menuBarExtra->view(), &MenuBarView::rebuild);
   m_settings->updater = updater;
 }
 
@@ -348,56 +348,7 @@ void GlimmoraApp::installRecordingServices() {
   m_panelExclusion = std::make_unique<RecordingPanelExclusion>(recorder, *m_captureExclusion);
 }
 
-void GlimmoraApp::installAnnotationServices() {
-  // The settings and welcome windows count among the open windows, and keep the shelf.
-  SettingsContext &settings = *m_settings;
-  settings.enterRegularPolicy = [policy = m_activationPolicy.get()] { policy->enter(false); };
-  settings.leaveRegularPolicy = [policy = m_activationPolicy.get()] { policy->leave(false); };
-}
-
 PoboEnvironment GlimmoraApp::poboEnvironment() {
-  PoboEnvironment pobo;
-  pobo.now = PoboClock::uptime;
-  pobo.pointer = [] { return QPointF(QCursor::pos()); };
-  pobo.reducedMotion = [] { return Motion::reduced(); };
-  pobo.random = [](double low, double high) { return low + QRandomGenerator::global()->generateDouble() * (high - low); };
-  // What the mascot watches of the desktop, one watch each for the application.
-  // The raw input monitor starts with the mascot's first look, not before.
-  pobo.leftButtonDown = [owner = QPointer<GlimmoraApp>(this), buttons = std::make_shared<QPointer<PoboPointerButtons>>()] {
-    if (!*buttons && owner) *buttons = new PoboPointerButtons(owner);
-    return *buttons && (*buttons)->leftButtonDown();
-  };
-  pobo.fullScreenApp = [cache = std::make_shared<PoboPresence::FullScreenCache>()](const QScreen *screen) {
-    return PoboScreens::fullScreenApp(*cache, screen);
-  };
-  pobo.captureToolRunning = [processes = std::make_shared<PoboPresence::ProcessTable>()] {
-    return processes->isProcessRunning(PoboPresence::kScreenCaptureTool);
-  };
-  pobo.countdownRunning = [this] { return m_countdown->isRunning(); };
-  ScreenRecordingManager *recorder = &m_recording->recorder();
-  pobo.recordingOn = [recorder] {
-    const ScreenRecordingState state = recorder->state();
-    return state == ScreenRecordingState::recording || state == ScreenRecordingState::paused;
-  };
-  pobo.recordingPaused = [recorder] { return recorder->state() == ScreenRecordingState::paused; };
-  pobo.recordedSeconds = [recorder] { return recorder->elapsedTime(); };
-  pobo.watchRecording = [recorder](PoboObservation &watch) { watch.watch(recorder, &ScreenRecordingManager::stateChanged); };
-  // The mascot wears its export chip while a video is exported.
-  pobo.exportProgress = [this] { return m_studioExport->runningExportProgress(); };
-  // The mascot wears its reading chip while the index reads new captures.
-  pobo.readingCount = [index = m_libraryIndex.get()] { return index->readingCount(); };
-  pobo.watchReadingCount = [index = m_libraryIndex.get()](PoboObservation &watch) {
-    watch.watch(index, &CaptureLibraryIndex::countsChanged);
-  };
-  pobo.captureArea = [this] { m_capture->captureArea(); };
-  pobo.captureText = [this] { m_capture->captureText(); };
-  pobo.recordScreen = [bar = &m_recording->bar()] { bar->showPicker(); };
-  pobo.captureWindow = [this] { m_capture->captureWindow(); };
-  pobo.captureFullscreen = [this] { m_capture->captureFullscreen(); };
-  pobo.textShortcutLabel = [] {
-    return CaptureHotkeyPreferences::shortcut(CaptureHotkeyAction::textCapture, UserDefaults::standard()).displayText();
-  };
-  pobo.panelShortcutLabel = [] { return PoboHost::panelShortcut().displayText(); };
   // The side tab's quick panel: the library's recent captures, and the editors.
   PoboPanelServices panel = PoboStandardServices::panel(*m_library, *m_libraryThumbnails);
   QPointer<GlimmoraApp> self(this);
@@ -410,27 +361,13 @@ PoboEnvironment GlimmoraApp::poboEnvironment() {
   panel.openImages = [self](const QList<QUrl> &urls) {
     if (self) self->openFiles(urls);
   };
-  pobo.panel = std::move(panel);
-  pobo.defaults = &UserDefaults::standard();
-  return pobo;
+  return PoboEnvironment{*m_poboDesktop, *m_poboActivity, *m_poboActivity, *m_poboCommands, UserDefaults::standard(),
+                         std::move(panel)};
 }
 
 void GlimmoraApp::installSettingsServices() {
-  // The settings sit below the mascot and the library index: they reach them through these.
-  SettingsContext &settings = *m_settings;
-  settings.showLibrary = [library = m_library.get()](std::optional<CaptureLibraryFilter> filter) { library->show(filter); };
-  settings.makeMascotSection = [] { return new PoboSettingsSection(UserDefaults::standard()); };
-  settings.sidePanelShortcut = PoboHost::panelShortcut();
-  settings.showWelcomeAgain = [welcome = m_welcomeWindow.get()] { welcome->show(false, false); };
-  settings.resyncLibraryIndex = [index = m_libraryIndex.get()] {
-    if (!index->latestItems()) return;
-    const std::vector<CaptureLibraryItem> items = *index->latestItems();
-    index->sync(items);
-  };
-  // The tray menu opens the library and the settings through these.
-  MenuBarView &menu = m_menuBarExtra->view();
-  menu.services.showLibrary = settings.showLibrary;
-  menu.services.showSettings = [window = m_settingsWindow.get()] { window->show(SettingsTab::general); };
+  // The side panel's key belongs to the mascot, above the settings.
+  m_settings->sidePanelShortcut = PoboHost::panelShortcut();
 }
 
 void GlimmoraApp::registerScenes() {
@@ -462,8 +399,7 @@ void GlimmoraApp::attachCommands(QWidget *window) {
 }
 
 QStringList GlimmoraApp::unboundCollaborators() const {
-  return CollaboratorCheck::unbound(*m_delegate, m_menuBarExtra->view(),
-                                    m_pobo->environment(), *m_library, *m_settings) +
+  return CollaboratorCheck::unbound(m_pobo->environment(), *m_library) +
          CollaboratorCheck::unboundCapture(*m_capture, *m_shelfPresenter) +
          CollaboratorCheck::unboundRecording(*m_recording) +
          CollaboratorCheck::unboundWindows(*m_libraryIndex, *m_activationPolicy);
@@ -533,8 +469,6 @@ void GlimmoraApp::configurePreviewPresentation() {
     const auto folder = recorder->activeSessionDirectoryURL();
     return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
   };
-  // The tray menu's recordings open in the Studio.
-  m_menuBarExtra->view().services.projectOpener = [editVideo] { return std::function<void(const QUrl &)>(editVideo); };
   m_capture->setOnShowPreview(
       [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) -> Result<QUrl> {
         if (!self) return Failure(QStringLiteral("The application is quitting"));
@@ -712,3 +646,7 @@ void GlimmoraApp::finishQuit(bool shouldTerminate) {
     if (self && !self->m_systemQuit) decided(mayQuit);
   });
 }
+
+IntentRecorder &GlimmoraApp::intentRecorder() const { return *m_intentRecording; }
+
+const IntentDisplays &GlimmoraApp::intentDisplays() const { return *m_intentRecording; }

@@ -19,6 +19,15 @@
 class AnnotationServices;
 class AppActivationPolicy;
 class AppDelegate;
+class AppIntentRecording;
+class AppMenuCommands;
+class AppPoboActivity;
+class AppPoboCommands;
+class AppSettingsNeighbours;
+class AppQuitWork;
+class HotkeyMenuShortcuts;
+class IntentDisplays;
+class IntentRecorder;
 class AppHistoryRecordings;
 class AppRecording;
 class AppLibraryNeighbours;
@@ -50,6 +59,10 @@ struct SettingsContext;
 class SettingsNavigation;
 class SettingsWindowController;
 class ShelfTimerClock;
+class StoreMenuContents;
+class SystemMenuDesktop;
+class SystemPoboDesktop;
+class SystemSettingsDesktop;
 struct PoboEnvironment;
 class PoboHost;
 class PoboSprites;
@@ -59,6 +72,7 @@ class UpdaterManager;
 class StudioProjectRegistry;
 class StudioServices;
 class WelcomeWindowController;
+class WidgetQuitAlerts;
 class WidgetShelfDialogs;
 class WindowOpener;
 
@@ -112,6 +126,9 @@ public:
   [[nodiscard]] QuickLookPreviewPresenter &quickLook() const { return *m_quickLook; }
   [[nodiscard]] PinnedScreenshotPresenter &pins() const { return *m_pins; }
   [[nodiscard]] AppDelegate &delegate() const { return *m_delegate; }
+  // The recorder and the displays the bus's recording intents reach.
+  [[nodiscard]] IntentRecorder &intentRecorder() const;
+  [[nodiscard]] const IntentDisplays &intentDisplays() const;
   [[nodiscard]] WindowOpener &windows() const { return *m_windows; }
   [[nodiscard]] MenuBarExtra &menuBarExtra() const { return *m_menuBarExtra; }
   [[nodiscard]] UpdaterManager &updater() const { return *m_updater; }
@@ -119,6 +136,8 @@ public:
   [[nodiscard]] SettingsContext &settings() const { return *m_settings; }
   [[nodiscard]] SettingsWindowController &settingsWindow() const { return *m_settingsWindow; }
   [[nodiscard]] WelcomeWindowController &welcomeWindow() const { return *m_welcomeWindow; }
+  // The count of open windows that gives the application its task-bar presence.
+  [[nodiscard]] AppActivationPolicy &activationPolicy() const { return *m_activationPolicy; }
   // The collaborators left unbound, as "Owner.member"; empty once the scenes are evaluated.
   [[nodiscard]] QStringList unboundCollaborators() const;
 
@@ -151,7 +170,6 @@ Q_SIGNALS:
 private:
   [[nodiscard]] PoboEnvironment poboEnvironment();
   void installSettingsServices();
-  void installAnnotationServices();
   void registerScenes();
   void installRecordingServices();
   void installUpdates();
@@ -184,6 +202,9 @@ private:
   std::unique_ptr<CaptureLibraryIndex> m_libraryIndex;
   std::unique_ptr<CaptureLibraryModel> m_library;
   std::unique_ptr<SettingsNavigation> m_settingsNavigation;
+  // What the settings and welcome windows reach beside them.
+  std::unique_ptr<SystemSettingsDesktop> m_settingsDesktop;
+  std::unique_ptr<AppSettingsNeighbours> m_settingsNeighbours;
   std::unique_ptr<SettingsContext> m_settings;
   // The one settings window and the one welcome window, whoever asks for them.
   std::unique_ptr<SettingsWindowController> m_settingsWindow;
@@ -215,9 +236,22 @@ private:
   std::unique_ptr<AppActivationPolicy> m_activationPolicy;
   // The mascot: made first, since the delegate starts it.
   std::unique_ptr<PoboSprites> m_poboSprites;
+  // What the mascot reads of the desktop and the application, and what it starts.
+  std::unique_ptr<SystemPoboDesktop> m_poboDesktop;
+  std::unique_ptr<AppPoboActivity> m_poboActivity;
+  std::unique_ptr<AppPoboCommands> m_poboCommands;
   std::unique_ptr<PoboHost> m_pobo;
   // The open Studio editors, asked before quitting or relaunching.
   std::unique_ptr<StudioProjectRegistry> m_studioProjects;
+  // What the bus's recording intents and the delegate's quit guard reach.
+  std::unique_ptr<AppIntentRecording> m_intentRecording;
+  std::unique_ptr<AppQuitWork> m_quitWork;
+  std::unique_ptr<WidgetQuitAlerts> m_quitAlerts;
+  // What the tray menu lists and what its items run.
+  std::unique_ptr<StoreMenuContents> m_menuContents;
+  std::unique_ptr<HotkeyMenuShortcuts> m_menuShortcuts;
+  std::unique_ptr<AppMenuCommands> m_menuCommands;
+  std::unique_ptr<SystemMenuDesktop> m_menuDesktop;
   AppDelegate *m_delegate;
   WindowOpener *m_windows;
   MenuBarExtra *m_menuBarExtra;

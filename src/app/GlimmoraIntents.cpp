@@ -1,5 +1,7 @@
 #include "GlimmoraIntents.h"
 
+#include "app/IntentDisplays.h"
+#include "app/IntentRecorder.h"
 #include "capture/CaptureCoordinator.h"
 
 #include <QCoreApplication>
@@ -87,28 +89,28 @@ void captureText(CaptureCoordinator &capture, std::function<void(Result<QString>
   });
 }
 
-std::optional<GlimmoraIntentError> startScreenRecording(const RecordingServices &services) {
-  if (!services.isIdle()) return GlimmoraIntentError::recordingAlreadyActive;
-  const std::optional<quint32> chosen = services.activeDisplayID();
-  const std::optional<QList<quint32>> displays = services.recordableDisplays();
-  if (!displays || displays->isEmpty()) return GlimmoraIntentError::noDisplayAvailable;
-  const quint32 display = chosen && displays->contains(*chosen) ? *chosen : displays->first();
-  services.recordFullscreen(display);
+std::optional<GlimmoraIntentError> startScreenRecording(IntentRecorder &recorder, const IntentDisplays &displays) {
+  if (!recorder.isIdle()) return GlimmoraIntentError::recordingAlreadyActive;
+  const std::optional<quint32> chosen = displays.activeDisplayID();
+  const std::optional<QList<quint32>> recordable = displays.recordableDisplays();
+  if (!recordable || recordable->isEmpty()) return GlimmoraIntentError::noDisplayAvailable;
+  const quint32 display = chosen && recordable->contains(*chosen) ? *chosen : recordable->first();
+  recorder.recordFullscreen(display);
   return std::nullopt;
 }
 
-std::optional<GlimmoraIntentError> stopScreenRecording(const RecordingServices &services) {
-  if (services.isIdle()) return GlimmoraIntentError::noActiveRecording;
-  services.stopRecording();
+std::optional<GlimmoraIntentError> stopScreenRecording(IntentRecorder &recorder) {
+  if (recorder.isIdle()) return GlimmoraIntentError::noActiveRecording;
+  recorder.stopRecording();
   return std::nullopt;
 }
 
-std::optional<GlimmoraIntentError> toggleScreenRecording(const RecordingServices &services) {
-  if (!services.isIdle()) {
-    services.stopRecording();
+std::optional<GlimmoraIntentError> toggleScreenRecording(IntentRecorder &recorder, const IntentDisplays &displays) {
+  if (!recorder.isIdle()) {
+    recorder.stopRecording();
     return std::nullopt;
   }
-  return startScreenRecording(services);
+  return startScreenRecording(recorder, displays);
 }
 
 }  // namespace GlimmoraIntents

@@ -11,6 +11,8 @@
 #include <variant>
 
 class CaptureCoordinator;
+class IntentDisplays;
+class IntentRecorder;
 
 // The failures an intent reports.
 enum class GlimmoraIntentError { captureCancelled, noTextRecognized, recordingAlreadyActive, noActiveRecording, noDisplayAvailable };
@@ -41,19 +43,10 @@ void takeAreaScreenshot(CaptureCoordinator &capture, std::function<void(Result<Q
 // that kept the capture from being made.
 void captureText(CaptureCoordinator &capture, std::function<void(Result<QString>)> done);
 
-// What the recording intents need; every member is required and bound by the
-// application (the display and the start go through its capture coordinator).
-struct RecordingServices {
-  std::function<bool()> isIdle;
-  std::function<std::optional<quint32>()> activeDisplayID;
-  // The displays that can be recorded; none when they cannot be listed.
-  std::function<std::optional<QList<quint32>>()> recordableDisplays;
-  std::function<void(quint32 displayID)> recordFullscreen;
-  std::function<void()> stopRecording;
-};
-
-[[nodiscard]] std::optional<GlimmoraIntentError> startScreenRecording(const RecordingServices &recording);
-[[nodiscard]] std::optional<GlimmoraIntentError> stopScreenRecording(const RecordingServices &recording);
-[[nodiscard]] std::optional<GlimmoraIntentError> toggleScreenRecording(const RecordingServices &recording);
+// Starts a whole-display recording of the active display, or of the first
+// recordable one when the active one cannot be recorded.
+[[nodiscard]] std::optional<GlimmoraIntentError> startScreenRecording(IntentRecorder &recorder, const IntentDisplays &displays);
+[[nodiscard]] std::optional<GlimmoraIntentError> stopScreenRecording(IntentRecorder &recorder);
+[[nodiscard]] std::optional<GlimmoraIntentError> toggleScreenRecording(IntentRecorder &recorder, const IntentDisplays &displays);
 
 }  // namespace GlimmoraIntents

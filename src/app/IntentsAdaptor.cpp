@@ -1,6 +1,8 @@
 #include "IntentsAdaptor.h"
 
 #include "app/GlimmoraIntents.h"
+#include "app/IntentDisplays.h"
+#include "app/IntentRecorder.h"
 #include "app/LaunchTurns.h"
 
 #include <QDBusConnection>
@@ -35,8 +37,8 @@ std::shared_ptr<std::shared_ptr<void>> IntentsAdaptor::holdLaunch() {
 }
 
 IntentsAdaptor::IntentsAdaptor(QObject *busObject, CaptureCoordinator &capture,
-                               const GlimmoraIntents::RecordingServices &recording, LaunchTurns &launch)
-    : QDBusAbstractAdaptor(busObject), m_capture(capture), m_recording(recording), m_launch(launch) {}
+                               IntentRecorder &recorder, const IntentDisplays &displays, LaunchTurns &launch)
+    : QDBusAbstractAdaptor(busObject), m_capture(capture), m_recorder(recorder), m_displays(displays), m_launch(launch) {}
 
 QString IntentsAdaptor::TakeFullScreenScreenshot(const QDBusMessage &message) {
   message.setDelayedReply(true);
@@ -75,13 +77,13 @@ QString IntentsAdaptor::CaptureText(const QDBusMessage &message) {
 }
 
 void IntentsAdaptor::StartScreenRecording(const QDBusMessage &message) {
-  replyNow(message, GlimmoraIntents::startScreenRecording(m_recording));
+  replyNow(message, GlimmoraIntents::startScreenRecording(m_recorder, m_displays));
 }
 
 void IntentsAdaptor::StopScreenRecording(const QDBusMessage &message) {
-  replyNow(message, GlimmoraIntents::stopScreenRecording(m_recording));
+  replyNow(message, GlimmoraIntents::stopScreenRecording(m_recorder));
 }
 
 void IntentsAdaptor::ToggleScreenRecording(const QDBusMessage &message) {
-  replyNow(message, GlimmoraIntents::toggleScreenRecording(m_recording));
+  replyNow(message, GlimmoraIntents::toggleScreenRecording(m_recorder, m_displays));
 }

@@ -6,10 +6,9 @@
 #include <memory>
 
 class CaptureCoordinator;
+class IntentDisplays;
+class IntentRecorder;
 class LaunchTurns;
-namespace GlimmoraIntents {
-struct RecordingServices;
-}
 
 // The application's intents on the session bus: interface
 // "app.glimmora.Intents" of the application object. Interactive methods answer
@@ -19,9 +18,9 @@ class IntentsAdaptor final : public QDBusAbstractAdaptor {
   Q_CLASSINFO("D-Bus Interface", "app.glimmora.Intents")
 public:
   // The screenshots and the text capture run on `capture`, the recording
-  // intents on `recording`. A capture holds back what is left of `launch`
+  // intents on `recorder` over `displays`. A capture holds back what is left of `launch`
   // until it is answered: the windows the launch opens stay out of its picture.
-  IntentsAdaptor(QObject *busObject, CaptureCoordinator &capture, const GlimmoraIntents::RecordingServices &recording,
+  IntentsAdaptor(QObject *busObject, CaptureCoordinator &capture, IntentRecorder &recorder, const IntentDisplays &displays,
                  LaunchTurns &launch);
 
 public Q_SLOTS:
@@ -37,6 +36,7 @@ private:
   [[nodiscard]] std::shared_ptr<std::shared_ptr<void>> holdLaunch();
 
   CaptureCoordinator &m_capture;
-  const GlimmoraIntents::RecordingServices &m_recording;
+  IntentRecorder &m_recorder;
+  const IntentDisplays &m_displays;
   LaunchTurns &m_launch;
 };

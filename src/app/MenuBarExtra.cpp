@@ -3,7 +3,7 @@
 #include "platform/Appearance.h"
 
 #include "app/MenuBarStatusImage.h"
-#include "app/MenuBarView.h"
+#include "app/MenuCaptureCommands.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/UserDefaults.h"
 #include "recording/RecordingProjectStore.h"
@@ -38,9 +38,8 @@ QIcon iconFor(TrayArtwork artwork) {
 }  // namespace
 
 MenuBarExtra::MenuBarExtra(ScreenshotHistoryStore &history, RecordingProjectStore &projects,
-                           ScreenRecordingManager &recorder, RecordingBarPresenter &bar, PoboHost &pobo, QObject *parent)
-    : QObject(parent), m_recorder(recorder),
-      m_view(new MenuBarView(UserDefaults::standard(), history, projects, recorder, bar, pobo, this)) {
+                           ScreenRecordingManager &recorder, const MenuBarView::Collaborators &menu, QObject *parent)
+    : QObject(parent), m_recorder(recorder), m_view(new MenuBarView(UserDefaults::standard(), menu, this)) {
   isDarkAppearance = [] { return Appearance::shared().isDark(); };
   connect(m_view, &MenuBarView::quitRequested, this, &MenuBarExtra::quitRequested);
   // A new capture or recording changes only its submenus.
@@ -106,7 +105,7 @@ void MenuBarExtra::setInserted(bool inserted) {
   connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::MiddleClick) return;
     if (m_status.isRecording()) {
-      m_view->services.stopRecording();
+      m_view->captures().stopRecording();
       return;
     }
     QMenu *menu = m_view->menu();

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "app/MenuBarStatusLabel.h"
+#include "app/MenuBarView.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <functional>
 
-class MenuBarView;
-class PoboHost;
-class RecordingBarPresenter;
 class RecordingProjectStore;
 class ScreenRecordingManager;
 class QMenu;
@@ -23,9 +21,10 @@ class ScreenshotHistoryStore;
 class MenuBarExtra final : public QObject {
   Q_OBJECT
 public:
-  // The icon follows `recorder`; the menu's recording entries steer it and show `bar`'s picker.
+  // The icon follows `recorder`; the menu follows `history` and `projects` and
+  // reads and acts through `menu`, a click on the icon stopping a recording through its captures.
   MenuBarExtra(ScreenshotHistoryStore &history, RecordingProjectStore &projects, ScreenRecordingManager &recorder,
-               RecordingBarPresenter &bar, PoboHost &pobo, QObject *parent = nullptr);
+               const MenuBarView::Collaborators &menu, QObject *parent = nullptr);
   ~MenuBarExtra() override;
 
   void setInserted(bool inserted);

@@ -1,33 +1,24 @@
 #include "MenuBarView.h"
 
-#include "capture/CaptureHotkeyPreferences.h"
-#include "capture/HotkeyKeyCodes.h"
-#include "capture/HotkeyManager.h"
+#include "app/MenuCaptureCommands.h"
+#include "app/MenuContents.h"
+#include "app/MenuDesktop.h"
+#include "app/MenuShortcuts.h"
+#include "app/MenuWindowCommands.h"
 #include "capture/CapturedText.h"
-#include "capture/ScreenshotHistoryStore.h"
+#include "capture/HotkeyKeyCodes.h"
 #include "desktop/GlimmoraPreferences.h"
 #include "mascot/PoboPreferences.h"
-#include "mascot/widgets/PoboHost.h"
+#include "platform/Appearance.h"
 #include "platform/Graphemes.h"
 #include "platform/UserDefaults.h"
-#include "recording/RecordingBarPresenter.h"
-#include "shelf/CaptureShelf.h"
-#include "shelf/widgets/CaptureShelfPresenter.h"
-#include "platform/Appearance.h"
-#include "ui/AlertSizing.h"
 #include "ui/MenuTint.h"
-#include "ui/FailureAlert.h"
 
-#include <QClipboard>
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QKeyCombination>
 #include <QLocale>
 #include <QMenu>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <filesystem>
 #include <system_error>
@@ -79,64 +70,13 @@ void emptySubmenu(QMenu *submenu) {
   }
 }
 
-void runOpenFolderErrorAlert(const QString &directory, const std::optional<QString> &errorDescription) {
-  auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Glimmora"), menuTr("Could not open screenshots folder."));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  FailureAlert::useWarningSymbol(*box);
-  box->setTextFormat(Qt::PlainText);
-  box->setInformativeText(MenuBarView::openFolderErrorDetail(directory, errorDescription));
-  if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
-    informative->setTextFormat(Qt::PlainText);
-    informative->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  }
-  QPushButton *copy = errorDescription ? nullptr : box->addButton(menuTr("Copy Path"), QMessageBox::ActionRole);
-  box->setDefaultButton(box->addButton(QMessageBox::Ok));
-  AlertSizing::fit(*box);
-  if (copy)
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [copy, directory](QAbstractButton *clicked) {
-      if (clicked == copy) QGuiApplication::clipboard()->setText(directory);
-    });
-  box->open();
-}
-
 }  // namespace
 
-MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, RecordingProjectStore &projects,
-                         ScreenRecordingManager &recorder, RecordingBarPresenter &bar, PoboHost &pobo, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_menu(std::make_unique<QMenu>()) {
+MenuBarView::MenuBarView(UserDefaults &defaults, const Collaborators &collaborators, QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_contents(collaborators.contents), m_shortcuts(collaborators.shortcuts),
+      m_captures(collaborators.captures), m_windows(collaborators.windows), m_desktop(collaborators.desktop),
+      m_menu(std::make_unique<QMenu>()) {
   // The menu is built at launch and again once the history is read (itemsChanged): it never waits for the read.
-  services.historyItems = [&history] {
-    return history.isLoaded() ? std::optional(history.items()) : std::nullopt;
-  };
-  services.projects = [&projects] { return projects.projects(); };
-  services.recordingState = [&recorder] { return recorder.state(); };
-  // The composition root installs the updater's; none can start before that.
-  services.canCheckForUpdates = [] { return false; };
-  services.refreshStores = [&history, &projects] {
-    history.loadInBackground();
-    projects.reload();
-  };
-  services.recordScreen = [&bar] { bar.showPicker(); };
-  services.stopRecording = [&recorder] { recorder.stopRecording(); };
-  services.reloadProjects = [&projects] { projects.reload(); };
-  services.copyText = [](const QString &text) {
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
-  };
-  services.openFolder = [](const QUrl &folder) { return QDesktopServices::openUrl(folder); };
-  services.showOpenScreenshotsFolderError = &runOpenFolderErrorAlert;
-  services.openSidePanel = [host = &pobo] { host->openPanel(); };
-  services.checkForUpdates = [] {};
-  services.globalPanelKey = [host = &pobo]() -> std::optional<HotkeyShortcut> {
-    if (!host->hotKeyRegistered()) return std::nullopt;
-    return PoboHost::panelShortcut();
-  };
-  services.globalCaptureKey = [this](CaptureHotkeyAction action) -> std::optional<HotkeyShortcut> {
-    if (!HotkeyManager::shared().isRegistered(action)) return std::nullopt;
-    return CaptureHotkeyPreferences::shortcut(action, m_defaults);
-  };
-
   connect(&defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
     if (key == PoboPreferences::kEnabled || key.startsWith(QLatin1String("captureHotkey.")) || key == PoboPreferences::kSideTab) rebuild();
   });
@@ -144,9 +84,7 @@ MenuBarView::MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history
   // Menus exported to the tray host never show here: their symbols are drawn
   // again when the appearance changes.
   connect(&Appearance::shared(), &Appearance::changed, this, [this] { MenuTint::redraw(m_menu.get()); });
-  connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
-    if (services.refreshStores) services.refreshStores();
-  });
+  connect(m_menu.get(), &QMenu::aboutToShow, this, [this] { m_contents.refreshStores(); });
 }
 
 MenuBarView::~MenuBarView() = default;
@@ -172,10 +110,10 @@ void MenuBarView::rebuild() {
     m_statusAction = menu->addAction(plainMenuText(*m_statusLine));
     m_statusAction->setEnabled(false);
   }
-  const ScreenRecordingState recording = services.recordingState();
+  const ScreenRecordingState recording = m_contents.recordingState();
   // The bar may have given way to a whole-display recording: the tray stops it too.
   if (recording == ScreenRecordingState::recording || recording == ScreenRecordingState::paused)
-    addItem(menu, menuTr("Stop Recording"), QStringLiteral("stop.circle"), [this] { services.stopRecording(); });
+    addItem(menu, menuTr("Stop Recording"), QStringLiteral("stop.circle"), [this] { m_captures.stopRecording(); });
   if (m_statusLine || recording == ScreenRecordingState::recording || recording == ScreenRecordingState::paused)
     menu->addSeparator();
 
@@ -185,23 +123,23 @@ void MenuBarView::rebuild() {
   const auto captureItem = [&](const QString &title, const QString &symbol, CaptureHotkeyAction action,
                                std::function<void()> run) {
     QAction *item = addItem(menu, title, symbol, std::move(run));
-    setGlobalKey(item, services.globalCaptureKey(action));
+    setGlobalKey(item, m_shortcuts.globalCaptureKey(action));
     return item;
   };
   captureItem(menuTr("Capture Fullscreen"), QStringLiteral("macwindow"), CaptureHotkeyAction::fullscreen,
-              [this] { services.captureFullscreen(); });
+              [this] { m_captures.captureFullscreen(); });
   captureItem(menuTr("Capture Window"), QStringLiteral("macwindow.on.rectangle"), CaptureHotkeyAction::window,
-              [this] { services.captureWindow(); });
+              [this] { m_captures.captureWindow(); });
   captureItem(menuTr("Capture Area"), QStringLiteral("rectangle.dashed"), CaptureHotkeyAction::area,
-              [this] { services.captureArea(); });
+              [this] { m_captures.captureArea(); });
   captureItem(menuTr("Capture Text"), QStringLiteral("text.viewfinder"), CaptureHotkeyAction::textCapture,
-              [this] { services.captureText(); });
+              [this] { m_captures.captureText(); });
   captureItem(menuTr("Record Screen"), QStringLiteral("record.circle"), CaptureHotkeyAction::screenRecording,
-              [this] { services.recordScreen(); })
-      ->setEnabled(services.recordingState() == ScreenRecordingState::idle);
+              [this] { m_captures.recordScreen(); })
+      ->setEnabled(m_contents.recordingState() == ScreenRecordingState::idle);
   menu->addSeparator();
 
-  addItem(menu, menuTr("Open Library"), QStringLiteral("square.grid.2x2"), [this] { services.showLibrary(std::nullopt); });
+  addItem(menu, menuTr("Open Library"), QStringLiteral("square.grid.2x2"), [this] { m_windows.showLibrary(std::nullopt); });
   m_projectsMenu = addSubmenu(menu, menuTr("Recordings"), QStringLiteral("film.stack"));
   fillProjectsMenu();
   m_historyMenu = addSubmenu(menu, menuTr("Recent Captures"), QStringLiteral("clock.arrow.circlepath"));
@@ -209,14 +147,14 @@ void MenuBarView::rebuild() {
   fillHistoryMenus();
   addItem(menu, menuTr("Open Screenshots Folder"), QStringLiteral("folder"), [this] { openScreenshotsFolder(); });
 
-  setGlobalKey(addItem(menu, menuTr("Open Side Panel"), QStringLiteral("sidebar.right"), [this] { services.openSidePanel(); }),
-               services.globalPanelKey());
+  setGlobalKey(addItem(menu, menuTr("Open Side Panel"), QStringLiteral("sidebar.right"), [this] { m_windows.openSidePanel(); }),
+               m_shortcuts.globalPanelKey());
   const bool pobo = poboEnabled();
   addItem(menu, pobo ? menuTr("Hide Pobo") : menuTr("Show Pobo"),
           pobo ? QStringLiteral("eye.slash") : QStringLiteral("face.smiling"), [this] { togglePobo(); });
-  addItem(menu, menuTr("Settings…"), QStringLiteral("gearshape"), [this] { services.showSettings(); });
-  addItem(menu, menuTr("Check for Updates…"), QStringLiteral("arrow.down.circle"), [this] { services.checkForUpdates(); })
-      ->setEnabled(services.canCheckForUpdates());
+  addItem(menu, menuTr("Settings…"), QStringLiteral("gearshape"), [this] { m_windows.showSettings(); });
+  addItem(menu, menuTr("Check for Updates…"), QStringLiteral("arrow.down.circle"), [this] { m_windows.checkForUpdates(); })
+      ->setEnabled(m_windows.canCheckForUpdates());
 
   menu->addSeparator();
   addItem(menu, menuTr("Quit Glimmora"), QStringLiteral("power"), [this] { Q_EMIT quitRequested(); });
@@ -242,14 +180,14 @@ void MenuBarView::refreshProjects() {
 }
 
 void MenuBarView::fillHistoryMenus() {
-  const auto history = services.historyItems();
+  const auto history = m_contents.historyItems();
   fillHistoryMenu(history);
   fillTextsMenu(history);
 }
 
 void MenuBarView::fillProjectsMenu() {
   QMenu *submenu = m_projectsMenu;
-  const QList<RecordingProjectSummary> projects = services.projects();
+  const QList<RecordingProjectSummary> projects = m_contents.projects();
   if (projects.isEmpty()) {
     addGreyedText(submenu, menuTr("No recordings"));
   } else {
@@ -257,14 +195,14 @@ void MenuBarView::fillProjectsMenu() {
       QAction *item = submenu->addAction(plainMenuText(projectMenuTitle(project)));
       const QUrl folder = project.session.directoryURL;
       connect(item, &QAction::triggered, this, [this, folder] {
-        services.reloadProjects();
-        if (const auto opener = services.projectOpener()) opener(folder);
+        m_contents.reloadProjects();
+        m_windows.openProject(folder);
       });
     }
     submenu->addSeparator();
   }
   addItem(submenu, menuTr("Show All Recordings…"), QStringLiteral("square.grid.2x2"),
-          [this] { services.showLibrary(CaptureLibraryFilter::recordings); });
+          [this] { m_windows.showLibrary(CaptureLibraryFilter::recordings); });
 }
 
 void MenuBarView::fillHistoryMenu(const std::optional<QList<ScreenshotHistoryItem>> &history) {
@@ -279,12 +217,12 @@ void MenuBarView::fillHistoryMenu(const std::optional<QList<ScreenshotHistoryIte
     for (qsizetype i = 0; i < recent.size(); ++i) {
       const ScreenshotHistoryItem &record = recent[i];
       QAction *item = submenu->addAction(plainMenuText(titles[i]));
-      connect(item, &QAction::triggered, this, [this, record] { services.showHistoryPreview(record); });
+      connect(item, &QAction::triggered, this, [this, record] { m_windows.showHistoryPreview(record); });
     }
     submenu->addSeparator();
   }
   addItem(submenu, menuTr("Show All Captures…"), QStringLiteral("rectangle.stack"),
-          [this] { services.showLibrary(CaptureLibraryFilter::all); });
+          [this] { m_windows.showLibrary(CaptureLibraryFilter::all); });
 }
 
 void MenuBarView::fillTextsMenu(const std::optional<QList<ScreenshotHistoryItem>> &history) {
@@ -302,12 +240,12 @@ void MenuBarView::fillTextsMenu(const std::optional<QList<ScreenshotHistoryItem>
   } else {
     for (const QString &text : texts) {
       QAction *item = submenu->addAction(plainMenuText(CapturedText::summary(text, 34)));
-      connect(item, &QAction::triggered, this, [this, text] { services.copyText(text); });
+      connect(item, &QAction::triggered, this, [this, text] { m_desktop.copyText(text); });
     }
     submenu->addSeparator();
   }
   addItem(submenu, menuTr("Show All Texts…"), QStringLiteral("text.viewfinder"),
-          [this] { services.showLibrary(CaptureLibraryFilter::texts); });
+          [this] { m_windows.showLibrary(CaptureLibraryFilter::texts); });
 }
 
 QString MenuBarView::projectMenuTitle(const RecordingProjectSummary &project) {
@@ -365,10 +303,10 @@ void MenuBarView::openScreenshotsFolder() {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(directory).toStdString()), error);
   if (error) {
-    services.showOpenScreenshotsFolderError(directory, QString::fromStdString(error.message()));
+    m_desktop.showOpenScreenshotsFolderError(directory, QString::fromStdString(error.message()));
     return;
   }
-  if (!services.openFolder(QUrl::fromLocalFile(directory))) services.showOpenScreenshotsFolderError(directory, std::nullopt);
+  if (!m_desktop.openFolder(QUrl::fromLocalFile(directory))) m_desktop.showOpenScreenshotsFolderError(directory, std::nullopt);
 }
 
 bool MenuBarView::poboEnabled() const {

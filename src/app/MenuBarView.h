@@ -1,82 +1,48 @@
 #pragma once
 
-#include "capture/CaptureHotkeyAction.h"
-#include "capture/HotkeyShortcut.h"
 #include "capture/ScreenshotHistoryItem.h"
-#include "library/CaptureLibraryModel.h"
 #include "recording/RecordingProjectStore.h"
-#include "recording/ScreenRecordingManager.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
+class MenuCaptureCommands;
+class MenuContents;
+class MenuDesktop;
+class MenuShortcuts;
+class MenuWindowCommands;
 class QAction;
 class QMenu;
 class UserDefaults;
-class ScreenshotHistoryStore;
 
 // The tray menu: every capture, library, recording and application command,
 // with the recent captures, texts and recordings. The menu is rebuilt from
 // its sources whenever what it shows changes, so that it is current even
 // where the tray host never tells the application that it is about to open.
-class PoboHost;
-class RecordingBarPresenter;
-class RecordingProjectStore;
-class ScreenRecordingManager;
-
 class MenuBarView final : public QObject {
   Q_OBJECT
 public:
-  // What the menu reads and what its items do. The defaults use the shared
-  // objects and the mascot host; tests replace them.
-  struct Services {
-    // Nothing while the history is still being read.
-    std::function<std::optional<QList<ScreenshotHistoryItem>>()> historyItems;
-    std::function<QList<RecordingProjectSummary>()> projects;
-    std::function<ScreenRecordingState()> recordingState;
-    std::function<bool()> canCheckForUpdates;
-    // Re-reads the capture history and rescans the recording projects.
-    std::function<void()> refreshStores;
-
-    std::function<void()> captureFullscreen;
-    std::function<void()> captureWindow;
-    std::function<void()> captureArea;
-    std::function<void()> captureText;
-    std::function<void()> recordScreen;
-    std::function<void()> stopRecording;
-    // Installed by the application, which owns the library and the settings.
-    std::function<void(std::optional<CaptureLibraryFilter>)> showLibrary;
-    std::function<void()> reloadProjects;
-    // The Studio opener the application installs; none while it is missing.
-    std::function<std::function<void(const QUrl &)>()> projectOpener;
-    std::function<void(const ScreenshotHistoryItem &)> showHistoryPreview;
-    std::function<void(const QString &)> copyText;
-    std::function<bool(const QUrl &)> openFolder;
-    std::function<void(const QString &directory, const std::optional<QString> &errorDescription)>
-        showOpenScreenshotsFolderError;
-    std::function<void()> openSidePanel;
-    std::function<void()> showSettings;
-    std::function<void()> checkForUpdates;
-    // The keys that work from anywhere, shown beside their items: a capture
-    // action's hot key and the side panel's, each while it is registered.
-    std::function<std::optional<HotkeyShortcut>(CaptureHotkeyAction)> globalCaptureKey;
-    std::function<std::optional<HotkeyShortcut>()> globalPanelKey;
+  // What the menu reads and what its items do, all required.
+  struct Collaborators {
+    MenuContents &contents;
+    MenuShortcuts &shortcuts;
+    MenuCaptureCommands &captures;
+    MenuWindowCommands &windows;
+    MenuDesktop &desktop;
   };
 
-  // `defaults` holds "poboEnabled" and the export folder; `history` lists the recent captures;
-  // `projects` lists the recording projects; `recorder` is the recording the menu shows and stops,
-  // `bar` shows the recording picker; `pobo` opens the side panel and holds its hot key.
-  MenuBarView(UserDefaults &defaults, ScreenshotHistoryStore &history, RecordingProjectStore &projects,
-              ScreenRecordingManager &recorder, RecordingBarPresenter &bar, PoboHost &pobo, QObject *parent = nullptr);
+  // `defaults` holds "poboEnabled", the hot keys' settings and the export folder.
+  MenuBarView(UserDefaults &defaults, const Collaborators &collaborators, QObject *parent = nullptr);
   ~MenuBarView() override;
 
-  Services services;
+  // What the menu's items start and open.
+  [[nodiscard]] MenuCaptureCommands &captures() const { return m_captures; }
+  [[nodiscard]] MenuWindowCommands &windows() const { return m_windows; }
 
   [[nodiscard]] QMenu *menu() const { return m_menu.get(); }
 
@@ -122,6 +88,11 @@ private:
   [[nodiscard]] bool poboEnabled() const;
 
   UserDefaults &m_defaults;
+  MenuContents &m_contents;
+  MenuShortcuts &m_shortcuts;
+  MenuCaptureCommands &m_captures;
+  MenuWindowCommands &m_windows;
+  MenuDesktop &m_desktop;
   std::unique_ptr<QMenu> m_menu;
   std::optional<QString> m_statusLine;
   QAction *m_statusAction = nullptr;

@@ -1,5 +1,7 @@
 #include "GeneralSettingsPane.h"
 
+#include "settings/SettingsDesktop.h"
+#include "settings/SettingsNeighbours.h"
 #include "desktop/GlimmoraPreferences.h"
 #include "platform/AppWindowSharing.h"
 #include "library/CaptureLibrarySettings.h"
@@ -128,7 +130,8 @@ private:
 
 GeneralSettingsPane::GeneralSettingsPane(SettingsContext &context, SettingsPermissions &permissions, QWidget *parent)
     : QWidget(parent), m_context(context), m_permissions(permissions),
-      m_launchAtLogin(new LaunchAtLoginSwitch(context.setLaunchAtLogin, context.launchAtLoginStatus, this)) {
+      m_launchAtLogin(new LaunchAtLoginSwitch([desktop = &context.desktop](bool enabled) { return desktop->setLaunchAtLogin(enabled); },
+                                              [desktop = &context.desktop] { return desktop->launchAtLoginStatus(); }, this)) {
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(22);
@@ -136,15 +139,13 @@ GeneralSettingsPane::GeneralSettingsPane(SettingsContext &context, SettingsPermi
   layout->addWidget(makeSaveGroup());
   layout->addWidget(makeLibraryGroup());
   layout->addWidget(makeSystemGroup());
-  if (m_context.makeMascotSection)
-    if (QWidget *mascot = m_context.makeMascotSection()) layout->addWidget(mascot);
+  if (QWidget *mascot = m_context.neighbours.makeMascotSection()) layout->addWidget(mascot);
   layout->addWidget(makeVisibilityGroup());
 
   // Settings that other parts of the application must apply at once.
-  connect(m_context.defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
+  connect(&m_context.defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
     if (key == kExportDirectoryKey) refreshExportFolder();
-    if ((key == kAnalyzeCapturesKey || key == kSortExistingKey) && m_context.resyncLibraryIndex)
-      m_context.resyncLibraryIndex();
+    if (key == kAnalyzeCapturesKey || key == kSortExistingKey) m_context.neighbours.resyncLibraryIndex();
   });
 }
 
@@ -161,7 +162,7 @@ QWidget *GeneralSettingsPane::makePermissionsGroup() {
 }
 
 QWidget *GeneralSettingsPane::makeSaveGroup() {
-  UserDefaults &defaults = *m_context.defaults;
+  UserDefaults &defaults = m_context.defaults;
   auto *group = new SettingsGroup(generalTr("Where to save"), std::nullopt);
   m_exportFolder = new ExportFolderControl(defaults, [this] { chooseExportDirectory(); });
   m_exportFolderRow = new SettingsRow(generalTr("Export folder"), m_exportFolder);
@@ -182,7 +183,7 @@ QWidget *GeneralSettingsPane::makeLibraryGroup() {
   // system does not have: the row is left out and its stored value kept.
   auto *group = new SettingsGroup(generalTr("Library"), std::nullopt);
   auto analyze = SettingsBindings::readThrough(
-      *m_context.defaults, kAnalyzeCapturesKey,
+      m_context.defaults, kAnalyzeCapturesKey,
       [](const UserDefaults &store) { return GlimmoraPreferences::libraryAnalyzeCaptures(store); });
   group->addRow(new SettingsToggleRow(generalTr("Analyze the captures"),
                                       generalTr("I read the text in captures and recordings so search can find it, "
@@ -192,7 +193,7 @@ QWidget *GeneralSettingsPane::makeLibraryGroup() {
 }
 
 QWidget *GeneralSettingsPane::makeSystemGroup() {
-  UserDefaults &defaults = *m_context.defaults;
+  UserDefaults &defaults = m_context.defaults;
   auto *group = new SettingsGroup(generalTr("System"), std::nullopt);
 
   SettingsBinding<bool> launch;
@@ -220,7 +221,7 @@ QWidget *GeneralSettingsPane::makeVisibilityGroup() {
   group->addRow(new SettingsToggleRow(
       generalTr("Include the Glimmora windows"),
       generalTr("Shows the cards, the recording controls and Settings in captures and recordings."),
-      SettingsBindings::boolean(*m_context.defaults, AppWindowSharing::kIncludeInCapturesKey, false)));
+      SettingsBindings::boolean(m_context.defaults, AppWindowSharing::kIncludeInCapturesKey, false)));
   return group;
 }
 
@@ -240,12 +241,11 @@ void GeneralSettingsPane::refreshLaunchAtLogin() {
 }
 
 void GeneralSettingsPane::chooseExportDirectory() {
-  if (!m_context.chooseFolder) return;
   QPointer<GeneralSettingsPane> self(this);
-  m_context.chooseFolder(this, GlimmoraPreferences::exportDirectory(*m_context.defaults),
-                         [self](const std::optional<QString> &chosen) {
-                           if (self) self->useExportDirectory(chosen);
-                         });
+  m_context.desktop.chooseFolder(this, GlimmoraPreferences::exportDirectory(m_context.defaults),
+                                 [self](const std::optional<QString> &chosen) {
+                                   if (self) self->useExportDirectory(chosen);
+                                 });
 }
 
 void GeneralSettingsPane::useExportDirectory(const std::optional<QString> &chosen) {
@@ -262,7 +262,7 @@ void GeneralSettingsPane::useExportDirectory(const std::optional<QString> &chose
                                         generalTr("I cannot save in that folder: %1").arg(writable.errorMessage()));
                                   } else {
                                     m_exportFolderRow->setError(QString());
-                                    m_context.defaults->setString(kExportDirectoryKey, folder);
+                                    m_context.defaults.setString(kExportDirectoryKey, folder);
                                     refreshExportFolder();
                                   }
                                   Q_EMIT exportDirectoryChecked();

@@ -39,7 +39,7 @@ ScreenshotsSettingsPane::ScreenshotsSettingsPane(SettingsContext &context, QWidg
           capturesTr("They work in any app. I warn you if another program already uses the combination."),
           {CaptureHotkeyAction::fullscreen, CaptureHotkeyAction::window, CaptureHotkeyAction::area,
            CaptureHotkeyAction::textCapture},
-          *context.hotkeys, *context.defaults)) {
+          context.hotkeys, context.defaults)) {
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(22);
@@ -47,12 +47,12 @@ ScreenshotsSettingsPane::ScreenshotsSettingsPane(SettingsContext &context, QWidg
   layout->addWidget(makeCaptureGroup());
   layout->addWidget(makeEditorGroup());
   layout->addWidget(new AfterCaptureActionsSection(AfterCaptureType::screenshot, capturesTr("After capturing"),
-                                                   *context.defaults));
+                                                   context.defaults));
   layout->addWidget(makeFormatGroup());
 }
 
 QWidget *ScreenshotsSettingsPane::makeCaptureGroup() {
-  UserDefaults &defaults = *m_context.defaults;
+  UserDefaults &defaults = m_context.defaults;
   auto *group = new SettingsGroup(capturesTr("Capture"), std::nullopt);
   auto *countdown = new SettingsChoiceRow(
       capturesTr("Countdown"), capturesTr("I show a countdown before capturing."),
@@ -80,7 +80,7 @@ QWidget *ScreenshotsSettingsPane::makeCaptureGroup() {
 }
 
 QWidget *ScreenshotsSettingsPane::makeEditorGroup() {
-  UserDefaults &defaults = *m_context.defaults;
+  UserDefaults &defaults = m_context.defaults;
   auto *group = new SettingsGroup(capturesTr("Annotation editor"), std::nullopt);
   auto *tool = new SettingsChoiceRow(capturesTr("Starting tool"), QString(),
                                      {{QStringLiteral("lastUsed"), capturesTr("The last one")},
@@ -103,7 +103,7 @@ QWidget *ScreenshotsSettingsPane::makeEditorGroup() {
 }
 
 QWidget *ScreenshotsSettingsPane::makeFormatGroup() {
-  UserDefaults &defaults = *m_context.defaults;
+  UserDefaults &defaults = m_context.defaults;
   auto *group = new SettingsGroup(capturesTr("File format"), std::nullopt);
 
   SettingsBinding<QVariant> format;

@@ -1,5 +1,7 @@
 #include "SettingsAboutPane.h"
 
+#include "settings/SettingsDesktop.h"
+#include "settings/SettingsNeighbours.h"
 #include "artwork/MascotArt.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
@@ -277,7 +279,7 @@ QWidget *SettingsAboutPane::makeMoreGroup() {
       aboutTr("Welcome"), aboutTr("Shows the permission and shortcut steps again, as on the first day."),
       aboutTr("See again"),
       [this] {
-        if (m_context.showWelcomeAgain) m_context.showWelcomeAgain();
+        m_context.neighbours.showWelcomeAgain();
       },
       QStringLiteral("seeWelcomeAgain")));
   group->addRow(makeLinkRow(
@@ -323,8 +325,8 @@ void SettingsAboutPane::refreshUpdates() {
 QMessageBox *SettingsAboutPane::openFailure() const { return m_openFailure.data(); }
 
 void SettingsAboutPane::openPage(const QUrl &url, const QString &what) {
-  if (!url.isValid() || url.isEmpty() || !m_context.openUrl) return;
-  m_context.openUrl(url, this, [this, url, what](bool opened) {
+  if (!url.isValid() || url.isEmpty()) return;
+  m_context.desktop.openUrl(url, this, [this, url, what](bool opened) {
     if (opened) return;
     const QString address = url.toString();
     explainOpenFailure(aboutTr("I could not open %1.").arg(what),
@@ -336,7 +338,6 @@ void SettingsAboutPane::openPage(const QUrl &url, const QString &what) {
 
 void SettingsAboutPane::openNotices() {
   QFile notices(QStringLiteral(":/ThirdPartyNotices.txt"));
-  if (!m_context.openUrl) return;
   const QString title = aboutTr("I could not open the third-party notices.");
   if (!notices.open(QIODevice::ReadOnly))
     return explainOpenFailure(title, aboutTr("They are missing from this copy of Glimmora."), QString(), QString());
@@ -345,7 +346,7 @@ void SettingsAboutPane::openNotices() {
   const QString path = folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("ThirdPartyNotices.txt"));
   if (path.isEmpty() || !AtomicFile::write(path, notices.readAll()))
     return explainOpenFailure(title, aboutTr("I could not write them to the temporary folder."), QString(), QString());
-  m_context.openUrl(QUrl::fromLocalFile(path), this, [this, title, path](bool opened) {
+  m_context.desktop.openUrl(QUrl::fromLocalFile(path), this, [this, title, path](bool opened) {
     if (opened) return;
     explainOpenFailure(title,
                        aboutTr("No program for text files is set up on this computer. They are in this file:\n%1")

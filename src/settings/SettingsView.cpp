@@ -1,5 +1,6 @@
 #include "SettingsView.h"
 
+#include "settings/SettingsDesktop.h"
 #include "settings/GeneralSettingsPane.h"
 #include "settings/ScreenshotsSettingsPane.h"
 #include "settings/SettingsAboutPane.h"
@@ -139,7 +140,7 @@ SettingsView::SettingsView(SettingsContext &context, SettingsNavigation &navigat
       m_permissions(new SettingsPermissions(
           context.probe,
           [this](PermissionHelpTopic topic) {
-            if (m_context.openPermissionHelp) m_context.openPermissionHelp(topic, window());
+            m_context.desktop.openPermissionHelp(topic, window());
           },
           this)),
       m_history(new SettingsHistory(navigation, this)) {

@@ -1,5 +1,6 @@
 #include "SettingsWindowController.h"
 
+#include "settings/SettingsWindowCount.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/JsonCoding.h"
 #include "platform/UserDefaults.h"
@@ -78,7 +79,7 @@ SettingsWindowController::SettingsWindowController(SettingsContext &context, QOb
 SettingsWindowController::~SettingsWindowController() { delete m_window.data(); }
 
 void SettingsWindowController::show(std::optional<SettingsTab> tab) {
-  if (tab) m_context.navigation->setSelectedTab(*tab);
+  if (tab) m_context.navigation.setSelectedTab(*tab);
   if (!m_window) makeWindow();
   showWindow();
 }
@@ -90,7 +91,7 @@ void SettingsWindowController::makeWindow() {
   m_window->setWindowTitle(tr("Settings"));
   auto *layout = new QVBoxLayout(m_window);
   layout->setContentsMargins(0, 0, 0, 0);
-  m_view = new SettingsView(m_context, *m_context.navigation);
+  m_view = new SettingsView(m_context, m_context.navigation);
   layout->addWidget(m_view);
 
   // The first window is 900 × 720, centred on the pointer's screen; a frame
@@ -98,7 +99,7 @@ void SettingsWindowController::makeWindow() {
   const auto area = SettingsWindowPlacement::pointerScreenArea();
   QRect frame = area ? SettingsWindowPlacement::centredFrame(kSettingsDefaultSize, *area)
                      : QRect(QPoint(0, 0), kSettingsDefaultSize);
-  if (const auto stored = storedSettingsFrame(*m_context.defaults)) frame = *stored;
+  if (const auto stored = storedSettingsFrame(m_context.defaults)) frame = *stored;
   const auto screen = SettingsWindowPlacement::screenAreaOf(frame);
   m_window->setMinimumSize(screen ? kSettingsMinimumSize.boundedTo(screen->size()) : kSettingsMinimumSize);
   m_window->setGeometry(frame);
@@ -109,7 +110,7 @@ void SettingsWindowController::makeWindow() {
 void SettingsWindowController::showWindow() {
   if (!m_window) return;
   if (!m_didEnterActivationPolicy) {
-    if (m_context.enterRegularPolicy) m_context.enterRegularPolicy();
+    m_context.windowCount.enterRegularPolicy();
     m_didEnterActivationPolicy = true;
   }
   const bool fades = !m_window->isVisible() && !Motion::reduced();
@@ -133,14 +134,14 @@ void SettingsWindowController::showWindow() {
 void SettingsWindowController::saveFrame() {
   if (!m_window) return;
   const QRect frame = m_window->geometry();
-  m_context.defaults->set(kFrameKey, QJsonArray{QJsonArray{frame.x(), frame.y()},
+  m_context.defaults.set(kFrameKey, QJsonArray{QJsonArray{frame.x(), frame.y()},
                                                 QJsonArray{frame.width(), frame.height()}});
 }
 
 void SettingsWindowController::windowWillClose() {
   saveFrame();
   if (m_didEnterActivationPolicy) {
-    if (m_context.leaveRegularPolicy) m_context.leaveRegularPolicy();
+    m_context.windowCount.leaveRegularPolicy();
     m_didEnterActivationPolicy = false;
   }
   // The window deletes itself later; a show from now on makes a new one.

@@ -1,5 +1,6 @@
 #include "VideoSettingsPane.h"
 
+#include "settings/SettingsNeighbours.h"
 #include "capture/CaptureHotkeyAction.h"
 #include "desktop/GlimmoraPreferences.h"
 #include "platform/UserDefaults.h"
@@ -20,9 +21,9 @@ QString recordingsTr(const char *text) { return QCoreApplication::translate("Vid
 VideoSettingsPane::VideoSettingsPane(SettingsContext &context, QWidget *parent)
     : QWidget(parent),
       m_shortcuts(new CaptureHotkeySettingsSection(recordingsTr("Keyboard shortcut"), std::nullopt,
-                                                   {CaptureHotkeyAction::screenRecording}, *context.hotkeys,
-                                                   *context.defaults)) {
-  UserDefaults &defaults = *context.defaults;
+                                                   {CaptureHotkeyAction::screenRecording}, context.hotkeys,
+                                                   context.defaults)) {
+  UserDefaults &defaults = context.defaults;
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(22);
@@ -43,7 +44,7 @@ VideoSettingsPane::VideoSettingsPane(SettingsContext &context, QWidget *parent)
   auto *open = new SettingsPill(recordingsTr("Open the library"), SettingsPill::Kind::control, 28);
   open->setObjectName(QStringLiteral("openRecordings"));
   connect(open, &QAbstractButton::clicked, this, [&context] {
-    if (context.showLibrary) context.showLibrary(CaptureLibraryFilter::recordings);
+    context.neighbours.showLibrary(CaptureLibraryFilter::recordings);
   });
   auto *row = new SettingsRow(recordingsTr("Recording projects"), open);
   row->setDetail(recordingsTr("Reopen a recording with all its edits."));

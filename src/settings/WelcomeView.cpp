@@ -1,5 +1,6 @@
 #include "WelcomeView.h"
 
+#include "settings/SettingsDesktop.h"
 #include "capture/CaptureHotkeyAction.h"
 #include "capture/CaptureHotkeyPreferences.h"
 #include "platform/UserDefaults.h"
@@ -573,16 +574,17 @@ WelcomeView::WelcomeView(SettingsContext &context, int initialStep, QWidget *par
       m_permissions(new SettingsPermissions(
           context.probe,
           [this](PermissionHelpTopic topic) {
-            if (m_context.openPermissionHelp) m_context.openPermissionHelp(topic, window());
+            m_context.desktop.openPermissionHelp(topic, window());
           },
           this)),
       m_flow(new WelcomeFlow(
           initialStep, *m_permissions, context.probe,
           [this](PermissionHelpTopic topic) {
-            if (m_context.openPermissionHelp) m_context.openPermissionHelp(topic, window());
+            m_context.desktop.openPermissionHelp(topic, window());
           },
           this)),
-      m_launchAtLogin(new LaunchAtLoginSwitch(context.setLaunchAtLogin, context.launchAtLoginStatus, this)) {
+      m_launchAtLogin(new LaunchAtLoginSwitch([desktop = &context.desktop](bool enabled) { return desktop->setLaunchAtLogin(enabled); },
+                                              [desktop = &context.desktop] { return desktop->launchAtLoginStatus(); }, this)) {
   setFixedSize(kWidth, kHeight);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -722,8 +724,8 @@ QWidget *WelcomeView::makeStep(int step) {
   switch (step) {
   case 0: return welcomeIntroStep();
   case 1: return new WelcomePermissionsStep(*m_flow);
-  case 2: return welcomeShortcutsStep(*m_context.defaults, *m_launchAtLogin, m_context.sidePanelShortcut);
-  default: return welcomeDoneStep(*m_context.defaults, m_context.updater);
+  case 2: return welcomeShortcutsStep(m_context.defaults, *m_launchAtLogin, m_context.sidePanelShortcut);
+  default: return welcomeDoneStep(m_context.defaults, m_context.updater);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "WelcomeWindowController.h"
 
+#include "settings/SettingsNeighbours.h"
+#include "settings/SettingsWindowCount.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "settings/SettingsContext.h"
@@ -59,7 +61,7 @@ void WelcomeWindowController::makeWindow(bool resuming) {
   window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   auto *layout = new QVBoxLayout(window);
   layout->setContentsMargins(0, 0, 0, 0);
-  m_view = new WelcomeView(m_context, WelcomeProgress::initialStep(resuming, *m_context.defaults));
+  m_view = new WelcomeView(m_context, WelcomeProgress::initialStep(resuming, m_context.defaults));
   layout->addWidget(m_view);
   // Centred on the pointer's screen, and no larger than its free area.
   const QSize size(WelcomeView::kWidth, WelcomeView::kHeight);
@@ -68,7 +70,7 @@ void WelcomeWindowController::makeWindow(bool resuming) {
   window->setFixedSize(frame.size());
   window->setGeometry(frame);
 
-  UserDefaults &defaults = *m_context.defaults;
+  UserDefaults &defaults = m_context.defaults;
   connect(&m_view->flow(), &WelcomeFlow::stepChanged, this,
           [&defaults](int step) { WelcomeProgress::storeStep(step, defaults); });
   connect(m_view, &WelcomeView::closeRequested, this, &WelcomeWindowController::finish);
@@ -88,7 +90,7 @@ void WelcomeWindowController::makeWindow(bool resuming) {
 void WelcomeWindowController::showWindow() {
   if (!m_window) return;
   if (!m_didEnterActivationPolicy) {
-    if (m_context.enterRegularPolicy) m_context.enterRegularPolicy();
+    m_context.windowCount.enterRegularPolicy();
     m_didEnterActivationPolicy = true;
   }
   m_window->show();
@@ -98,12 +100,12 @@ void WelcomeWindowController::showWindow() {
 
 void WelcomeWindowController::userClosed() {
   m_dismissedByUser = true;
-  WelcomeProgress::markDismissed(*m_context.defaults);
+  WelcomeProgress::markDismissed(m_context.defaults);
 }
 
 void WelcomeWindowController::finish() {
   m_dismissedByUser = true;
-  WelcomeProgress::markDismissed(*m_context.defaults);
+  WelcomeProgress::markDismissed(m_context.defaults);
   if (!m_window) return;
   static_cast<Window *>(m_window.data())->closing = true;
   m_window->close();
@@ -111,11 +113,11 @@ void WelcomeWindowController::finish() {
 
 void WelcomeWindowController::windowWillClose() {
   if (m_didEnterActivationPolicy) {
-    if (m_context.leaveRegularPolicy) m_context.leaveRegularPolicy();
+    m_context.windowCount.leaveRegularPolicy();
     m_didEnterActivationPolicy = false;
   }
   // The window deletes itself later; a show from now on makes a new one.
   m_window = nullptr;
   m_view = nullptr;
-  if (m_opensLibraryOnClose && m_dismissedByUser && m_context.showLibrary) m_context.showLibrary(std::nullopt);
+  if (m_opensLibraryOnClose && m_dismissedByUser) m_context.neighbours.showLibrary(std::nullopt);
 }

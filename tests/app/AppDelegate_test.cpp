@@ -11,7 +11,6 @@
 #include "mascot/widgets/PoboHost.h"
 
 #include "artwork/MascotArt.h"
-#include "recording/StudioProjectRegistry.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "platform/UserDefaults.h"
@@ -20,7 +19,10 @@
 #include "settings/SettingsContext.h"
 #include "settings/WelcomeWindowController.h"
 #include "settings/model/SettingsNavigation.h"
+#include "support/FakeAppServices.h"
 #include "support/FakeGlobalHotkeys.h"
+#include "support/FakeMascotServices.h"
+#include "support/FakeSettingsServices.h"
 #include "support/FakeLibraryServices.h"
 #include "support/TestEnvironment.h"
 
@@ -68,37 +70,47 @@ const AlertCase kAlerts[] = {
 
 class QuitAlertTexts : public testing::TestWithParam<AlertCase> {};
 
-// A desktop where nothing moves and nothing runs, as the mascot may see it when a launch starts it.
-PoboEnvironment stillDesktop() {
-  PoboEnvironment world;
-  world.now = [] { return 0.0; };
-  world.pointer = [] { return QPointF(10, 10); };
-  world.leftButtonDown = [] { return false; };
-  world.reducedMotion = [] { return true; };
-  world.fullScreenApp = [](const QScreen *) { return false; };
-  world.captureToolRunning = [] { return false; };
-  world.countdownRunning = [] { return false; };
-  world.recordingOn = [] { return false; };
-  world.recordingPaused = [] { return false; };
-  world.recordedSeconds = [] { return 0.0; };
-  world.watchRecording = [](PoboObservation &) {};
-  world.exportProgress = [] { return 0.0; };
-  world.readingCount = [] { return 0; };
-  world.watchReadingCount = [](PoboObservation &) {};
-  world.random = [](double low, double) { return low; };
-  world.textShortcutLabel = [] { return QString(); };
-  world.panelShortcutLabel = [] { return QString(); };
-  return world;
-}
+// The welcome window's hand-offs: closing it opens the real library; the rest is counted.
+class LibraryShowingNeighbours final : public SettingsNeighbours, public SettingsWindowCount {
+public:
+  explicit LibraryShowingNeighbours(CaptureLibraryModel &library) : m_library(library) {}
+  void showLibrary(std::optional<CaptureLibraryFilter> filter) override { m_library.show(filter); }
+  void showWelcomeAgain() override { ++welcomeShows; }
+  void resyncLibraryIndex() override { ++indexSyncs; }
+  [[nodiscard]] QWidget *makeMascotSection() override { return nullptr; }
+  void enterRegularPolicy() override { ++windowsShown; }
+  void leaveRegularPolicy() override { --windowsShown; }
+
+  int welcomeShows = 0;
+  int indexSyncs = 0;
+  int windowsShown = 0;
+
+private:
+  CaptureLibraryModel &m_library;
+};
 
 // What a delegate is built with: a history of stills, the mascot host it starts with the launch
-// and the Studio's open projects, none here.
+// and the quit guard's surroundings, which no test here asks.
 struct DelegateParts {
   QThreadPool jobs;
   testsupport::StillsHistory history{testsupport::sandboxHome() + QStringLiteral("/delegate-history")};
   PoboSprites sprites{&MascotArt::picture};
-  PoboHost pobo{std::make_unique<testsupport::FakeGlobalHotkeys>(), UserDefaults::standard(), stillDesktop(), sprites};
-  StudioProjectRegistry projects;
+  // A desktop where nothing moves and nothing runs, as the mascot may see it when a launch starts it.
+  testsupport::FakePoboDesktop desktop = [] {
+    testsupport::FakePoboDesktop still;
+    still.stopped = true;
+    still.motionReduced = true;
+    still.lowestChance = true;
+    return still;
+  }();
+  testsupport::FakePoboRecording mascotRecording;
+  testsupport::FakePoboWork mascotWork;
+  testsupport::FakePoboCommands mascotCommands;
+  PoboHost pobo{std::make_unique<testsupport::FakeGlobalHotkeys>(), UserDefaults::standard(),
+                PoboEnvironment{desktop, mascotRecording, mascotWork, mascotCommands, UserDefaults::standard(), {}}, sprites};
+  // The quit guard's surroundings; no quit is asked here.
+  testsupport::FakeQuitWork work;
+  testsupport::FakeQuitAlerts alerts;
   CameraRecordingManager camera;
   ScreenRecordingManager recorder{camera};
   // The library the launch opens and whose index it starts, and the welcome window with its settings.
@@ -108,45 +120,28 @@ struct DelegateParts {
                                    libraryPacing, librarytest::pictures()};
   CaptureLibraryModel library;
   SettingsNavigation navigation;
-  std::unique_ptr<SettingsContext> settings = [this] {
-    auto context = SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), navigation);
-    context->showLibrary = [this](std::optional<CaptureLibraryFilter> filter) { library.show(filter); };
-    return context;
-  }();
+  testsupport::FakeSettingsDesktop settingsDesktop;
+  LibraryShowingNeighbours settingsNeighbours{library};
+  std::unique_ptr<SettingsContext> settings = SettingsContext::makeStandard(
+      UserDefaults::standard(), HotkeyManager::shared(), navigation, settingsDesktop, settingsNeighbours, settingsNeighbours);
   WelcomeWindowController welcome{*settings};
 };
 
-// A quit guard whose surroundings the test sets.
+// A quit guard whose surroundings the test sets: the unsaved work and the
+// recording state in `work`, the alerts' answers in `alerts`.
 struct QuitHarness {
   DelegateParts parts;
-  AppDelegate delegate{parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome, parts.jobs};
-  int drafts = 0;
-  int projects = 0;
-  int captures = 0;
-  ScreenRecordingState state = ScreenRecordingState::idle;
+  testsupport::FakeQuitWork work;
+  testsupport::FakeQuitAlerts alerts;
+  AppDelegate delegate{parts.history.store, parts.recorder, parts.pobo, work, work, alerts,
+                       parts.library, parts.libraryIndex, parts.welcome, parts.jobs};
+  // What the recording state turns to while the alert is up.
   ScreenRecordingState stateAfterAlert = ScreenRecordingState::idle;
-  int answer = 0;
-  // Whether the alert answers at once; otherwise its answer waits in `pending`.
-  bool answersAtOnce = true;
-  std::function<void(int)> pending;
-  QList<QuitAlert> shown;
   QList<bool> replies;
 
   QuitHarness() {
-    delegate.quitServices.flushDrafts = [this] { ++drafts; };
-    delegate.quitServices.unsavedProjectCount = [this] { return projects; };
-    delegate.quitServices.unsavedCaptureCount = [this] { return captures; };
-    delegate.quitServices.recordingState = [this] { return state; };
-    delegate.quitServices.runAlert = [this](const QuitAlert &alert, std::function<void(int)> done) {
-      shown << alert;
-      // What changed while the alert was up.
-      state = stateAfterAlert;
-      if (answersAtOnce)
-        done(answer);
-      else
-        pending = std::move(done);
-    };
-    delegate.replyToApplicationShouldTerminate = [this](bool quit) { replies << quit; };
+    alerts.whileShown = [this] { work.state = stateAfterAlert; };
+    QObject::connect(&delegate, &AppDelegate::terminationReplied, [this](bool quit) { replies << quit; });
   }
 };
 
@@ -167,69 +162,69 @@ TEST(QuitAlertTexts, ButtonsInOrderWithCancelFirst) {
 
 TEST(QuitGuard, NothingUnsavedQuitsAtOnceAfterWritingDrafts) {
   QuitHarness h;
-  h.projects = 3;
+  h.work.projects = 3;
   EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateNow);
-  EXPECT_EQ(h.drafts, 1);
-  EXPECT_TRUE(h.shown.isEmpty());
+  EXPECT_EQ(h.work.drafts, 1);
+  EXPECT_TRUE(h.alerts.shown.isEmpty());
 }
 
 TEST(QuitGuard, UnsavedCapturesAskAndTheAnswerDecides) {
   QuitHarness h;
-  h.captures = 2;
-  h.projects = 1;
-  h.answer = 0;
+  h.work.captures = 2;
+  h.work.projects = 1;
+  h.alerts.answer = 0;
   EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
-  ASSERT_EQ(h.shown.size(), 1);
-  EXPECT_EQ(h.shown.first(), unsavedCapturesQuitAlert(2, 1));
+  ASSERT_EQ(h.alerts.shown.size(), 1);
+  EXPECT_EQ(h.alerts.shown.first(), unsavedCapturesQuitAlert(2, 1));
   EXPECT_EQ(h.replies, QList<bool>{false});
-  h.answer = 1;
+  h.alerts.answer = 1;
   EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
   EXPECT_EQ(h.replies, (QList<bool>{false, true}));
-  EXPECT_EQ(h.drafts, 2);
+  EXPECT_EQ(h.work.drafts, 2);
 }
 
 TEST(QuitGuard, TheAlertAnswersLaterWithoutHoldingTheCaller) {
   QuitHarness h;
-  h.captures = 1;
-  h.answersAtOnce = false;
+  h.work.captures = 1;
+  h.alerts.answersAtOnce = false;
   EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
   EXPECT_TRUE(h.replies.isEmpty());
-  ASSERT_TRUE(h.pending);
-  h.pending(1);
+  ASSERT_TRUE(h.alerts.pending);
+  h.alerts.pending(1);
   EXPECT_EQ(h.replies, QList<bool>{true});
 }
 
 // SIGTERM, SIGINT and the session's end: nothing is asked and nothing is lost.
 TEST(QuitGuard, ASystemQuitAsksNothingAndQuitsAtOnce) {
   QuitHarness h;
-  h.captures = 2;
-  h.projects = 1;
+  h.work.captures = 2;
+  h.work.projects = 1;
   EXPECT_EQ(h.delegate.applicationShouldTerminate(AppDelegate::QuitRequest::system),
             AppDelegate::TerminateReply::terminateNow);
-  EXPECT_TRUE(h.shown.isEmpty());
-  EXPECT_EQ(h.drafts, 1) << "pending drafts are written first";
+  EXPECT_TRUE(h.alerts.shown.isEmpty());
+  EXPECT_EQ(h.work.drafts, 1) << "pending drafts are written first";
 }
 
 TEST(QuitGuard, ASystemQuitOvertakesAUsersAlert) {
   QuitHarness h;
-  h.captures = 1;
-  h.answersAtOnce = false;
+  h.work.captures = 1;
+  h.alerts.answersAtOnce = false;
   EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
-  ASSERT_TRUE(h.pending);
+  ASSERT_TRUE(h.alerts.pending);
   EXPECT_EQ(h.delegate.applicationShouldTerminate(AppDelegate::QuitRequest::system),
             AppDelegate::TerminateReply::terminateNow);
   // The user's late "Cancel" no longer counts.
-  h.pending(0);
+  h.alerts.pending(0);
   EXPECT_TRUE(h.replies.isEmpty());
 }
 
 TEST(QuitGuard, ASystemQuitFinishesARecordingAsStopDoes) {
   QuitHarness h;
-  h.state = ScreenRecordingState::recording;
-  h.captures = 1;
+  h.work.state = ScreenRecordingState::recording;
+  h.work.captures = 1;
   EXPECT_EQ(h.delegate.applicationShouldTerminate(AppDelegate::QuitRequest::system),
             AppDelegate::TerminateReply::terminateLater);
-  EXPECT_TRUE(h.shown.isEmpty());
+  EXPECT_TRUE(h.alerts.shown.isEmpty());
   ScreenRecordingManager &manager = h.parts.recorder;
   EXPECT_EQ(manager.finishAction(), ScreenRecordingFinishAction::terminate);
   // The manager had nothing recording: the quit goes on.
@@ -241,13 +236,13 @@ class QuitGuardWhileRecording : public testing::TestWithParam<ScreenRecordingSta
 
 TEST_P(QuitGuardWhileRecording, AsksAboutTheRecordingFirst) {
   QuitHarness h;
-  h.state = GetParam();
+  h.work.state = GetParam();
   h.stateAfterAlert = GetParam();
-  h.captures = 1;
-  h.answer = 0;
+  h.work.captures = 1;
+  h.alerts.answer = 0;
   EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
-  ASSERT_EQ(h.shown.size(), 1);
-  EXPECT_EQ(h.shown.first(), recordingQuitAlert(1));
+  ASSERT_EQ(h.alerts.shown.size(), 1);
+  EXPECT_EQ(h.alerts.shown.first(), recordingQuitAlert(1));
   EXPECT_EQ(h.replies, QList<bool>{false});
 }
 
@@ -257,32 +252,31 @@ INSTANTIATE_TEST_SUITE_P(States, QuitGuardWhileRecording,
 
 TEST(QuitGuard, RecordingThatEndedDuringTheAlertQuitsWithoutWaiting) {
   QuitHarness h;
-  h.state = ScreenRecordingState::recording;
+  h.work.state = ScreenRecordingState::recording;
   h.stateAfterAlert = ScreenRecordingState::idle;
-  h.answer = 1;
+  h.alerts.answer = 1;
   EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
   EXPECT_TRUE(testsupport::waitUntil([&] { return h.replies == QList<bool>{true}; }));
 }
 
 TEST(QuitGuard, FinishingARecordingHandsTheQuitToTheManager) {
   QuitHarness h;
-  h.state = ScreenRecordingState::recording;
+  h.work.state = ScreenRecordingState::recording;
   h.stateAfterAlert = ScreenRecordingState::recording;
-  h.answer = 1;
-  QList<RecordingSession> imported;
-  h.delegate.quitServices.importRecording = [&](const RecordingSession &session) { imported << session; };
+  h.alerts.answer = 1;
   EXPECT_EQ(h.delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
   ScreenRecordingManager &manager = h.parts.recorder;
   EXPECT_EQ(manager.finishAction(), ScreenRecordingFinishAction::terminate);
   // The manager finished with no recording (it was idle): the quit goes on.
   EXPECT_TRUE(testsupport::waitUntil([&] { return h.replies == QList<bool>{true}; }));
-  EXPECT_TRUE(imported.isEmpty());
+  EXPECT_TRUE(h.work.imported.isEmpty());
   manager.setFinishAction(ScreenRecordingFinishAction::preview);
 }
 
 TEST(AppDelegateFiles, FilesBeforeTheHandlerAreQueuedInOrder) {
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome, parts.jobs);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.work, parts.work, parts.alerts, parts.library,
+                       parts.libraryIndex, parts.welcome, parts.jobs);
   const QUrl a = QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"));
   const QUrl b = QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"));
   delegate.openFiles({a});
@@ -316,7 +310,8 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
   defaults.setBool(QStringLiteral("poboEnabled"), false);
   defaults.setBool(QStringLiteral("poboSideTab"), false);
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome, parts.jobs);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.work, parts.work, parts.alerts, parts.library,
+                       parts.libraryIndex, parts.welcome, parts.jobs);
   delegate.libraryIndexDelayMs = 50;
   QSignalSpy decided(&delegate, &AppDelegate::launchDecided);
   int libraryOpens = 0;
@@ -357,7 +352,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AppDelegateReopen, ShowsTheLibraryAndDeclinesTheRest) {
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.projects, parts.library, parts.libraryIndex, parts.welcome, parts.jobs);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.work, parts.work, parts.alerts, parts.library,
+                       parts.libraryIndex, parts.welcome, parts.jobs);
   int opens = 0;
   parts.library.installOpener([&] { ++opens; });
   EXPECT_FALSE(delegate.applicationShouldHandleReopen(true));

@@ -5,6 +5,8 @@
 #include "app/CollaboratorCheck.h"
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
+#include "app/MenuCaptureCommands.h"
+#include "app/MenuWindowCommands.h"
 #include "app/OpenedFiles.h"
 #include "app/WindowOpener.h"
 #include "capture/CaptureCoordinator.h"
@@ -21,6 +23,7 @@
 #include "recording/RecordingProjectStore.h"
 #include "recording/widgets/RecordingBarWindow.h"
 #include "settings/SettingsContext.h"
+#include "settings/SettingsNeighbours.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/WelcomeWindowController.h"
@@ -39,6 +42,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -252,7 +256,7 @@ TEST(GlimmoraApp, ClosuresReachTheirWindows) {
   writeFile(QStringLiteral("Glimmora_x.glimmora-rec/screen.mov"));
   app.shelfPresenter().onEditVideo(QUrl::fromLocalFile(project));
   EXPECT_NE(app.windows().window(GlimmoraApp::kStudioScene, QUrl::fromLocalFile(project)), nullptr);
-  app.menuBarExtra().view().services.projectOpener()(QUrl::fromLocalFile(project));
+  app.menuBarExtra().view().windows().openProject(QUrl::fromLocalFile(project));
   EXPECT_EQ(app.windows().windows(GlimmoraApp::kStudioScene).size(), 1);
 
   const QUrl png = writePng(QStringLiteral("c.png"));
@@ -264,8 +268,7 @@ TEST(GlimmoraApp, ClosuresReachTheirWindows) {
 
 TEST(GlimmoraApp, TheGeneralSettingsGetTheMascotsOwnSection) {
   GlimmoraApp app;
-  ASSERT_TRUE(app.settings().makeMascotSection);
-  const std::unique_ptr<QWidget> section(app.settings().makeMascotSection());
+  const std::unique_ptr<QWidget> section(app.settings().neighbours.makeMascotSection());
   EXPECT_NE(qobject_cast<PoboSettingsSection *>(section.get()), nullptr);
 }
 
@@ -358,24 +361,36 @@ TEST(GlimmoraApp, MenuBarIconFollowsItsSettingAndReinstallsTheClosures) {
   EXPECT_EQ(installs.count(), 2);
 }
 
+// The quit alerts on screen, the message boxes of the application's own guard.
+QList<QMessageBox *> shownQuitAlerts() {
+  QList<QMessageBox *> shown;
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) shown << box;
+  return shown;
+}
+
+// Clicks the button titled `title` of the one quit alert on screen.
+void answerQuitAlert(const QString &title) {
+  const QList<QMessageBox *> shown = shownQuitAlerts();
+  ASSERT_EQ(shown.size(), 1);
+  for (QAbstractButton *button : shown.first()->buttons())
+    if (button->text() == title) return button->click();
+  ADD_FAILURE() << "no button " << title.toStdString();
+}
+
 TEST(GlimmoraApp, QuitRequestsGoThroughTheGuardOnce) {
   GlimmoraApp app;
   int quits = 0;
   app.terminate = [&] { ++quits; };
-  int alerts = 0;
-  std::function<void(int)> answer;
-  app.delegate().quitServices.unsavedCaptureCount = [] { return 1; };
-  app.delegate().quitServices.runAlert = [&](const QuitAlert &, std::function<void(int)> done) {
-    ++alerts;
-    answer = std::move(done);
-  };
+  const QUrl unsaved = writePng(QStringLiteral("unsaved.png"));
+  app.shelf().add(unsaved);
   app.requestQuit();
   // A second request while the alert is up is ignored.
   app.requestQuit();
-  EXPECT_EQ(alerts, 1);
-  answer(0);
+  EXPECT_EQ(shownQuitAlerts().size(), 1);
+  answerQuitAlert(QStringLiteral("Cancel"));
   EXPECT_EQ(quits, 0);
-  app.delegate().quitServices.unsavedCaptureCount = [] { return 0; };
+  app.shelf().dismissImage(unsaved);
   app.requestQuit();
   EXPECT_EQ(quits, 1);
 }
@@ -384,17 +399,16 @@ TEST(GlimmoraApp, ASystemQuitEndsTheApplicationWhileAUsersAlertWaits) {
   GlimmoraApp app;
   int quits = 0;
   app.terminate = [&] { ++quits; };
-  std::function<void(int)> answer;
   int asked = 0;
-  app.delegate().quitServices.unsavedCaptureCount = [] { return 2; };
-  app.delegate().quitServices.runAlert = [&](const QuitAlert &, std::function<void(int)> done) { answer = std::move(done); };
+  app.shelf().add(writePng(QStringLiteral("unsaved-a.png")));
+  app.shelf().add(writePng(QStringLiteral("unsaved-b.png")));
   app.confirmEditorWindows = [&](std::function<void(bool)>) { ++asked; };
   app.requestQuit();
-  ASSERT_TRUE(answer);
+  ASSERT_EQ(shownQuitAlerts().size(), 1);
   app.requestSystemQuit();
   EXPECT_EQ(quits, 1);
   EXPECT_EQ(asked, 0) << "editor windows are not asked on the system's quit";
-  answer(1);
+  answerQuitAlert(QStringLiteral("Quit Anyway"));
   EXPECT_EQ(quits, 1) << "the overtaken alert's answer quits nothing";
 }
 
@@ -402,7 +416,6 @@ TEST(GlimmoraApp, EditorWindowsAreAskedLastAndCanKeepTheApplicationRunning) {
   GlimmoraApp app;
   int quits = 0;
   app.terminate = [&] { ++quits; };
-  app.delegate().quitServices.unsavedCaptureCount = [] { return 0; };
   QList<bool> answers{false, true};
   int asked = 0;
   app.confirmEditorWindows = [&](std::function<void(bool)> done) {
@@ -417,9 +430,10 @@ TEST(GlimmoraApp, EditorWindowsAreAskedLastAndCanKeepTheApplicationRunning) {
   EXPECT_EQ(quits, 1);
 
   // A quit the shell's own guard refuses never reaches the windows.
-  app.delegate().quitServices.unsavedCaptureCount = [] { return 2; };
-  app.delegate().quitServices.runAlert = [](const QuitAlert &, std::function<void(int)> done) { done(0); };
+  app.shelf().add(writePng(QStringLiteral("unsaved-a.png")));
+  app.shelf().add(writePng(QStringLiteral("unsaved-b.png")));
   app.requestQuit();
+  answerQuitAlert(QStringLiteral("Cancel"));
   EXPECT_EQ(asked, 2);
 }
 
@@ -454,9 +468,6 @@ TEST(GlimmoraApp, EveryCollaboratorIsBound) {
   app.evaluateScenes();
   const QStringList missing = app.unboundCollaborators();
   EXPECT_TRUE(missing.isEmpty()) << "unbound: " << missing.join(QStringLiteral(", ")).toStdString();
-  // The About pane's "See again" is the application's to bind, and named when it is not.
-  app.settings().showWelcomeAgain = nullptr;
-  EXPECT_EQ(app.unboundCollaborators(), QStringList{QStringLiteral("SettingsContext.showWelcomeAgain")});
 }
 
 // Left to itself, the recorder's graph names what the application must bind, the camera's bubble too.
@@ -515,15 +526,15 @@ TEST(GlimmoraApp, TheTrayMenuOpensTheApplicationsOwnLibraryAndSettings) {
   {
     GlimmoraApp app;
     app.configurePreviewPresentation();
-    const MenuBarView::Services &menu = app.menuBarExtra().view().services;
+    MenuWindowCommands &menu = app.menuBarExtra().view().windows();
     menu.showLibrary(CaptureLibraryFilter::texts);
     ASSERT_NE(app.windows().window(GlimmoraApp::kLibraryScene), nullptr);
     EXPECT_EQ(app.library().scope(), CaptureLibraryScope::kind(CaptureLibraryFilter::texts));
-    app.settings().navigation->setSelectedTab(SettingsTab::video);
+    app.settings().navigation.setSelectedTab(SettingsTab::video);
     menu.showSettings();
     settingsWindow = app.settingsWindow().window();
     ASSERT_NE(settingsWindow, nullptr);
-    EXPECT_EQ(app.settings().navigation->selectedTab(), SettingsTab::general);
+    EXPECT_EQ(app.settings().navigation.selectedTab(), SettingsTab::general);
   }
   // The windows work on the application's library and settings: they go with it.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -595,7 +606,7 @@ TEST(GlimmoraApp, TheTrayMenuOpensTheApplicationsOwnRecordingBarWhichGoesWithIt)
     GlimmoraApp app;
     app.configurePreviewPresentation();
     ASSERT_EQ(shownBar(), nullptr);
-    app.menuBarExtra().view().services.recordScreen();
+    app.menuBarExtra().view().captures().recordScreen();
     EXPECT_TRUE(app.recording().bar().isVisible());
     EXPECT_EQ(app.recording().bar().mode(), RecordingBarPresenter::Mode::picker);
     bar = shownBar();

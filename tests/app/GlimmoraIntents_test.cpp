@@ -4,6 +4,7 @@
 #include "app/LaunchTurns.h"
 #include "capture/CaptureCoordinator.h"
 #include "platform/SingleInstance.h"
+#include "support/FakeAppServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QDBusConnection>
@@ -65,24 +66,6 @@ GlimmoraIntents::Result<T> wait(ScriptedCaptures &scripted,
   return result.value_or(GlimmoraIntents::Result<T>(GlimmoraIntentError::noDisplayAvailable));
 }
 
-struct ScriptedRecording {
-  bool idle = true;
-  std::optional<quint32> active;
-  std::optional<QList<quint32>> displays = QList<quint32>{11, 12};
-  QList<quint32> started;
-  int stops = 0;
-  GlimmoraIntents::RecordingServices services;
-
-  ScriptedRecording() {
-    auto &r = services;
-    r.isIdle = [this] { return idle; };
-    r.activeDisplayID = [this] { return active; };
-    r.recordableDisplays = [this] { return displays; };
-    r.recordFullscreen = [this](quint32 id) { started << id; };
-    r.stopRecording = [this] { ++stops; };
-  }
-};
-
 }  // namespace
 
 TEST(GlimmoraIntentError, MessagesAndBusNames) {
@@ -139,29 +122,29 @@ TEST(GlimmoraIntents, TextCaptureOutcomes) {
 }
 
 TEST(GlimmoraIntents, RecordingStartStopAndToggle) {
-  ScriptedRecording r;
+  testsupport::FakeIntentRecording r;
   r.active = 12;
-  EXPECT_EQ(GlimmoraIntents::stopScreenRecording(r.services), GlimmoraIntentError::noActiveRecording);
-  EXPECT_EQ(GlimmoraIntents::startScreenRecording(r.services), std::nullopt);
+  EXPECT_EQ(GlimmoraIntents::stopScreenRecording(r), GlimmoraIntentError::noActiveRecording);
+  EXPECT_EQ(GlimmoraIntents::startScreenRecording(r, r), std::nullopt);
   EXPECT_EQ(r.started, QList<quint32>{12});
   r.active = 99;  // not recordable: the first display stands in
-  EXPECT_EQ(GlimmoraIntents::toggleScreenRecording(r.services), std::nullopt);
+  EXPECT_EQ(GlimmoraIntents::toggleScreenRecording(r, r), std::nullopt);
   EXPECT_EQ(r.started, (QList<quint32>{12, 11}));
 
   r.idle = false;
-  EXPECT_EQ(GlimmoraIntents::startScreenRecording(r.services), GlimmoraIntentError::recordingAlreadyActive);
-  EXPECT_EQ(GlimmoraIntents::toggleScreenRecording(r.services), std::nullopt);
-  EXPECT_EQ(GlimmoraIntents::stopScreenRecording(r.services), std::nullopt);
+  EXPECT_EQ(GlimmoraIntents::startScreenRecording(r, r), GlimmoraIntentError::recordingAlreadyActive);
+  EXPECT_EQ(GlimmoraIntents::toggleScreenRecording(r, r), std::nullopt);
+  EXPECT_EQ(GlimmoraIntents::stopScreenRecording(r), std::nullopt);
   EXPECT_EQ(r.stops, 2);
   EXPECT_EQ(r.started.size(), 2);
 }
 
 TEST(GlimmoraIntents, NoDisplayToRecord) {
-  ScriptedRecording r;
+  testsupport::FakeIntentRecording r;
   r.displays = std::nullopt;
-  EXPECT_EQ(GlimmoraIntents::startScreenRecording(r.services), GlimmoraIntentError::noDisplayAvailable);
+  EXPECT_EQ(GlimmoraIntents::startScreenRecording(r, r), GlimmoraIntentError::noDisplayAvailable);
   r.displays = QList<quint32>{};
-  EXPECT_EQ(GlimmoraIntents::toggleScreenRecording(r.services), GlimmoraIntentError::noDisplayAvailable);
+  EXPECT_EQ(GlimmoraIntents::toggleScreenRecording(r, r), GlimmoraIntentError::noDisplayAvailable);
   EXPECT_TRUE(r.started.isEmpty());
 }
 
@@ -172,9 +155,9 @@ TEST(IntentsAdaptor, AnswersOverTheBusWithoutBlocking) {
   const QString service = QStringLiteral("app.glimmora.Test.intents%1").arg(::getpid());
   SingleInstance instance(service);
   ASSERT_EQ(instance.claim(), SingleInstance::Role::Primary);
-  ScriptedRecording recording;
+  testsupport::FakeIntentRecording recording;
   LaunchTurns launch;
-  new IntentsAdaptor(instance.busObject(), scripted.coordinator, recording.services, launch);
+  new IntentsAdaptor(instance.busObject(), scripted.coordinator, recording, recording, launch);
 
   auto call = [&](const QString &method) {
     QProcess process;
@@ -243,9 +226,9 @@ TEST(IntentsAdaptor, ACaptureHoldsTheRestOfTheLaunchUntilItIsAnswered) {
   const QString service = QStringLiteral("app.glimmora.Test.launch%1").arg(::getpid());
   SingleInstance instance(service);
   ASSERT_EQ(instance.claim(), SingleInstance::Role::Primary);
-  ScriptedRecording recording;
+  testsupport::FakeIntentRecording recording;
   LaunchTurns launch;
-  new IntentsAdaptor(instance.busObject(), scripted.coordinator, recording.services, launch);
+  new IntentsAdaptor(instance.busObject(), scripted.coordinator, recording, recording, launch);
   // The launch's next step waits for the call to come in, as the first step under way would.
   std::shared_ptr<void> underWay = launch.hold();
   bool windowsShown = false;

@@ -1,19 +1,14 @@
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
+#include "app/StoreMenuContents.h"
 
-#include "artwork/MascotArt.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "support/StillsOnlyRecordings.h"
-#include "mascot/PoboSprites.h"
-#include "mascot/widgets/PoboEnvironment.h"
-#include "mascot/widgets/PoboHost.h"
-#include "support/FakeGlobalHotkeys.h"
+#include "support/FakeAppServices.h"
 #include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
-#include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
-#include "recording/RecordingSourceCatalog.h"
 #include "recording/ScreenRecordingManager.h"
 #include "support/TestEnvironment.h"
 #include "ui/SymbolImage.h"
@@ -77,65 +72,17 @@ RecordingProjectSummary project(const QString &name, bool unsaved = false) {
   return summary;
 }
 
-// The mascot host the menu opens the side panel through; it never starts here.
-struct IdlePobo {
-  explicit IdlePobo(UserDefaults &defaults) : host(std::make_unique<testsupport::FakeGlobalHotkeys>(), defaults, {}, sprites) {}
-  PoboSprites sprites{&MascotArt::picture};
-  PoboHost host;
-};
-
-// The recorder the menu follows and the bar it opens; nothing records here.
-struct IdleRecording {
-  CameraRecordingManager camera;
-  ScreenRecordingManager recorder{camera};
-  RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
-  RecordingBarPresenter bar{recorder, catalog, camera};
-};
-
 class TrayMenu : public testing::Test {
 protected:
   TrayMenu()
       : defaults(testsupport::sandboxHome() + QStringLiteral("/") +
                  QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name())),
-        stored(testsupport::sandboxHome() + QStringLiteral("/menu-history")), pobo(defaults),
-        view(defaults, stored.store, projectStore, recording.recorder, recording.bar, pobo.host) {
-    auto &s = view.services;
-    s.historyItems = [this] { return history; };
-    s.projects = [this] { return projects; };
-    s.recordingState = [this] { return state; };
-    s.canCheckForUpdates = [this] { return canCheck; };
-    s.refreshStores = [this] { log << QStringLiteral("refresh"); };
-    s.captureFullscreen = [this] { log << QStringLiteral("fullscreen"); };
-    s.captureWindow = [this] { log << QStringLiteral("window"); };
-    s.captureArea = [this] { log << QStringLiteral("area"); };
-    s.captureText = [this] { log << QStringLiteral("text"); };
-    s.recordScreen = [this] { log << QStringLiteral("picker"); };
-    s.stopRecording = [this] { log << QStringLiteral("stop"); };
-    s.showLibrary = [this](std::optional<CaptureLibraryFilter> filter) {
-      log << QStringLiteral("library %1").arg(filter ? int(*filter) : -1);
-    };
-    s.reloadProjects = [this] { log << QStringLiteral("reload projects"); };
-    s.projectOpener = [this]() -> std::function<void(const QUrl &)> {
-      if (!hasOpener) return {};
-      return [this](const QUrl &url) { log << QStringLiteral("open ") + url.toLocalFile(); };
-    };
-    s.showHistoryPreview = [this](const ScreenshotHistoryItem &item) { log << QStringLiteral("preview ") + item.fileName; };
-    s.copyText = [this](const QString &text) { log << QStringLiteral("copy ") + text; };
-    s.openFolder = [this](const QUrl &url) {
-      log << QStringLiteral("open folder ") + url.toLocalFile();
-      return openSucceeds;
-    };
-    s.showOpenScreenshotsFolderError = [this](const QString &directory, const std::optional<QString> &description) {
-      log << QStringLiteral("alert ") + directory + QStringLiteral(" | ") + description.value_or(QStringLiteral("none"));
-    };
-    s.openSidePanel = [this] { log << QStringLiteral("side panel"); };
-    s.showSettings = [this] { log << QStringLiteral("settings"); };
-    s.checkForUpdates = [this] { log << QStringLiteral("updates"); };
-    s.globalCaptureKey = [this](CaptureHotkeyAction action) -> std::optional<HotkeyShortcut> {
-      const auto found = captureKeys.find(action);
-      return found == captureKeys.end() ? std::nullopt : std::optional(found->second);
-    };
-    s.globalPanelKey = [this] { return panelKey; };
+        view(defaults, fakes.collaborators()) {
+    // The registered hot keys: Ctrl+Alt+1 to 5 and the side panel's Ctrl+Alt+6.
+    captureKeys = {{CaptureHotkeyAction::fullscreen, ctrlAlt(18)}, {CaptureHotkeyAction::window, ctrlAlt(19)},
+                   {CaptureHotkeyAction::area, ctrlAlt(20)},       {CaptureHotkeyAction::screenRecording, ctrlAlt(21)},
+                   {CaptureHotkeyAction::textCapture, ctrlAlt(23)}};
+    panelKey = ctrlAlt(22);
   }
 
   static HotkeyShortcut ctrlAlt(qint64 keyCode) {
@@ -149,24 +96,17 @@ protected:
   }
 
   UserDefaults defaults;
-  testsupport::StillsHistory stored;
-  IdlePobo pobo;
-  RecordingProjectStore projectStore;
-  IdleRecording recording;
+  testsupport::FakeMenu fakes;
   MenuBarView view;
-  QList<ScreenshotHistoryItem> history;
-  QList<RecordingProjectSummary> projects;
-  ScreenRecordingState state = ScreenRecordingState::idle;
-  bool canCheck = false;
-  bool hasOpener = true;
-  bool openSucceeds = true;
-  QStringList log;
-  // The registered hot keys: Ctrl+Alt+1 to 5 and the side panel's Ctrl+Alt+6.
-  std::map<CaptureHotkeyAction, HotkeyShortcut> captureKeys{
-      {CaptureHotkeyAction::fullscreen, ctrlAlt(18)}, {CaptureHotkeyAction::window, ctrlAlt(19)},
-      {CaptureHotkeyAction::area, ctrlAlt(20)},       {CaptureHotkeyAction::screenRecording, ctrlAlt(21)},
-      {CaptureHotkeyAction::textCapture, ctrlAlt(23)}};
-  std::optional<HotkeyShortcut> panelKey = ctrlAlt(22);
+  // What the fakes read, and the commands they log.
+  QList<ScreenshotHistoryItem> &history = fakes.contents.history;
+  QList<RecordingProjectSummary> &projects = fakes.contents.recordingProjects;
+  ScreenRecordingState &state = fakes.contents.state;
+  bool &canCheck = fakes.commands.canCheck;
+  bool &openSucceeds = fakes.desktop.opensFolders;
+  QStringList &log = fakes.log;
+  std::map<CaptureHotkeyAction, HotkeyShortcut> &captureKeys = fakes.shortcuts.captureKeys;
+  std::optional<HotkeyShortcut> &panelKey = fakes.shortcuts.panelKey;
 };
 
 TEST_F(TrayMenu, HoldsEveryCommandInItsFourGroups) {
@@ -225,17 +165,13 @@ TEST_F(TrayMenu, EmptySubmenusSayNothingIsThereWithoutASeparator) {
 
 // While the history is read the menu neither waits for it nor says it is empty.
 TEST_F(TrayMenu, HistorySubmenusWaitForTheReadWithoutClaimingNothingIsThere) {
-  bool read = false;
+  fakes.contents.historyRead = false;
   history = {record(QStringLiteral("first.png"))};
   history[0].capturedText = QStringLiteral("some words");
-  view.services.historyItems = [&]() -> std::optional<QList<ScreenshotHistoryItem>> {
-    if (!read) return std::nullopt;
-    return history;
-  };
   QMenu *menu = built();
   EXPECT_EQ(entries(submenu(menu, QStringLiteral("Recent Captures"))), (QStringList{"Show All Captures…"}));
   EXPECT_EQ(entries(submenu(menu, QStringLiteral("Recent Texts"))), (QStringList{"Show All Texts…"}));
-  read = true;
+  fakes.contents.historyRead = true;
   menu = built();
   EXPECT_EQ(entries(submenu(menu, QStringLiteral("Recent Captures"))), (QStringList{"first.png", "---", "Show All Captures…"}));
   EXPECT_EQ(entries(submenu(menu, QStringLiteral("Recent Texts"))), (QStringList{"some words", "---", "Show All Texts…"}));
@@ -357,11 +293,6 @@ TEST_F(TrayMenu, ChoosingAProjectReloadsTheListThenOpensIt) {
   QMenu *recordings = submenu(built(), QStringLiteral("Recordings"));
   recordings->actions().first()->trigger();
   EXPECT_EQ(log, (QStringList{"reload projects", "open /projects/Demo.glimmora-rec"}));
-
-  log.clear();
-  hasOpener = false;
-  recordings->actions().first()->trigger();
-  EXPECT_EQ(log, QStringList{"reload projects"});
 }
 
 struct StateCase {
@@ -374,12 +305,9 @@ class TrayMenuRecordScreen : public testing::TestWithParam<StateCase> {};
 
 TEST_P(TrayMenuRecordScreen, IsEnabledOnlyWhileIdle) {
   UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/record-") + QString::fromLatin1(GetParam().name));
-  testsupport::StillsHistory stored(testsupport::sandboxHome() + QStringLiteral("/menu-history"));
-  IdlePobo pobo(defaults);
-  RecordingProjectStore projectStore;
-  IdleRecording recording;
-  MenuBarView view(defaults, stored.store, projectStore, recording.recorder, recording.bar, pobo.host);
-  view.services.recordingState = [] { return GetParam().state; };
+  testsupport::FakeMenu fakes;
+  fakes.contents.state = GetParam().state;
+  MenuBarView view(defaults, fakes.collaborators());
   view.rebuild();
   EXPECT_EQ(find(view.menu(), QStringLiteral("Record Screen"))->isEnabled(), GetParam().enabled);
 }
@@ -509,14 +437,17 @@ TEST_F(TrayMenu, Photograph) {
   }
 }
 
-// The tray over a history of its own and an idle recorder and mascot.
+// The tray over a history of its own and an idle recorder; its commands are logged.
 class TrayExtra : public testing::Test {
 protected:
   testsupport::StillsHistory stored{testsupport::sandboxHome() + QStringLiteral("/menu-history")};
-  IdlePobo pobo{UserDefaults::standard()};
   RecordingProjectStore projectStore;
-  IdleRecording recording;
-  MenuBarExtra extra{stored.store, projectStore, recording.recorder, recording.bar, pobo.host};
+  CameraRecordingManager camera;
+  ScreenRecordingManager recorder{camera};
+  StoreMenuContents contents{stored.store, projectStore, recorder};
+  testsupport::FakeMenu fakes;
+  MenuBarExtra extra{stored.store, projectStore, recorder,
+                     {contents, fakes.shortcuts, fakes.commands, fakes.commands, fakes.desktop}};
 };
 
 TEST_F(TrayExtra, ALeftOrMiddleClickOnTheIconOpensTheMenu) {

@@ -20,6 +20,7 @@
 #include "platform/Appearance.h"
 
 #include "support/FakeGlobalHotkeys.h"
+#include "support/FakeMascotServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -39,30 +40,9 @@ protected:
     store->registerDefaults(PoboPreferences::defaults());
     // The welcome of a first start is not what these tests look at.
     store->setBool(PoboPreferences::kIntroduced, true);
-    PoboEnvironment world;
-    world.now = [this] { return PoboClock::uptime() + ahead; };
-    world.pointer = [this] { return pointer; };
-    world.leftButtonDown = [this] { return leftButton; };
-    world.reducedMotion = [this] { return reducedMotion; };
-    world.fullScreenApp = [this](const QScreen *) { return fullScreen; };
-    world.captureToolRunning = [] { return false; };
-    world.countdownRunning = [] { return false; };
-    world.recordingOn = [this] { return recordingOn; };
-    world.recordingPaused = [this] { return recordingPaused; };
-    world.recordedSeconds = [this] { return recordedSeconds; };
-    // The tests tell the pet of a recording by running its check by hand.
-    world.watchRecording = [](PoboObservation &) {};
-    world.exportProgress = [this] { return exportProgress; };
-    world.readingCount = [this] { return readingCount; };
-    world.watchReadingCount = [this](PoboObservation &watch) { readingWatch = &watch; };
-    world.random = [](double low, double high) { return (low + high) / 2; };
-    world.captureArea = [this] { actions << QStringLiteral("area"); };
-    world.captureText = [this] { actions << QStringLiteral("text"); };
-    world.recordScreen = [this] { actions << QStringLiteral("record"); };
-    world.captureWindow = [this] { actions << QStringLiteral("window"); };
-    world.captureFullscreen = [this] { actions << QStringLiteral("fullscreen"); };
-    world.textShortcutLabel = [] { return QStringLiteral("Ctrl+Shift+2"); };
-    world.panelShortcutLabel = [] { return PoboHost::panelShortcut().displayText(); };
+    commands.textLabel = QStringLiteral("Ctrl+Shift+2");
+    commands.panelLabel = PoboHost::panelShortcut().displayText();
+    PoboEnvironment world{desktop, recording, work, commands, *store, {}};
     world.panel.openImages = [this](const QList<QUrl> &urls) { opened << urls; };
     auto owned = std::make_unique<testsupport::FakeGlobalHotkeys>();
     hotkeys = owned.get();
@@ -89,20 +69,25 @@ protected:
   std::unique_ptr<UserDefaults> store;
   PoboSprites sprites{&MascotArt::picture};
   testsupport::FakeGlobalHotkeys *hotkeys = nullptr;
+  testsupport::FakePoboDesktop desktop;
+  testsupport::FakePoboRecording recording;
+  testsupport::FakePoboWork work;
+  testsupport::FakePoboCommands commands;
   std::unique_ptr<PoboHost> host;
-  double ahead = 0;
-  QPointF pointer{10, 10};
-  bool leftButton = false;
-  bool reducedMotion = false;
-  bool fullScreen = false;
-  bool recordingOn = false;
-  bool recordingPaused = false;
-  double recordedSeconds = 0;
-  double exportProgress = 0;
-  int readingCount = 0;
+  // What the fakes answer, and the commands they heard, by the names the tests use.
+  double &ahead = desktop.ahead;
+  QPointF &pointer = desktop.pointerAt;
+  bool &leftButton = desktop.leftButton;
+  bool &reducedMotion = desktop.motionReduced;
+  bool &fullScreen = desktop.fullScreen;
+  bool &recordingOn = recording.on;
+  bool &recordingPaused = recording.paused;
+  double &recordedSeconds = recording.seconds;
+  double &exportProgress = work.progress;
+  int &readingCount = work.reading;
   // The pet's watch on the reading count; a test reports changes through it.
-  PoboObservation *readingWatch = nullptr;
-  QStringList actions;
+  PoboObservation *&readingWatch = work.readingWatch;
+  QStringList &actions = commands.actions;
   // The images dropped on the mascot, as handed on to be opened.
   QList<QUrl> opened;
 };

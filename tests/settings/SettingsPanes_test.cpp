@@ -15,6 +15,7 @@
 #include "settings/SettingsPill.h"
 #include "settings/SettingsQualitySlider.h"
 #include "settings/SettingsSegmented.h"
+#include "settings/SystemSettingsDesktop.h"
 #include "settings/SettingsSwitch.h"
 #include "settings/SettingsToggleRow.h"
 #include "settings/VideoSettingsPane.h"
@@ -214,8 +215,7 @@ TEST_F(SettingsPanesTest, ACountdownChangedElsewhereMovesTheChoice) {
 
 TEST_F(SettingsPanesTest, ThreeSecondsChosenHereDelayTheNextFullScreenCapture) {
   // The pane over the application's own store, as the capture road reads it.
-  SettingsContext context = test.context;
-  context.defaults = &UserDefaults::standard();
+  SettingsContext context = test.over(UserDefaults::standard());
   ScreenshotsSettingsPane pane(context);
   rowTitled<SettingsChoiceRow>(&pane, QStringLiteral("Countdown"))->control()->segment(1)->click();
 
@@ -362,7 +362,7 @@ TEST_F(GeneralPaneTest, SettingsOtherPartsApplyAtOnceArePushed) {
 }
 
 TEST_F(GeneralPaneTest, TheMascotsGroupStandsBetweenSystemAndCaptureVisibility) {
-  test.context.makeMascotSection = [] { return new SettingsGroup(QStringLiteral("Pobo and the side tab"), std::nullopt); };
+  test.neighbours.mascotSection = [] { return new SettingsGroup(QStringLiteral("Pobo and the side tab"), std::nullopt); };
   QStringList titles;
   for (const SettingsGroup *group : pane().findChildren<SettingsGroup *>()) titles << group->title();
   EXPECT_EQ(titles, (QStringList{QStringLiteral("Permissions"), QStringLiteral("Where to save"), QStringLiteral("Library"),
@@ -397,9 +397,11 @@ TEST_F(GeneralPaneTest, AFailedLoginItemChangeShowsTheErrorLineAndTheRealStatus)
 }
 
 TEST_F(GeneralPaneTest, TheSwitchCreatesAndRemovesTheAutostartEntry) {
-  test.context.setLaunchAtLogin = [](bool enabled) { return LaunchAtLoginController::setEnabled(enabled); };
-  test.context.launchAtLoginStatus = [] { return LaunchAtLoginController::currentStatus(); };
-  auto *row = static_cast<SettingsToggleRow *>(pane().launchAtLoginRow());
+  // The pane over the desktop's own autostart entry.
+  SystemSettingsDesktop system;
+  SettingsContext context = test.over(test.defaults, system);
+  GeneralSettingsPane pane(context, permissions);
+  auto *row = static_cast<SettingsToggleRow *>(pane.launchAtLoginRow());
   const QString entry = LaunchAtLoginController::entryPath();
   ASSERT_FALSE(QFile::exists(entry));
   row->control()->click();

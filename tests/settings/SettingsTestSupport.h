@@ -8,6 +8,7 @@
 #include "settings/model/PermissionProbe.h"
 #include "settings/model/SettingsNavigation.h"
 #include "support/FakeGlobalHotkeys.h"
+#include "support/FakeSettingsServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QMutex>
@@ -73,79 +74,58 @@ private:
 };
 
 // A settings context of a test's own: a fresh store, hot keys in memory, a
-// fake probe, and closures that record what they were asked.
+// fake probe, and fakes that record what they were asked.
 class TestSettingsContext {
 public:
   TestSettingsContext()
       : defaults(testsupport::sandboxHome() + QStringLiteral("/settings-") +
                  QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name()) +
                  QStringLiteral(".json")),
-        probe(std::make_shared<FakePermissionProbe>()) {
-    QFile::remove(defaults.filePath());
-    defaults.reload();
-    hotkeys = std::make_unique<HotkeyManager>(std::make_unique<testsupport::FakeGlobalHotkeys>(), defaults);
-    context.defaults = &defaults;
-    context.navigation = &navigation;
-    context.hotkeys = hotkeys.get();
-    context.probe = probe;
-    context.openPermissionHelp = [this](PermissionHelpTopic topic, QWidget *) { helpShown << enumNameOf(topic); };
-    context.chooseFolder = [this](QWidget *, const QString &start,
-                                  const std::function<void(std::optional<QString>)> &done) {
-      chooserStarts << start;
-      done(chosenFolder);
-    };
-    context.openUrl = [this](const QUrl &url, QObject *, const std::function<void(bool)> &done) {
-      openedUrls << url;
-      done(opens);
-    };
-    context.showLibrary = [this](std::optional<CaptureLibraryFilter> filter) { libraryShows.push_back(filter); };
-    context.setLaunchAtLogin = [this](bool enabled) -> Result<void> {
-      launchRequests.push_back(enabled);
-      if (launchFailure) return Failure(*launchFailure);
-      launchStatus = enabled ? LaunchAtLoginStatus::enabled : LaunchAtLoginStatus::disabled;
-      return Result<void>::success();
-    };
-    context.launchAtLoginStatus = [this] { return launchStatus; };
-    context.showWelcomeAgain = [this] { ++welcomeShows; };
-    context.resyncLibraryIndex = [this] { ++indexSyncs; };
-    context.enterRegularPolicy = [this] { ++policyEnters; };
-    context.leaveRegularPolicy = [this] { ++policyLeaves; };
-    context.websiteAddress = QStringLiteral("https://example.org");
-    context.websiteHost = QStringLiteral("example.org");
-    context.privacyAddress = QStringLiteral("https://example.org/privacy");
-    context.sidePanelShortcut = HotkeyShortcut{
+        probe(std::make_shared<FakePermissionProbe>()), hotkeys(freshHotkeys(defaults)), context(over(defaults)) {}
+
+  // The same fakes over another store, and over another desktop.
+  [[nodiscard]] SettingsContext over(UserDefaults &store) { return over(store, desktop); }
+  [[nodiscard]] SettingsContext over(UserDefaults &store, SettingsDesktop &services) {
+    SettingsContext made{store, navigation, *hotkeys, services, neighbours, neighbours, probe};
+    made.websiteAddress = QStringLiteral("https://example.org");
+    made.websiteHost = QStringLiteral("example.org");
+    made.privacyAddress = QStringLiteral("https://example.org/privacy");
+    made.sidePanelShortcut = HotkeyShortcut{
         HotkeyShortcut::Modifiers{HotkeyShortcut::Modifiers::command | HotkeyShortcut::Modifiers::option}, 22};
+    return made;
   }
 
-  static QString enumNameOf(PermissionHelpTopic topic) {
-    switch (topic) {
-    case PermissionHelpTopic::screenRecording: return QStringLiteral("screenRecording");
-    case PermissionHelpTopic::microphone: return QStringLiteral("microphone");
-    case PermissionHelpTopic::camera: return QStringLiteral("camera");
-    case PermissionHelpTopic::inputMonitoring: return QStringLiteral("inputMonitoring");
-    }
-    return {};
-  }
+  static QString enumNameOf(PermissionHelpTopic topic) { return testsupport::FakeSettingsDesktop::topicName(topic); }
 
   UserDefaults defaults;
   std::shared_ptr<FakePermissionProbe> probe;
   std::unique_ptr<HotkeyManager> hotkeys;
   SettingsNavigation navigation;
+  testsupport::FakeSettingsDesktop desktop;
+  testsupport::FakeSettingsNeighbours neighbours;
   SettingsContext context;
 
-  QStringList helpShown;
-  QStringList chooserStarts;
-  std::optional<QString> chosenFolder;
-  QList<QUrl> openedUrls;
-  bool opens = true;  // whether a browser or viewer takes what is opened
-  std::vector<std::optional<CaptureLibraryFilter>> libraryShows;
-  std::vector<bool> launchRequests;
-  std::optional<QString> launchFailure;
-  LaunchAtLoginStatus launchStatus = LaunchAtLoginStatus::disabled;
-  int welcomeShows = 0;
-  int indexSyncs = 0;
-  int policyEnters = 0;
-  int policyLeaves = 0;
+  // What the fakes were asked and answer, by the names the tests use.
+  QStringList &helpShown = desktop.helpShown;
+  QStringList &chooserStarts = desktop.chooserStarts;
+  std::optional<QString> &chosenFolder = desktop.chosenFolder;
+  QList<QUrl> &openedUrls = desktop.openedUrls;
+  bool &opens = desktop.opens;
+  std::vector<std::optional<CaptureLibraryFilter>> &libraryShows = neighbours.libraryShows;
+  std::vector<bool> &launchRequests = desktop.launchRequests;
+  std::optional<QString> &launchFailure = desktop.launchFailure;
+  LaunchAtLoginStatus &launchStatus = desktop.launchStatus;
+  int &welcomeShows = neighbours.welcomeShows;
+  int &indexSyncs = neighbours.indexSyncs;
+  int &policyEnters = neighbours.policyEnters;
+  int &policyLeaves = neighbours.policyLeaves;
+
+private:
+  static std::unique_ptr<HotkeyManager> freshHotkeys(UserDefaults &store) {
+    QFile::remove(store.filePath());
+    store.reload();
+    return std::make_unique<HotkeyManager>(std::make_unique<testsupport::FakeGlobalHotkeys>(), store);
+  }
 };
 
 }  // namespace settingstest

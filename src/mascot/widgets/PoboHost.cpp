@@ -3,6 +3,7 @@
 #include "capture/HotkeyKeyCodes.h"
 #include "capture/Notices.h"
 #include "mascot/MascotLog.h"
+#include "mascot/widgets/PoboDesktop.h"
 #include "mascot/NoticeRouting.h"
 #include "mascot/PetRules.h"
 #include "mascot/PoboPreferences.h"
@@ -23,9 +24,10 @@ constexpr qint64 kSixKeyCode = 22;
 
 PoboHost::PoboHost(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &defaults, PoboEnvironment environment,
                    PoboSprites &sprites, QObject *parent)
-    : QObject(parent), m_hotkeys(std::move(hotkeys)), m_defaults(defaults), m_environment(std::move(environment)),
+    : QObject(parent), m_hotkeys(std::move(hotkeys)), m_defaults(defaults),
+      m_environment{environment.desktop, environment.recording, environment.work, environment.commands, defaults,
+                    std::move(environment.panel)},
       m_sprites(sprites) {
-  m_environment.defaults = &m_defaults;
   connect(m_hotkeys.get(), &GlobalHotkeys::pressed, this, [this](quint32 id) {
     // Other hot keys of the application pass by untouched.
     if (id != panelHotKeyID()) return;
@@ -96,7 +98,7 @@ void PoboHost::present(const Notice &notice) {
     noticePill().show(notice.kind, notice.title, notice.detail, notice.pose, notice.seconds, notice.displayID);
     return;
   }
-  pet->lastTouch = m_environment.now();
+  pet->lastTouch = m_environment.desktop.now();
   if (pet->asleep) pet->wake();
   if (const std::optional<PetReaction> reaction = PetRules::reaction(notice.kind, notice.reading, notice.pose))
     pet->react(reaction->look(), reaction->millis / 1000.0, reaction->hop);

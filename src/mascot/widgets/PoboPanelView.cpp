@@ -6,7 +6,11 @@
 #include "mascot/PoboColors.h"
 #include "mascot/PoboShapes.h"
 #include "mascot/PoboSideTabModel.h"
+#include "mascot/widgets/PoboCommands.h"
+#include "mascot/widgets/PoboDesktop.h"
 #include "mascot/widgets/PoboEnvironment.h"
+#include "mascot/widgets/PoboRecording.h"
+#include "mascot/widgets/PoboWork.h"
 #include "mascot/widgets/PoboPanelTiles.h"
 #include "mascot/widgets/PoboSurface.h"
 #include "platform/UserDefaults.h"
@@ -226,7 +230,7 @@ QString PoboPanelView::libraryShortcutText() {
 
 QString PoboPanelView::shortcutText(int captureAction) const {
   const auto action = static_cast<CaptureHotkeyAction>(captureAction);
-  const auto shortcuts = CaptureHotkeyPreferences::shortcuts({action}, *m_world.defaults);
+  const auto shortcuts = CaptureHotkeyPreferences::shortcuts({action}, m_world.defaults);
   const auto found = shortcuts.find(action);
   return found == shortcuts.end() ? QString() : found->second.displayText();
 }
@@ -336,16 +340,21 @@ QWidget *PoboPanelView::makeActions() {
     connect(tile, &QAbstractButton::clicked, this, hand(operation));
     tiles->addWidget(tile);
   };
-  addTile(panelText("Area"), "rectangle.dashed", std::nullopt, CaptureHotkeyAction::area, world.captureArea);
-  addTile(panelText("Text"), "text.viewfinder", std::nullopt, CaptureHotkeyAction::textCapture, world.captureText);
-  addTile(panelText("Record"), "record.circle", PoboColors::red(), CaptureHotkeyAction::screenRecording, world.recordScreen);
+  addTile(panelText("Area"), "rectangle.dashed", std::nullopt, CaptureHotkeyAction::area,
+          [commands = &world.commands] { commands->captureArea(); });
+  addTile(panelText("Text"), "text.viewfinder", std::nullopt, CaptureHotkeyAction::textCapture,
+          [commands = &world.commands] { commands->captureText(); });
+  addTile(panelText("Record"), "record.circle", PoboColors::red(), CaptureHotkeyAction::screenRecording,
+          [commands = &world.commands] { commands->recordScreen(); });
   auto addSmall = [&](const QString &title, const char *symbol, CaptureHotkeyAction action, std::function<void()> operation) {
     auto *button = new PoboSmallAction(title, shortcutText(int(action)), QLatin1String(symbol), actions);
     connect(button, &QAbstractButton::clicked, this, hand(operation));
     small->addWidget(button);
   };
-  addSmall(panelText("Window"), "macwindow.on.rectangle", CaptureHotkeyAction::window, world.captureWindow);
-  addSmall(panelText("Full screen"), "macwindow", CaptureHotkeyAction::fullscreen, world.captureFullscreen);
+  addSmall(panelText("Window"), "macwindow.on.rectangle", CaptureHotkeyAction::window,
+           [commands = &world.commands] { commands->captureWindow(); });
+  addSmall(panelText("Full screen"), "macwindow", CaptureHotkeyAction::fullscreen,
+           [commands = &world.commands] { commands->captureFullscreen(); });
   return actions;
 }
 

@@ -1,6 +1,10 @@
 #include "PoboPet.h"
 
 #include "mascot/PetMotion.h"
+#include "mascot/widgets/PoboCommands.h"
+#include "mascot/widgets/PoboDesktop.h"
+#include "mascot/widgets/PoboRecording.h"
+#include "mascot/widgets/PoboWork.h"
 #include "mascot/PetPlacement.h"
 #include "mascot/PetRules.h"
 #include "mascot/PoboObservation.h"
@@ -34,11 +38,11 @@ constexpr double kDragThreshold = 5;
 
 }  // namespace
 
-double PoboPet::now() const { return world().now(); }
+double PoboPet::now() const { return world().desktop.now(); }
 
-UserDefaults &PoboPet::defaults() const { return *world().defaults; }
+UserDefaults &PoboPet::defaults() const { return world().defaults; }
 
-bool PoboPet::reduceMotion() const { return world().reducedMotion(); }
+bool PoboPet::reduceMotion() const { return world().desktop.reducedMotion(); }
 
 bool PoboPet::docked() const { return PoboPreferences::docked(defaults()); }
 
@@ -72,7 +76,7 @@ PoboPet::PoboPet(const PoboEnvironment &environment, PoboSprites &sprites)
   connect(m_view, &PoboPetView::imagesEntered, this, [this](const QList<QUrl> &images) { (void)dragEntered(images); });
   connect(m_view, &PoboPetView::imagesLeft, this, &PoboPet::dragExited);
   connect(m_view, &PoboPetView::imagesDropped, this, &PoboPet::dropped);
-  m_view->clock = [this] { return world().now(); };
+  m_view->clock = [this] { return world().desktop.now(); };
   m_panel->setContentSize(stage().toSize());
   m_view->layoutStage(stage());
 }
@@ -100,16 +104,16 @@ void PoboPet::begin() {
   fadePanel(1, 0.25);
   m_life->start();
   m_zoneTimer->start();
-  m_blinker->setInterval(world().random(2.8, 6.5));
+  m_blinker->setInterval(world().desktop.random(2.8, 6.5));
   m_blinker->start();
-  m_hopper->setInterval(world().random(14, 28));
+  m_hopper->setInterval(world().desktop.random(14, 28));
   m_hopper->start();
   if (defaults().boolValue(PoboPreferences::kTips)) m_tipper->start();
   m_recordingWatch = new PoboObservation([this] { syncRecording(); }, this);
-  world().watchRecording(*m_recordingWatch);
+  world().recording.watchRecording(*m_recordingWatch);
   syncRecording();
   m_indexWatch = new PoboObservation([this] { indexProgress(); }, this);
-  world().watchReadingCount(*m_indexWatch);
+  world().work.watchReadingCount(*m_indexWatch);
   indexProgress();
   auto watchScreens = [this] {
     for (const QMetaObject::Connection &connection : std::as_const(m_screenGeometryWatches)) disconnect(connection);
@@ -364,7 +368,7 @@ void PoboPet::dockBack() {
 }
 
 void PoboPet::tickLife() {
-  const bool full = world().fullScreenApp(homeScreen());
+  const bool full = world().desktop.fullScreenApp(homeScreen());
   if (full != suspended) {
     suspended = full;
     updateAway();
@@ -390,7 +394,7 @@ void PoboPet::syncLook() {
 void PoboPet::lookAtPointer() {
   int direction = 0;
   if (defaults().boolValue(PoboPreferences::kLook) && calm() && !hover && (!docked() || popped)) {
-    const QPointF d = world().pointer() - m_panel->frame().center();
+    const QPointF d = world().desktop.pointer() - m_panel->frame().center();
     if (std::hypot(d.x(), d.y()) < 300 && std::abs(d.x()) > 40) direction = d.x() > 0 ? 1 : -1;
   }
   if (direction != lookDir) {
@@ -411,7 +415,7 @@ void PoboPet::blinkNow() {
       self->refresh();
     });
   }
-  m_blinker->setInterval(world().random(2.8, 6.5));
+  m_blinker->setInterval(world().desktop.random(2.8, 6.5));
   m_blinker->start();
 }
 
@@ -419,17 +423,17 @@ void PoboPet::hopNow() {
   m_hopper->stop();
   if (calm() && !hover && lookDir == 0 && (!docked() || popped) && !reduceMotion())
     m_view->hop(stage().height() * 0.15, !jogging);
-  m_hopper->setInterval(world().random(14, 28));
+  m_hopper->setInterval(world().desktop.random(14, 28));
   m_hopper->start();
 }
 
 void PoboPet::tipNow() {
   if (!defaults().boolValue(PoboPreferences::kTips) || !calm() || hover || panelOpen) return;
-  const QStringList tips = PetRules::tips(world().textShortcutLabel(), world().panelShortcutLabel());
+  const QStringList tips = PetRules::tips(world().commands.textShortcutLabel(), world().commands.panelShortcutLabel());
   popOut();
   react(PetLook{QStringLiteral("ideia"), PoboDot::green, 0}, 3.2, true);
   std::optional<QString> tip;
-  if (!tips.isEmpty()) tip = tips[qsizetype(std::min<double>(tips.size() - 1, world().random(0, tips.size())))];
+  if (!tips.isEmpty()) tip = tips[qsizetype(std::min<double>(tips.size() - 1, world().desktop.random(0, tips.size())))];
   speak(petText("A tip."), tip, PoboDot::green, 5.0);
 }
 
@@ -653,12 +657,12 @@ void PoboPet::zoneTick() {
     }
     return;
   }
-  const QPointF pointer = world().pointer();
+  const QPointF pointer = world().desktop.pointer();
   const double tick = now();
   const QRectF zone = edgeZone();
   const bool inside = zone.contains(pointer);
   if (inside && !m_inZone) {
-    if (world().leftButtonDown() || world().countdownRunning() || world().captureToolRunning()) return;
+    if (world().desktop.leftButtonDown() || world().work.countdownRunning() || world().work.captureToolRunning()) return;
     m_inZone = true;
     hover = true;
     m_waved = false;
@@ -729,15 +733,10 @@ void PoboPet::showMenu(std::optional<QPoint> at) {
   auto *menu = new QMenu;
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const PoboEnvironment &environment = world();
-  menu->addAction(petText("Capture Area"), [capture = environment.captureArea] {
-    if (capture) capture();
-  });
-  menu->addAction(petText("Capture Text"), [capture = environment.captureText] {
-    if (capture) capture();
-  });
-  menu->addAction(petText("Record Screen"), [record = environment.recordScreen] {
-    if (record) record();
-  });
+  PoboCommands *commands = &environment.commands;
+  menu->addAction(petText("Capture Area"), [commands] { commands->captureArea(); });
+  menu->addAction(petText("Capture Text"), [commands] { commands->captureText(); });
+  menu->addAction(petText("Record Screen"), [commands] { commands->recordScreen(); });
   menu->addSeparator();
   QPointer<PoboPet> self(this);
   menu->addAction(petText("Open Side Panel"), [self] {
@@ -754,7 +753,7 @@ void PoboPet::showMenu(std::optional<QPoint> at) {
       if (self) self->fallAsleep(true);
     });
   }
-  menu->addAction(petText("Hide Pobo"), [defaults = environment.defaults] {
+  menu->addAction(petText("Hide Pobo"), [defaults = &environment.defaults] {
     defaults->setBool(PoboPreferences::kEnabled, false);
   });
   AppWindowSharing::markOwnWindow(menu);
@@ -787,9 +786,9 @@ void PoboPet::dropped(const QList<QUrl> &images) {
 }
 
 void PoboPet::syncRecording() {
-  const bool on = world().recordingOn();
-  const bool isPaused = world().recordingPaused();
-  m_recordedTime = world().recordedSeconds();
+  const bool on = world().recording.recordingOn();
+  const bool isPaused = world().recording.recordingPaused();
+  m_recordedTime = world().recording.recordedSeconds();
   if (on != recording) {
     recording = on;
     paused = isPaused;
@@ -815,7 +814,7 @@ void PoboPet::syncRecording() {
 }
 
 void PoboPet::pollExport() {
-  const double progress = world().exportProgress();
+  const double progress = world().work.exportProgress();
   if (progress > 0 && progress < 1) {
     if (!task) startTask(QStringLiteral("export"), petText("Exporting the video"));
     m_taskProgress = progress;
@@ -838,7 +837,7 @@ void PoboPet::startTask(const QString &identifier, const QString &label) {
 }
 
 void PoboPet::indexProgress() {
-  const int left = world().readingCount();
+  const int left = world().work.readingCount();
   const bool was = indexing;
   // Starts with three or more images waiting and ends only when none is left.
   indexing = was ? left > 0 : left > 2;

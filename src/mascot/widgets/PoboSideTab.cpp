@@ -4,7 +4,11 @@
 #include "mascot/PoboSideTabModel.h"
 #include "mascot/PoboObservation.h"
 #include "mascot/PoboTimer.h"
+#include "mascot/widgets/PoboCommands.h"
+#include "mascot/widgets/PoboDesktop.h"
 #include "mascot/widgets/PoboEnvironment.h"
+#include "mascot/widgets/PoboRecording.h"
+#include "mascot/widgets/PoboWork.h"
 #include "mascot/widgets/PoboPanel.h"
 #include "mascot/widgets/PoboPanelView.h"
 #include "mascot/widgets/PoboScreens.h"
@@ -105,7 +109,7 @@ double PoboSideTab::hoverWidth() const {
 void PoboSideTab::replace() {
   const QScreen *screen = PoboScreens::rightMost();
   if (!screen) return;
-  const QString place = world().defaults->string(PoboPreferences::kSideTabPlace).value_or(QString());
+  const QString place = world().defaults.string(PoboPreferences::kSideTabPlace).value_or(QString());
   // Measured only for the hover tab: at start it would load the first font
   // for a pill that shows no text.
   const PoboSideTabPhase phase = m_model->phase();
@@ -140,7 +144,7 @@ void PoboSideTab::setPhase(PoboSideTabPhase phase, bool animate) {
   const bool folding = phase != PoboSideTabPhase::open && old == PoboSideTabPhase::open;
   if (opening) {
     m_pointer.entered = false;
-    m_pointer.openedAt = world().now();
+    m_pointer.openedAt = world().desktop.now();
     m_model->setSearch(QString());
     if (m_model->services.refresh) m_model->services.refresh();
     m_model->loadRecents();
@@ -168,7 +172,7 @@ void PoboSideTab::setPhase(PoboSideTabPhase phase, bool animate) {
   if (phase == PoboSideTabPhase::open) m_panel->setTakesKey(true);
   if (opening != folding) Q_EMIT panelChanged(phase == PoboSideTabPhase::open);
   replace();
-  m_view->showPhase(animate && !world().reducedMotion());
+  m_view->showPhase(animate && !world().desktop.reducedMotion());
   applyVisibility();
 }
 
@@ -183,7 +187,7 @@ void PoboSideTab::applyVisibility() {
 }
 
 void PoboSideTab::checkFullScreen() {
-  const bool full = world().fullScreenApp(PoboScreens::rightMost());
+  const bool full = world().desktop.fullScreenApp(PoboScreens::rightMost());
   if (full == m_suspended) return;
   m_suspended = full;
   if (full && m_model->phase() != PoboSideTabPhase::rest) setPhase(PoboSideTabPhase::rest, true);
@@ -192,7 +196,7 @@ void PoboSideTab::checkFullScreen() {
 
 void PoboSideTab::tick() {
   const PoboEnvironment &environment = world();
-  const double now = environment.now();
+  const double now = environment.desktop.now();
   if (now - m_lastCheck >= 1.0) {
     m_lastCheck = now;
     checkFullScreen();
@@ -203,11 +207,11 @@ void PoboSideTab::tick() {
   SideTabPointerInput input;
   input.phase = m_model->phase();
   input.now = now;
-  input.pointer = environment.pointer();
+  input.pointer = environment.desktop.pointer();
   input.frame = m_panel->frame();
-  input.leftButton = environment.leftButtonDown();
-  input.countdownRunning = environment.countdownRunning();
-  input.captureToolRunning = environment.captureToolRunning;
+  input.leftButton = environment.desktop.leftButtonDown();
+  input.countdownRunning = environment.work.countdownRunning();
+  input.captureToolRunning = [work = &environment.work] { return work->captureToolRunning(); };
   input.pinned = m_model->pinned();
   input.isKeyWindow = m_panel->isActiveWindow();
   input.dropTargeted = m_model->dropTargeted();

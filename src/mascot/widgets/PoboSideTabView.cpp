@@ -6,7 +6,11 @@
 #include "mascot/PoboObservation.h"
 #include "mascot/PoboShapes.h"
 #include "mascot/PoboSideTabModel.h"
+#include "mascot/widgets/PoboCommands.h"
+#include "mascot/widgets/PoboDesktop.h"
 #include "mascot/widgets/PoboEnvironment.h"
+#include "mascot/widgets/PoboRecording.h"
+#include "mascot/widgets/PoboWork.h"
 #include "mascot/widgets/PoboPanelView.h"
 #include "mascot/widgets/PoboSurface.h"
 #include "ui/AppearanceScope.h"
@@ -44,7 +48,7 @@ PoboTabRest::PoboTabRest(PoboSideTabModel &model, const PoboEnvironment &world, 
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (m_model.onOpenPhase) m_model.onOpenPhase();
   });
-  m_world.watchRecording(*new PoboObservation([this] { update(); }, this));
+  m_world.recording.watchRecording(*new PoboObservation([this] { update(); }, this));
 }
 
 QPainterPath PoboTabRest::pillShape() const {
@@ -56,7 +60,7 @@ void PoboTabRest::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const bool dark = AppearanceScope::isDark(this);
-  const bool recording = m_world.recordingOn();
+  const bool recording = m_world.recording.recordingOn();
   const QPainterPath pill = pillShape();
   QColor shadow = PoboColors::ink().resolve(dark);
   shadow.setAlphaF(0.25f);
@@ -140,7 +144,7 @@ void PoboSideTabView::showPhase(bool animate) {
   m_hover->setVisible(phase == PoboSideTabPhase::hover);
   if (m_panel) m_panel->setVisible(true);
   m_slideDistance = 0;
-  if (animate && phase != m_shown && phase != PoboSideTabPhase::rest && !m_world.reducedMotion()) {
+  if (animate && phase != m_shown && phase != PoboSideTabPhase::rest && !m_world.desktop.reducedMotion()) {
     m_slideStart = PoboClock::uptime();
     m_slideDistance = phase == PoboSideTabPhase::open ? 360 : 120;
     m_slideTimer->start();
