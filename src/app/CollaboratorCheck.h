@@ -5,8 +5,6 @@
 class AppActivationPolicy;
 class AppDelegate;
 class AppRecording;
-class CaptureLibraryIndex;
-class CaptureLibraryModel;
 class CaptureCoordinator;
 class CaptureShelfPresenter;
 class MenuBarView;
@@ -19,15 +17,14 @@ struct SettingsContext;
 // listed here.
 namespace CollaboratorCheck {
 
-// `pobo` is what the application hands the mascot host; `library` and `settings` are the
-// application's library model and settings context.
+// `pobo` is what the application hands the mascot host; `settings` is the
+// application's settings context.
 [[nodiscard]] QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
-                                  const PoboEnvironment &pobo,
-                                  const CaptureLibraryModel &library, const SettingsContext &settings);
+                                  const PoboEnvironment &pobo, const SettingsContext &settings);
 // The same for the capture roads, the global keys and the shelf's editor openers.
 [[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter);
-// The same for the library's picture reading (as the index holds it) and the window count.
-[[nodiscard]] QStringList unboundWindows(const CaptureLibraryIndex &index, const AppActivationPolicy &policy);
+// The same for the window count.
+[[nodiscard]] QStringList unboundWindows(const AppActivationPolicy &policy);
 
 // The same for the recorder, its bar, area selection and targeting, and the recording intents.
 [[nodiscard]] QStringList unboundRecording(const AppRecording &recording);

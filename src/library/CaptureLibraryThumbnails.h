@@ -13,11 +13,9 @@
 #include <memory>
 #include <optional>
 
-namespace CaptureLibraryAnalyzer {
-struct Services;
-}
 class BoundedImageCache;
 class HandedOverPool;
+class LibraryPictures;
 
 // Small pictures of captures for every view that shows one: decoded off the
 // GUI thread at most 640 pixels a side, at most four at once (later requests
@@ -33,8 +31,8 @@ public:
   using Ticket = quint64;
   using Decoder = std::function<QImage(const CaptureLibraryItem &item)>;
 
-  // `pictures` loads the images and the recordings' frames.
-  explicit CaptureLibraryThumbnails(const CaptureLibraryAnalyzer::Services &pictures, QObject *parent = nullptr);
+  // `pictures` loads the images and the recordings' frames; it outlives the service.
+  explicit CaptureLibraryThumbnails(const LibraryPictures &pictures, QObject *parent = nullptr);
   ~CaptureLibraryThumbnails() override;
 
   static constexpr int kMaximumPixelSize = 640;
@@ -61,7 +59,7 @@ public:
   Decoder decoder;
 
   // The default decoder.
-  [[nodiscard]] static QImage decode(const CaptureLibraryAnalyzer::Services &pictures, const CaptureLibraryItem &item);
+  [[nodiscard]] static QImage decode(const LibraryPictures &pictures, const CaptureLibraryItem &item);
 
 private:
   struct Request {

@@ -5,8 +5,7 @@
 #include "library/CaptureLibraryThumbnails.h"
 #include "library/LibraryPrinters.h"
 #include "library/LibraryRecordings.h"
-#include "library/widgets/CaptureLibraryHookup.h"
-#include "media/MovieStill.h"
+#include "library/widgets/CaptureLibraryPictures.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -19,12 +18,6 @@ namespace {
 
 using librarytest::MovieDamage;
 
-// What the application reads a recording's pictures with.
-CaptureLibraryAnalyzer::Services recordedPictures() {
-  CaptureLibraryAnalyzer::Services pictures = CaptureLibraryHookup::analyzerServices();
-  pictures.movieFrame = &MovieStill::frame;
-  return pictures;
-}
 
 // A recording's library item, as the scan makes one from its folder.
 CaptureLibraryItem recordingItem(const QString &folder, double seconds) {
@@ -77,7 +70,8 @@ TEST_P(DamagedRecording, GivesAPlaceholderOnceAndNoAnalysis) {
   ASSERT_TRUE(librarytest::writeRecording(folder + QStringLiteral("/screen.mov"), size, 6));
   ASSERT_TRUE(librarytest::damageMovie(folder + QStringLiteral("/screen.mov"), GetParam().damage));
   const CaptureLibraryItem item = recordingItem(folder, 6);
-  const CaptureLibraryAnalyzer::Services pictures = recordedPictures();
+  // What the application reads a recording's pictures with.
+  const CaptureLibraryPictures pictures;
 
   CaptureLibraryThumbnails thumbnails{pictures};
   std::atomic<int> decodes = 0;
@@ -122,7 +116,8 @@ TEST(FinalVideoCutInHalf, IsShownAndReadAsFarAsItPlays) {
   ASSERT_TRUE(librarytest::damageMovie(final, MovieDamage::cutInHalf));
   CaptureLibraryItem item = recordingItem(folder, 6);
   item.fileURL = QUrl::fromLocalFile(final);
-  const CaptureLibraryAnalyzer::Services pictures = recordedPictures();
+  // What the application reads a recording's pictures with.
+  const CaptureLibraryPictures pictures;
   expectRecordedScreen(CaptureLibraryThumbnails::decode(pictures, item), size);
   const auto analysis = CaptureLibraryAnalyzer::read(pictures, item, std::nullopt);
   ASSERT_TRUE(analysis);
@@ -134,7 +129,8 @@ TEST(RecordingWithoutFootage, GivesNoPictureAndNoAnalysis) {
   const QString folder = recordingFolder("WithoutFootage");
   ASSERT_TRUE(librarytest::writeRecording(folder + QStringLiteral("/screen.mov"), QSize(1280, 720), 2, false));
   const CaptureLibraryItem item = recordingItem(folder, 2);
-  const CaptureLibraryAnalyzer::Services pictures = recordedPictures();
+  // What the application reads a recording's pictures with.
+  const CaptureLibraryPictures pictures;
   EXPECT_TRUE(CaptureLibraryThumbnails::decode(pictures, item).isNull());
   EXPECT_FALSE(CaptureLibraryAnalyzer::read(pictures, item, std::nullopt));
 }
@@ -159,7 +155,8 @@ TEST_P(RecordingOfSize, IsThumbnailedAndRead) {
   const QString folder = recordingFolder(GetParam().name);
   ASSERT_TRUE(librarytest::writeRecording(folder + QStringLiteral("/screen.mov"), GetParam().size, 6));
   const CaptureLibraryItem item = recordingItem(folder, 6);
-  const CaptureLibraryAnalyzer::Services pictures = recordedPictures();
+  // What the application reads a recording's pictures with.
+  const CaptureLibraryPictures pictures;
   expectRecordedScreen(CaptureLibraryThumbnails::decode(pictures, item), GetParam().size);
   const auto analysis = CaptureLibraryAnalyzer::read(pictures, item, std::nullopt);
   ASSERT_TRUE(analysis);

@@ -1,7 +1,7 @@
 #include "library/CaptureLibraryThumbnails.h"
-#include "library/LibraryPictures.h"
+#include "support/FakeLibraryServices.h"
 #include "library/LibraryPrinters.h"
-#include "library/widgets/CaptureLibraryHookup.h"
+#include "library/widgets/CaptureLibraryPictures.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -59,7 +59,8 @@ CaptureLibraryItem thumbnailItem(const QString &name, const QString &key) {
 }
 
 TEST(LibraryThumbnails, AtMostFourDecodesRunAndCancelledWaitersNeverDecode) {
-  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
+  testsupport::FakeLibraryPictures pictures;
+  CaptureLibraryThumbnails thumbnails{pictures};
   HeldDecoder held;
   thumbnails.decoder = [&held](const CaptureLibraryItem &item) { return held.decode(item); };
   QObject context;
@@ -84,7 +85,8 @@ TEST(LibraryThumbnails, AtMostFourDecodesRunAndCancelledWaitersNeverDecode) {
 }
 
 TEST(LibraryThumbnails, CachedKeysAnswerAtOnceAndNewKeysDecodeAgain) {
-  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
+  testsupport::FakeLibraryPictures pictures;
+  CaptureLibraryThumbnails thumbnails{pictures};
   std::atomic<int> decodes = 0;
   thumbnails.decoder = [&decodes](const CaptureLibraryItem &item) {
     ++decodes;
@@ -116,7 +118,7 @@ TEST(LibraryThumbnails, DefaultDecoderKeepsTheLongerSideWithinTheLimit) {
   CaptureLibraryItem item = thumbnailItem(QStringLiteral("wide"), path + QStringLiteral(":1.0"));
   item.fileURL = QUrl::fromLocalFile(path);
   // The application's image loader.
-  const CaptureLibraryAnalyzer::Services pictures = CaptureLibraryHookup::analyzerServices();
+  const CaptureLibraryPictures pictures;
   const QImage thumbnail = CaptureLibraryThumbnails::decode(pictures, item);
   EXPECT_EQ(thumbnail.size(), QSize(640, 160));
   item.fileURL = QUrl::fromLocalFile(path + QStringLiteral(".missing"));
