@@ -20,7 +20,7 @@ private:
 
 CaptureLibraryThumbnails::CaptureLibraryThumbnails(const LibraryPictures &pictures, QObject *parent)
     : QObject(parent),
-      decoder([&pictures](const CaptureLibraryItem &item) { return decode(pictures, item); }),
+      m_pictures(pictures),
       m_cache(std::make_unique<BoundedImageCache>(kCacheBytes, kCacheCount)),
       m_pool(std::make_unique<HandedOverPool>(kSlots, BackgroundPriority::Work::shown)) {
   m_lease = std::make_unique<ThumbnailCacheLease>(m_cache->makeLease());
@@ -83,8 +83,8 @@ void CaptureLibraryThumbnails::pump() {
     m_runningTickets.insert(next.ticket, false);
     const quint64 generation = m_cache->currentGeneration();
     // The window shows what it has meanwhile; its painting comes first.
-    FutureContinuation::whenReady(m_pool->run([decode = decoder, item = next.item] {
-      return decode ? decode(item) : QImage();
+    FutureContinuation::whenReady(m_pool->run([pictures = &m_pictures, item = next.item] {
+      return decode(*pictures, item);
     }), this, [this, next, generation](const QImage &image) {
           --m_running;
           const bool cancelled = m_runningTickets.take(next.ticket);

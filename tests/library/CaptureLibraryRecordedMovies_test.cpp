@@ -19,6 +19,32 @@ namespace {
 using librarytest::MovieDamage;
 
 
+// The application's pictures, counting the movie frames asked for.
+class CountedMovieFrames final : public LibraryPictures {
+public:
+  explicit CountedMovieFrames(const LibraryPictures &pictures) : m_pictures(pictures) {}
+
+  [[nodiscard]] QImage loadImage(const QString &path, int maxPixelSize) const override {
+    return m_pictures.loadImage(path, maxPixelSize);
+  }
+  [[nodiscard]] QImage movieFrame(const QString &path, double seconds, int maxPixelSize) const override {
+    ++frames;
+    return m_pictures.movieFrame(path, seconds, maxPixelSize);
+  }
+  [[nodiscard]] std::vector<CaptureTextLine> recognizeLines(const QImage &image, const std::vector<QRect> &regions,
+                                                            const std::function<bool()> &cancelled) const override {
+    return m_pictures.recognizeLines(image, regions, cancelled);
+  }
+  [[nodiscard]] Result<ScreenshotFileActions::ClipboardImage> readForClipboard(const QUrl &image) const override {
+    return m_pictures.readForClipboard(image);
+  }
+
+  mutable std::atomic<int> frames = 0;
+
+private:
+  const LibraryPictures &m_pictures;
+};
+
 // A recording's library item, as the scan makes one from its folder.
 CaptureLibraryItem recordingItem(const QString &folder, double seconds) {
   CaptureLibraryItem item;
@@ -73,13 +99,9 @@ TEST_P(DamagedRecording, GivesAPlaceholderOnceAndNoAnalysis) {
   // What the application reads a recording's pictures with.
   const CaptureLibraryPictures pictures;
 
-  CaptureLibraryThumbnails thumbnails{pictures};
-  std::atomic<int> decodes = 0;
-  const CaptureLibraryThumbnails::Decoder decode = thumbnails.decoder;
-  thumbnails.decoder = [&decodes, decode](const CaptureLibraryItem &each) {
-    ++decodes;
-    return decode(each);
-  };
+  CountedMovieFrames counted{pictures};
+  CaptureLibraryThumbnails thumbnails{counted};
+  std::atomic<int> &decodes = counted.frames;
   QObject context;
   std::optional<QImage> shown;
   thumbnails.request(item, &context, [&](const QImage &image) { shown = image; });

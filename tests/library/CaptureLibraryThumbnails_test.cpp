@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -18,14 +19,14 @@ namespace {
 // A decoder that holds every decode until the test lets it go.
 class HeldDecoder {
 public:
-  QImage decode(const CaptureLibraryItem &item) {
+  QImage decode(const QString &path) {
     std::unique_lock lock(m_mutex);
     ++m_started;
     m_changed.notify_all();
     m_changed.wait(lock, [this] { return m_released; });
     ++m_finished;
     QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(item.name == QLatin1String("red") ? Qt::red : Qt::blue);
+    image.fill(QFileInfo(path).completeBaseName() == QLatin1String("red") ? Qt::red : Qt::blue);
     return image;
   }
   void release() {
@@ -54,6 +55,7 @@ CaptureLibraryItem thumbnailItem(const QString &name, const QString &key) {
   CaptureLibraryItem item;
   item.id = name;
   item.name = name;
+  item.fileURL = QUrl::fromLocalFile(QStringLiteral("/thumbnails/") + name + QStringLiteral(".png"));
   item.thumbnailKey = key;
   return item;
 }
@@ -62,7 +64,7 @@ TEST(LibraryThumbnails, AtMostFourDecodesRunAndCancelledWaitersNeverDecode) {
   testsupport::FakeLibraryPictures pictures;
   CaptureLibraryThumbnails thumbnails{pictures};
   HeldDecoder held;
-  thumbnails.decoder = [&held](const CaptureLibraryItem &item) { return held.decode(item); };
+  pictures.load = [&held](const QString &path, int) { return held.decode(path); };
   QObject context;
   int delivered = 0;
   std::vector<CaptureLibraryThumbnails::Ticket> tickets;
@@ -88,10 +90,10 @@ TEST(LibraryThumbnails, CachedKeysAnswerAtOnceAndNewKeysDecodeAgain) {
   testsupport::FakeLibraryPictures pictures;
   CaptureLibraryThumbnails thumbnails{pictures};
   std::atomic<int> decodes = 0;
-  thumbnails.decoder = [&decodes](const CaptureLibraryItem &item) {
-    ++decodes;
+  // The file reads red, and green once edited (its second decode).
+  pictures.load = [&decodes](const QString &, int) {
     QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(item.thumbnailKey.endsWith(QLatin1String("2.0")) ? Qt::green : Qt::red);
+    image.fill(++decodes == 2 ? Qt::green : Qt::red);
     return image;
   };
   QObject context;

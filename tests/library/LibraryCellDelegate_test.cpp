@@ -45,7 +45,7 @@ TEST(LibraryCellTiles, AThumbnailArrivesFittedAndRoundedInEverySizeItIsDrawnAt) 
   testsupport::FakeLibraryPictures pictures;
   CaptureLibraryThumbnails thumbnails{pictures};
   // Wider than the cells: fitted, it leaves ground above and below.
-  thumbnails.decoder = [](const CaptureLibraryItem &) {
+  pictures.load = [](const QString &, int) {
     QImage image(640, 200, QImage::Format_RGB32);
     image.fill(Qt::red);
     return image;
@@ -92,7 +92,11 @@ TEST(LibraryCellTiles, AFileWithoutAPictureIsAskedForOnceAndShowsWhyItHasNone) {
   testsupport::FakeLibraryPictures pictures;
   CaptureLibraryThumbnails thumbnails{pictures};
   std::atomic<int> decodes = 0;
-  thumbnails.decoder = [&decodes](const CaptureLibraryItem &) {
+  pictures.load = [&decodes](const QString &, int) {
+    ++decodes;
+    return QImage();
+  };
+  pictures.frame = [&decodes](const QString &, double, int) {
     ++decodes;
     return QImage();
   };
@@ -130,7 +134,7 @@ TEST(LibraryCellTiles, PaletteAndOneBitPicturesKeepTheirColours) {
   testsupport::FakeLibraryPictures pictures;
   CaptureLibraryThumbnails thumbnails{pictures};
   for (const QImage::Format format : {QImage::Format_Indexed8, QImage::Format_Mono}) {
-    thumbnails.decoder = [format](const CaptureLibraryItem &) {
+    pictures.load = [format](const QString &, int) {
       QImage image(640, 400, format);
       image.setColorTable({qRgb(255, 0, 0), qRgb(255, 255, 255)});
       image.fill(0);

@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -30,10 +31,10 @@ protected:
     library.installOpener([this] { ++opened; });
     // Decodes run on the thumbnail workers and may outlive the test: they
     // share what they record rather than reach into the fixture.
-    thumbnails.decoder = [decodes = decodes](const CaptureLibraryItem &item) {
+    services.pictures.load = [decodes = decodes](const QString &path, int) {
       {
         const std::lock_guard lock(decodes->mutex);
-        decodes->names << item.name;
+        decodes->names << QFileInfo(path).completeBaseName();
       }
       QImage image(8, 8, QImage::Format_ARGB32);
       image.fill(Qt::red);
