@@ -1,7 +1,7 @@
 #include "AppQuitWork.h"
 
 #include "capture/ScreenshotHistoryStore.h"
-#include "desktop/StudioProjectRegistry.h"
+#include "recording/StudioProjectRegistry.h"
 #include "shelf/CaptureShelf.h"
 #include "ui/FailureAlert.h"
 

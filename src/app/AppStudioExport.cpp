@@ -1,6 +1,5 @@
 #include "AppStudioExport.h"
 
-#include "library/CaptureLibraryModel.h"
 #include "platform/HandedOverRun.h"
 #include "platform/UserDefaults.h"
 #include "shelf/widgets/CaptureShelfRecordings.h"
@@ -64,10 +63,3 @@ RecordingDeliverable &AppStudioExport::deliverable() const { return m_parts->del
 double AppStudioExport::runningExportProgress() const { return m_parts->dockProgress.shownProgress().value_or(0); }
 
 ShelfRecordings &AppStudioExport::shelfRecordings() const { return m_parts->shelfRecordings; }
-
-void AppStudioExport::install(CaptureLibraryModel &library) {
-  RecordingDeliverable *deliverable = &m_parts->deliverable;
-  library.services.resolveMovie = [deliverable](const QUrl &movie, std::function<void(Result<QUrl>)> done) {
-    deliverable->resolve(movie).then(deliverable, [done = std::move(done)](Result<QUrl> resolved) { done(resolved); });
-  };
-}

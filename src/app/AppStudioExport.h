@@ -2,7 +2,6 @@
 
 #include <memory>
 
-class CaptureLibraryModel;
 class RecordingAudioExporter;
 class RecordingDeliverable;
 class RecordingStudioExporter;
@@ -32,8 +31,6 @@ public:
 
   // The shelf's handling of recording movies.
   [[nodiscard]] ShelfRecordings &shelfRecordings() const;
-  // Replaces the library's handling of recording movies.
-  void install(CaptureLibraryModel &library);
 
 private:
   struct Parts;

@@ -4,9 +4,6 @@
 #include "capture/CaptureCoordinator.h"
 #include "capture/HotkeyManager.h"
 #include "desktop/AppActivationPolicy.h"
-#include "library/CaptureLibraryAnalyzer.h"
-#include "library/CaptureLibraryIndex.h"
-#include "library/CaptureLibraryModel.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
@@ -30,35 +27,8 @@ void check(QStringList &missing, const char *owner, Members members) {
 
 }  // namespace
 
-QStringList unbound(const PoboEnvironment &pobo, const CaptureLibraryModel &libraryModel) {
+QStringList unbound(const PoboEnvironment &pobo) {
   QStringList missing;
-  const CaptureLibraryModel::Services &library = libraryModel.services;
-  check(missing, "CaptureLibraryModel",
-        {{"index", libraryModel.index() != nullptr},
-         {"history", bool(library.history)},
-         {"historyDirectory", bool(library.historyDirectory)},
-         {"recordingsDirectory", bool(library.recordingsDirectory)},
-         {"activeRecordingFolder", bool(library.activeRecordingFolder)},
-         {"flushDrafts", bool(library.flushDrafts)},
-         {"resolveMovie", bool(library.resolveMovie)},
-         {"quickLookURL", bool(library.quickLookURL)},
-         {"showQuickLook", bool(library.showQuickLook)},
-         {"dismissQuickLook", bool(library.dismissQuickLook)},
-         {"annotate", bool(library.annotate)},
-         {"editVideo", bool(library.editVideo)},
-         {"copyImage", bool(library.copyImage)},
-         {"reveal", bool(library.reveal)},
-         {"chooseFolder", bool(library.chooseFolder)},
-         {"renameHistoryRecord", bool(library.renameHistoryRecord)},
-         {"removeTrashedHistoryRecords", bool(library.removeTrashedHistoryRecords)},
-         {"setProjectDisplayName", bool(library.setProjectDisplayName)},
-         {"reloadProjects", bool(library.reloadProjects)},
-         {"dismissShelfVideo", bool(library.dismissShelfVideo)},
-         {"dismissShelfRecording", bool(library.dismissShelfRecording)},
-         {"dismissShelfCards", bool(library.dismissShelfCards)},
-         {"activateApplication", bool(library.activateApplication)},
-         {"opener", libraryModel.hasOpener()}});
-
   const PoboPanelServices &panel = pobo.panel;
   check(missing, "PoboPanel",
         {{"items", bool(panel.items)},
@@ -154,13 +124,8 @@ QStringList unboundRecording(const AppRecording &recording) {
   return missing;
 }
 
-QStringList unboundWindows(const CaptureLibraryIndex &index, const AppActivationPolicy &policy) {
+QStringList unboundWindows(const AppActivationPolicy &policy) {
   QStringList missing;
-  const CaptureLibraryAnalyzer::Services &analyzer = index.analyzer();
-  check(missing, "CaptureLibraryAnalyzer",
-        {{"loadImage", bool(analyzer.loadImage)},
-         {"movieFrame", bool(analyzer.movieFrame)},
-         {"recognizeLines", bool(analyzer.recognizeLines)}});
   check(missing, "AppActivationPolicy",
         {{"tuckShelf", bool(policy.hooks().tuckShelf)}, {"untuckShelf", bool(policy.hooks().untuckShelf)}});
   return missing;

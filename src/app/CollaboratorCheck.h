@@ -4,8 +4,6 @@
 
 class AppActivationPolicy;
 class AppRecording;
-class CaptureLibraryIndex;
-class CaptureLibraryModel;
 class CaptureCoordinator;
 class CaptureShelfPresenter;
 struct PoboEnvironment;
@@ -16,12 +14,12 @@ struct PoboEnvironment;
 // listed here.
 namespace CollaboratorCheck {
 
-// `pobo` is what the application hands the mascot host; `library` is the application's library model.
-[[nodiscard]] QStringList unbound(const PoboEnvironment &pobo, const CaptureLibraryModel &library);
+// `pobo` is what the application hands the mascot host.
+[[nodiscard]] QStringList unbound(const PoboEnvironment &pobo);
 // The same for the capture roads, the global keys and the shelf's editor openers.
 [[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter);
-// The same for the library's picture reading (as the index holds it) and the window count.
-[[nodiscard]] QStringList unboundWindows(const CaptureLibraryIndex &index, const AppActivationPolicy &policy);
+// The same for the window count.
+[[nodiscard]] QStringList unboundWindows(const AppActivationPolicy &policy);
 
 // The same for the recorder, its bar, area selection and targeting, and the recording intents.
 [[nodiscard]] QStringList unboundRecording(const AppRecording &recording);

@@ -9,7 +9,10 @@
 #include "app/AnnotationServices.h"
 #include "app/AppDelegate.h"
 #include "app/AppHistoryRecordings.h"
+#include "app/AppLibraryHistory.h"
 #include "app/AppLibraryNeighbours.h"
+#include "app/AppLibraryProjects.h"
+#include "app/AppLibraryShelf.h"
 #include "app/AppLog.h"
 #include "app/AppRecording.h"
 #include "app/AppShelfHistory.h"
@@ -45,20 +48,18 @@
 #include "desktop/AppActivationPolicy.h"
 #include "desktop/PreviewWindowCaptureExclusion.h"
 #include "recording/StudioProjectRegistry.h"
-#include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryFiles.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryThumbnails.h"
 #include "library/MachineLibraryIndexPacing.h"
 #include "library/widgets/CaptureLibraryEditorRegistration.h"
-#include "library/widgets/CaptureLibraryHookup.h"
+#include "library/widgets/CaptureLibraryPictures.h"
 #include "library/widgets/CaptureLibraryView.h"
 #include "capture/Notices.h"
 #include "mascot/PoboSprites.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboHost.h"
-#include "media/MovieStill.h"
 #include "mascot/widgets/PoboStandardServices.h"
 #include "mascot/widgets/SystemPoboDesktop.h"
 #include "platform/AppPaths.h"
@@ -121,13 +122,6 @@ bool showMenuBarIcon() {
   return value ? UserDefaults::boolFromValue(*value) : true;
 }
 
-// What the library's analysis and thumbnails read pictures with.
-CaptureLibraryAnalyzer::Services libraryPictures() {
-  CaptureLibraryAnalyzer::Services pictures = CaptureLibraryHookup::analyzerServices();
-  pictures.movieFrame = &MovieStill::frame;
-  return pictures;
-}
-
 }  // namespace
 
 GlimmoraApp::GlimmoraApp(QObject *parent)
@@ -138,12 +132,19 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_historyRecordings(std::make_unique<AppHistoryRecordings>(m_recording->projects())),
       m_history(std::make_unique<ScreenshotHistoryStore>(ScreenshotHistoryStore::applicationSupportDirectory(),
                                                          *m_historyRecordings)),
-      m_libraryThumbnails(std::make_unique<CaptureLibraryThumbnails>(libraryPictures())),
+      m_libraryPictures(std::make_unique<CaptureLibraryPictures>()),
+      m_libraryThumbnails(std::make_unique<CaptureLibraryThumbnails>(*m_libraryPictures)),
       m_libraryIndexPacing(std::make_unique<MachineLibraryIndexPacing>(m_recording->recorder())),
       m_libraryIndex(std::make_unique<CaptureLibraryIndex>(
           AppPaths::applicationSupportDirectory() + QStringLiteral("/Library Index"), UserDefaults::standard(),
-          *m_libraryIndexPacing, libraryPictures())),
-      m_library(std::make_unique<CaptureLibraryModel>()), m_settingsNavigation(std::make_unique<SettingsNavigation>()),
+          *m_libraryIndexPacing, *m_libraryPictures)),
+      m_libraryHistory(std::make_unique<AppLibraryHistory>(*m_history)),
+      m_libraryProjects(std::make_unique<AppLibraryProjects>(*this)),
+      m_libraryNeighbours(std::make_unique<AppLibraryNeighbours>(*this)),
+      m_libraryShelf(std::make_unique<AppLibraryShelf>(*this)),
+      m_library(std::make_unique<CaptureLibraryModel>(*m_libraryHistory, *m_libraryProjects, *m_libraryPictures,
+                                                      *m_libraryNeighbours, *m_libraryShelf)),
+      m_settingsNavigation(std::make_unique<SettingsNavigation>()),
       m_settingsDesktop(std::make_unique<SystemSettingsDesktop>()),
       m_settingsNeighbours(
           std::make_unique<AppSettingsNeighbours>(*m_library, *m_libraryIndex, UserDefaults::standard(), *this)),
@@ -151,7 +152,6 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
                                                *m_settingsDesktop, *m_settingsNeighbours, *m_settingsNeighbours)),
       m_settingsWindow(std::make_unique<SettingsWindowController>(*m_settings)),
       m_welcomeWindow(std::make_unique<WelcomeWindowController>(*m_settings)),
-      m_libraryNeighbours(std::make_unique<AppLibraryNeighbours>(*m_settingsWindow)),
       m_annotation(std::make_unique<AnnotationServices>(UserDefaults::standard(), Keychain::system(),
                                                         AppPaths::applicationSupportDirectory(), *this)),
       m_countdown(std::make_unique<CaptureCountdownPresenter>()), m_capture(std::make_unique<CaptureCoordinator>()),
@@ -204,13 +204,10 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   }
   // The model lists what the index reads.
   m_library->setIndex(m_libraryIndex.get());
-  CaptureLibraryHookup::install(*m_library, *m_libraryIndex, *m_history);
-  // The library lists recording projects: it reads them again when they change, and has them reloaded.
+  // The library lists the history's captures and the recording projects: it reads them again when they change.
+  connect(m_history.get(), &ScreenshotHistoryStore::itemsChanged, m_libraryIndex.get(), &CaptureLibraryIndex::capturesChanged);
   connect(&m_recording->projects(), &RecordingProjectStore::projectsChanged, m_libraryIndex.get(),
           &CaptureLibraryIndex::capturesChanged);
-  m_library->services.reloadProjects = [projects = &m_recording->projects()] { projects->reload(); };
-  // The library has the open editors write their drafts before it reads a project.
-  m_library->services.flushDrafts = [projects = m_studioProjects.get()] { projects->flushDrafts(); };
   installUpdates();
   // Every window of ours stays out of still captures.
   m_ownWindows->install();
@@ -253,7 +250,6 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   };
   installRecordingServices();
   installSettingsServices();
-  m_studioExport->install(*m_library);
   // A text-capture notice shows no line that the smart-redaction rules find sensitive.
   CaptureTextFeedbackPresenter::setSecretTest(
       [](const QString &line) { return !SmartRedactionRecognizer::sensitiveRanges(line).isEmpty(); });
@@ -399,10 +395,10 @@ void GlimmoraApp::attachCommands(QWidget *window) {
 }
 
 QStringList GlimmoraApp::unboundCollaborators() const {
-  return CollaboratorCheck::unbound(m_pobo->environment(), *m_library) +
+  return CollaboratorCheck::unbound(m_pobo->environment()) +
          CollaboratorCheck::unboundCapture(*m_capture, *m_shelfPresenter) +
          CollaboratorCheck::unboundRecording(*m_recording) +
-         CollaboratorCheck::unboundWindows(*m_libraryIndex, *m_activationPolicy);
+         CollaboratorCheck::unboundWindows(*m_activationPolicy);
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {
@@ -450,25 +446,6 @@ void GlimmoraApp::configurePreviewPresentation() {
   };
   m_shelfPresenter->onAnnotate = annotate;
   m_shelfPresenter->onEditVideo = editVideo;
-  auto &library = m_library->services;
-  library.annotate = annotate;
-  library.editVideo = editVideo;
-  QuickLookPreviewPresenter *quickLook = m_quickLook.get();
-  library.showQuickLook = [quickLook](const QUrl &url, const QUrl &editorURL) { quickLook->show(url, editorURL); };
-  library.dismissQuickLook = [quickLook] { quickLook->dismiss(); };
-  library.quickLookURL = [quickLook] { return quickLook->previewURL(); };
-  // What went to the Trash or was exported leaves the shelf.
-  CaptureShelf *shelf = m_shelf.get();
-  library.dismissShelfVideo = [shelf](const QUrl &target) { shelf->dismissVideo(target); };
-  library.dismissShelfRecording = [shelf](const RecordingSession &session) {
-    shelf->dismissRecordingSession(session.directoryURL);
-  };
-  library.dismissShelfCards = [shelf](const QUrl &file) { shelf->dismissImage(file); };
-  // The recording being written is neither listed nor trashed.
-  library.activeRecordingFolder = [recorder = &m_recording->recorder()]() -> std::optional<QString> {
-    const auto folder = recorder->activeSessionDirectoryURL();
-    return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
-  };
   m_capture->setOnShowPreview(
       [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) -> Result<QUrl> {
         if (!self) return Failure(QStringLiteral("The application is quitting"));

@@ -30,13 +30,17 @@ class IntentDisplays;
 class IntentRecorder;
 class AppHistoryRecordings;
 class AppRecording;
+class AppLibraryHistory;
 class AppLibraryNeighbours;
+class AppLibraryProjects;
+class AppLibraryShelf;
 class AppShelfHistory;
 class AppShelfNeighbours;
 class AppStudioExport;
 class LaunchTurns;
 class CaptureLibraryIndex;
 class CaptureLibraryModel;
+class CaptureLibraryPictures;
 class CaptureLibraryThumbnails;
 class MachineLibraryIndexPacing;
 class CaptureCoordinator;
@@ -133,6 +137,8 @@ public:
   [[nodiscard]] MenuBarExtra &menuBarExtra() const { return *m_menuBarExtra; }
   [[nodiscard]] UpdaterManager &updater() const { return *m_updater; }
   [[nodiscard]] CaptureLibraryModel &library() const { return *m_library; }
+  [[nodiscard]] StudioProjectRegistry &studioProjects() const { return *m_studioProjects; }
+  [[nodiscard]] AppStudioExport &studioExport() const { return *m_studioExport; }
   [[nodiscard]] SettingsContext &settings() const { return *m_settings; }
   [[nodiscard]] SettingsWindowController &settingsWindow() const { return *m_settingsWindow; }
   [[nodiscard]] WelcomeWindowController &welcomeWindow() const { return *m_welcomeWindow; }
@@ -196,10 +202,17 @@ private:
   std::unique_ptr<AppHistoryRecordings> m_historyRecordings;
   std::unique_ptr<ScreenshotHistoryStore> m_history;
   // The library and the settings windows' services, handed to the mascot, the
-  // delegate and the windows below.
+  // delegate and the windows below. The pictures outlive every reader of them.
+  std::unique_ptr<CaptureLibraryPictures> m_libraryPictures;
   std::unique_ptr<CaptureLibraryThumbnails> m_libraryThumbnails;
   std::unique_ptr<MachineLibraryIndexPacing> m_libraryIndexPacing;
   std::unique_ptr<CaptureLibraryIndex> m_libraryIndex;
+  // What the library reaches beside it; the windows, the Studio and the shelf
+  // they reach are made below, and found when the library asks.
+  std::unique_ptr<AppLibraryHistory> m_libraryHistory;
+  std::unique_ptr<AppLibraryProjects> m_libraryProjects;
+  std::unique_ptr<AppLibraryNeighbours> m_libraryNeighbours;
+  std::unique_ptr<AppLibraryShelf> m_libraryShelf;
   std::unique_ptr<CaptureLibraryModel> m_library;
   std::unique_ptr<SettingsNavigation> m_settingsNavigation;
   // What the settings and welcome windows reach beside them.
@@ -209,8 +222,6 @@ private:
   // The one settings window and the one welcome window, whoever asks for them.
   std::unique_ptr<SettingsWindowController> m_settingsWindow;
   std::unique_ptr<WelcomeWindowController> m_welcomeWindow;
-  // What the library window opens beside it; after the settings window it shows.
-  std::unique_ptr<AppLibraryNeighbours> m_libraryNeighbours;
   // What the annotation windows and the Studio's look page share; outlives every window.
   std::unique_ptr<AnnotationServices> m_annotation;
   // The capture roads and the shelf: the mascot, the menus and the windows

@@ -3,6 +3,7 @@
 #include "library/CaptureCategoryRules.h"
 #include "library/CaptureFeaturePrint.h"
 #include "library/CaptureTextPreparation.h"
+#include "library/LibraryPictures.h"
 #include "recording/CaptureManifest.h"
 
 #include <QFile>
@@ -36,29 +37,29 @@ std::vector<double> frameTimes(const std::optional<double> &duration, int count)
   return times;
 }
 
-std::vector<QImage> readFrames(const Services &services, const CaptureLibraryItem &item, int framesForVideo,
+std::vector<QImage> readFrames(const LibraryPictures &pictures, const CaptureLibraryItem &item, int framesForVideo,
                                const std::atomic<bool> *cancelled) {
   const QString path = item.fileURL.toLocalFile();
   std::vector<QImage> frames;
   if (item.isVideo) {
     for (const double seconds : frameTimes(item.duration, framesForVideo)) {
       if (analyzerCancelled(cancelled)) break;
-      QImage frame = services.movieFrame(path, seconds, kMaximumFramePixels);
+      QImage frame = pictures.movieFrame(path, seconds, kMaximumFramePixels);
       if (!frame.isNull()) frames.push_back(std::move(frame));
     }
     return frames;
   }
-  QImage image = services.loadImage(path, kMaximumImagePixels);
+  QImage image = pictures.loadImage(path, kMaximumImagePixels);
   if (!image.isNull()) frames.push_back(std::move(image));
   return frames;
 }
 
-std::vector<CaptureTextLine> recognizeText(const Services &services, const QImage &image, const std::atomic<bool> *cancelled) {
+std::vector<CaptureTextLine> recognizeText(const LibraryPictures &pictures, const QImage &image, const std::atomic<bool> *cancelled) {
   if (image.isNull() || analyzerCancelled(cancelled)) return {};
   const std::vector<QRect> blocks = CaptureTextPreparation::textBlocks(image);
   if (blocks.empty() || analyzerCancelled(cancelled)) return {};
   std::vector<CaptureTextLine> lines;
-  for (CaptureTextLine &line : services.recognizeLines(image, blocks, [cancelled] { return analyzerCancelled(cancelled); })) {
+  for (CaptureTextLine &line : pictures.recognizeLines(image, blocks, [cancelled] { return analyzerCancelled(cancelled); })) {
     line.text = line.text.trimmed();
     if (!line.text.isEmpty()) lines.push_back(std::move(line));
   }
@@ -89,17 +90,17 @@ std::optional<QString> transcript(const RecordingSession &session) {
   return std::nullopt;
 }
 
-std::optional<Result> read(const Services &services, const CaptureLibraryItem &item,
+std::optional<Result> read(const LibraryPictures &pictures, const CaptureLibraryItem &item,
                            const std::optional<CaptureAnalysis> &previous, const std::atomic<bool> *cancelled) {
-  const std::vector<QImage> frames = readFrames(services, item, 3, cancelled);
+  const std::vector<QImage> frames = readFrames(pictures, item, 3, cancelled);
   if (frames.empty() || analyzerCancelled(cancelled)) return std::nullopt;
 
-  std::vector<CaptureTextLine> lines = recognizeText(services, frames.front(), cancelled);
+  std::vector<CaptureTextLine> lines = recognizeText(pictures, frames.front(), cancelled);
   QSet<QString> seen;
   for (const CaptureTextLine &line : lines) seen.insert(line.text);
   for (size_t i = 1; i < frames.size(); ++i) {
     if (analyzerCancelled(cancelled)) return std::nullopt;
-    for (const CaptureTextLine &line : recognizeText(services, frames[i], cancelled)) {
+    for (const CaptureTextLine &line : recognizeText(pictures, frames[i], cancelled)) {
       if (seen.contains(line.text)) continue;
       seen.insert(line.text);
       lines.push_back(CaptureTextLine{line.text, std::nullopt});

@@ -3,12 +3,12 @@
 #include "library/CaptureAnalysis.h"
 #include "library/CaptureLibraryItem.h"
 
+class LibraryPictures;
+
 #include <QByteArray>
 #include <QImage>
-#include <QRect>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,8 +33,9 @@ public:
   [[nodiscard]] CaptureAnalysis sort(CaptureAnalysis analysis, const CaptureLibraryItem &item) const override;
 };
 
-// Reads one capture: its text, a feature print and a recording's subtitles.
-// Keeps no state and writes nothing; runs on the index's worker thread.
+// Reads one capture, through the pictures the application reads with: its
+// text, a feature print and a recording's subtitles. Keeps no state and
+// writes nothing; runs on the index's worker thread.
 namespace CaptureLibraryAnalyzer {
 
 struct Result {
@@ -42,29 +43,11 @@ struct Result {
   std::optional<QByteArray> featurePrint;
 };
 
-// What the analyzer uses of the rest of the system, made by the application
-// and handed to the index and the thumbnails; every member is required.
-// Each callable must be safe on a worker thread.
-struct Services {
-  // The image file's first picture, upright, its longer side at most
-  // `maxPixelSize`; a null image when it cannot be read.
-  std::function<QImage(const QString &path, int maxPixelSize)> loadImage;
-  // The movie's frame nearest `seconds`, at most `maxPixelSize` a side; null when none.
-  std::function<QImage(const QString &path, double seconds, int maxPixelSize)> movieFrame;
-  // The text lines of `regions` (source pixels) of an image, each region
-  // read as the text capture reads an area, together in reading order; boxes
-  // normalised to the whole image with the origin at the top left.
-  // `cancelled` is polled.
-  std::function<std::vector<CaptureTextLine>(const QImage &image, const std::vector<QRect> &regions,
-                                             const std::function<bool()> &cancelled)>
-      recognizeLines;
-};
-
 inline constexpr int kMaximumImagePixels = 3200;
 inline constexpr int kMaximumFramePixels = 1920;
 
 // Nothing when no image of the capture could be read or `cancelled` was set.
-[[nodiscard]] std::optional<Result> read(const Services &services, const CaptureLibraryItem &item, const std::optional<CaptureAnalysis> &previous,
+[[nodiscard]] std::optional<Result> read(const LibraryPictures &pictures, const CaptureLibraryItem &item, const std::optional<CaptureAnalysis> &previous,
                                          const std::atomic<bool> *cancelled = nullptr);
 
 // The record sorted again by `sorter`.
@@ -75,11 +58,11 @@ inline constexpr int kMaximumFramePixels = 1920;
 [[nodiscard]] std::vector<double> frameTimes(const std::optional<double> &duration, int count);
 
 // The capture's pictures: the image, or up to `framesForVideo` frames of a recording.
-[[nodiscard]] std::vector<QImage> readFrames(const Services &services, const CaptureLibraryItem &item, int framesForVideo, const std::atomic<bool> *cancelled = nullptr);
+[[nodiscard]] std::vector<QImage> readFrames(const LibraryPictures &pictures, const CaptureLibraryItem &item, int framesForVideo, const std::atomic<bool> *cancelled = nullptr);
 
 // Recognised lines of one picture's blocks of text, with boxes in the
 // picture's coordinates; nothing is recognised where no block is found.
-[[nodiscard]] std::vector<CaptureTextLine> recognizeText(const Services &services, const QImage &image, const std::atomic<bool> *cancelled = nullptr);
+[[nodiscard]] std::vector<CaptureTextLine> recognizeText(const LibraryPictures &pictures, const QImage &image, const std::atomic<bool> *cancelled = nullptr);
 
 // The subtitle texts of the draft, else the saved edit, joined by spaces.
 [[nodiscard]] std::optional<QString> transcript(const RecordingSession &session);

@@ -55,7 +55,7 @@ struct CaptureLibraryIndex::SyncPlan {
 
 CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults &defaults,
                                          LibraryIndexPacing &pacing,
-                                         const CaptureLibraryAnalyzer::Services &analyzer, QObject *parent)
+                                         const LibraryPictures &pictures, QObject *parent)
     : QObject(parent),
       m_defaults(defaults),
       m_pacing(pacing),
@@ -64,7 +64,7 @@ CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults 
       m_sync(std::make_unique<HandedOverPool>(1, BackgroundPriority::Work::shown)),
       m_cancelled(std::make_shared<std::atomic<bool>>(false)),
       m_sorter(std::make_shared<CaptureLibraryRuleSorter>()),
-      m_analyzer(std::make_shared<const CaptureLibraryAnalyzer::Services>(analyzer)) {
+      m_pictures(pictures) {
   m_publishTimer.setSingleShot(true);
   m_publishTimer.setTimerType(Qt::CoarseTimer);
   connect(&m_publishTimer, &QTimer::timeout, this, &CaptureLibraryIndex::publish);
@@ -264,10 +264,10 @@ void CaptureLibraryIndex::step() {
   isRead = isRead || !previous;
   auto cancelled = m_cancelled;
   auto sorter = m_sorter;
-  auto analyzer = m_analyzer;
+  const LibraryPictures *pictures = &m_pictures;
   FutureContinuation::whenReady(m_analysis->run(
-                    [item, previous, isRead, cancelled, sorter, analyzer]() -> std::optional<CaptureLibraryAnalyzer::Result> {
-                      if (isRead) return CaptureLibraryAnalyzer::read(*analyzer, item, previous, cancelled.get());
+                    [item, previous, isRead, cancelled, sorter, pictures]() -> std::optional<CaptureLibraryAnalyzer::Result> {
+                      if (isRead) return CaptureLibraryAnalyzer::read(*pictures, item, previous, cancelled.get());
                       return CaptureLibraryAnalyzer::Result{CaptureLibraryAnalyzer::sort(*previous, item, *sorter), std::nullopt};
                     }), this, [this, item, isRead](const std::optional<CaptureLibraryAnalyzer::Result> &result) {
         if (!result) {

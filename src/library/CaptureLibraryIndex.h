@@ -15,10 +15,8 @@
 #include <optional>
 #include <vector>
 
-namespace CaptureLibraryAnalyzer {
-struct Services;
-}
 class CaptureLibraryIndexStore;
+class LibraryPictures;
 class CaptureLibrarySorter;
 class HandedOverPool;
 class LibraryIndexPacing;
@@ -33,11 +31,10 @@ class UserDefaults;
 class CaptureLibraryIndex final : public QObject {
   Q_OBJECT
 public:
-  // An index over its own folder; `analyzer` reads the captures' pictures and text.
-  // The work waits while `pacing` says so.
+  // An index over its own folder; the captures' pictures and text are read
+  // through `pictures`, which outlives it. The work waits while `pacing` says so.
   CaptureLibraryIndex(const QString &directory, UserDefaults &defaults, LibraryIndexPacing &pacing,
-                      const CaptureLibraryAnalyzer::Services &analyzer,
-                      QObject *parent = nullptr);
+                      const LibraryPictures &pictures, QObject *parent = nullptr);
   ~CaptureLibraryIndex() override;
 
   // Once: observes the captures, loads the stored analyses, then syncs.
@@ -75,7 +72,6 @@ public:
   // Analyses of this run that are not on disk yet (their save failed).
   [[nodiscard]] int unsavedCount() const { return int(m_unsaved.size()); }
   [[nodiscard]] CaptureLibraryIndexStore &store() { return *m_store; }
-  [[nodiscard]] const CaptureLibraryAnalyzer::Services &analyzer() const { return *m_analyzer; }
 
   // Replaces the sorter (the rules unless told otherwise).
   void setSorter(std::unique_ptr<CaptureLibrarySorter> sorter);
@@ -119,8 +115,8 @@ private:
   quint64 m_syncGeneration = 0;
   std::shared_ptr<std::atomic<bool>> m_cancelled;
   std::shared_ptr<const CaptureLibrarySorter> m_sorter;
-  // Shared with the read running on the worker thread.
-  std::shared_ptr<const CaptureLibraryAnalyzer::Services> m_analyzer;
+  // Read on the worker thread; the destructor waits for that read.
+  const LibraryPictures &m_pictures;
 
   QHash<QString, CaptureAnalysis> m_analyses;
   int m_revision = 0;

@@ -2,6 +2,9 @@
 
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibrarySearch.h"
+#include "library/LibraryHistory.h"
+#include "library/LibraryNeighbours.h"
+#include "library/LibraryProjects.h"
 
 #include <QClipboard>
 #include <QCollator>
@@ -224,7 +227,10 @@ CaptureLibraryModel::FacetCounts CaptureLibraryModel::facetCountsOf(const std::v
   return counts;
 }
 
-CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent), m_files(std::make_unique<QThreadPool>()) {
+CaptureLibraryModel::CaptureLibraryModel(LibraryHistory &history, LibraryProjects &projects, const LibraryPictures &pictures,
+                                         LibraryNeighbours &neighbours, LibraryShelf &shelf, QObject *parent)
+    : QObject(parent), m_history(history), m_projects(projects), m_pictures(pictures), m_neighbours(neighbours),
+      m_shelf(shelf), m_files(std::make_unique<QThreadPool>()) {
   m_noticeTimer.setSingleShot(true);
   connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
     m_notice.reset();
@@ -245,7 +251,7 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent), m_f
     // The list is made with the scan unless a search is typed (or waits to run), which runs over the documents.
     const bool listed = CaptureLibrarySearch::tokens(m_searchText).isEmpty() && !m_searchTimer.isActive();
     FutureContinuation::whenReadyTaking(userInitiatedPool().run(
-                      [history = services.history ? services.history() : CaptureLibraryHistory{}, historyDirectory = m_pendingHistoryDirectory,
+                      [history = m_history.history(), historyDirectory = m_pendingHistoryDirectory,
                        recordings = m_pendingRecordingsDirectory, excluded = m_pendingExcluded, cancelled,
                        corpus = m_corpusRebuilding ? std::nullopt
                                                    : std::optional(CorpusUpdate{m_corpusGeneration, m_corpus, m_corpusItems, {}}),
@@ -287,7 +293,6 @@ CaptureLibraryModel::CaptureLibraryModel(QObject *parent) : QObject(parent), m_f
   connect(&m_searchTimer, &QTimer::timeout, this, &CaptureLibraryModel::updateVisibleItems);
   if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
     connect(application->clipboard(), &QClipboard::dataChanged, this, [this] { ++m_clipboardGeneration; });
-  installDefaultServices();
 }
 
 CaptureLibraryModel::~CaptureLibraryModel() {
@@ -323,9 +328,9 @@ void CaptureLibraryModel::refresh() {
   ++m_refreshGeneration;
   if (m_scanCancelled) m_scanCancelled->store(true);
   m_scanCancelled = std::make_shared<std::atomic<bool>>(false);
-  m_pendingHistoryDirectory = services.historyDirectory ? services.historyDirectory() : QString();
-  m_pendingRecordingsDirectory = services.recordingsDirectory ? services.recordingsDirectory() : QString();
-  m_pendingExcluded = services.activeRecordingFolder ? services.activeRecordingFolder() : std::nullopt;
+  m_pendingHistoryDirectory = m_history.historyDirectory();
+  m_pendingRecordingsDirectory = m_history.recordingsDirectory();
+  m_pendingExcluded = m_projects.activeRecordingFolder();
   if (!m_isLoading) {
     m_isLoading = true;
     Q_EMIT loadingChanged();
@@ -932,7 +937,7 @@ void CaptureLibraryModel::show(std::optional<CaptureLibraryFilter> filter) {
   }
   if (m_openWindow) {
     m_openWindow();
-    if (services.activateApplication) services.activateApplication();
+    m_neighbours.activateApplication();
   } else {
     m_pendingOpen = true;
   }
@@ -948,7 +953,7 @@ void CaptureLibraryModel::installOpener(std::function<void()> opener) {
       return;
     }
     m_openWindow();
-    if (services.activateApplication) services.activateApplication();
+    m_neighbours.activateApplication();
   });
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "capture/ScreenshotFileActions.h"
 #include "library/CaptureAnalysis.h"
 #include "library/CaptureLibraryItem.h"
 #include "library/CaptureLibraryScanner.h"
@@ -19,6 +18,11 @@
 #include <vector>
 
 class CaptureLibraryIndex;
+class LibraryHistory;
+class LibraryNeighbours;
+class LibraryPictures;
+class LibraryProjects;
+class LibraryShelf;
 class QThreadPool;
 
 // The actions on library items, in menu order.
@@ -47,47 +51,12 @@ struct CaptureLibraryVisibleEdit {
 class CaptureLibraryModel final : public QObject {
   Q_OBJECT
 public:
-  explicit CaptureLibraryModel(QObject *parent = nullptr);
+  // The model reads and changes the history, the projects and the captures'
+  // files through these, hands its items to the windows beside it, and takes
+  // what it exported or trashed off the shelf. Each outlives the model.
+  CaptureLibraryModel(LibraryHistory &history, LibraryProjects &projects, const LibraryPictures &pictures,
+                      LibraryNeighbours &neighbours, LibraryShelf &shelf, QObject *parent = nullptr);
   ~CaptureLibraryModel() override;
-
-  // What the model uses of the rest of the application. The application
-  // installs these at start; a missing one does nothing (or, where a file
-  // operation has a plain form here, uses that).
-  struct Services {
-    // A copy of the capture history.
-    std::function<CaptureLibraryHistory()> history;
-    std::function<QString()> historyDirectory;
-    std::function<QString()> recordingsDirectory;
-    // The folder of the recording being made, left out of scans.
-    std::function<std::optional<QString>()> activeRecordingFolder;
-    std::function<void()> flushDrafts;
-    // A recording's up-to-date movie (rendered when needed); calls back on the GUI thread.
-    std::function<void(const QUrl &movie, std::function<void(Result<QUrl>)> done)> resolveMovie;
-    // The preview panel: the URL it shows while visible, show and dismiss.
-    std::function<std::optional<QUrl>()> quickLookURL;
-    std::function<void(const QUrl &url, const QUrl &editorURL)> showQuickLook;
-    std::function<void()> dismissQuickLook;
-    std::function<void(const QUrl &image)> annotate;
-    std::function<void(const QUrl &recording)> editVideo;
-    // Reads one image file for the clipboard; runs on a worker, the model
-    // puts the result on the clipboard.
-    std::function<Result<ScreenshotFileActions::ClipboardImage>(const QUrl &image)> copyImage;
-    std::function<void(const QList<QUrl> &urls)> reveal;
-    // Asks for an export folder; calls back with it, or nothing when cancelled.
-    std::function<void(const QString &title, const QString &message, std::function<void(std::optional<QString>)> done)>
-        chooseFolder;
-    std::function<void(const QUuid &id, const QString &name)> renameHistoryRecord;
-    std::function<void(const QSet<QUuid> &ids)> removeTrashedHistoryRecords;
-    // Through the recording's one writer of its project file; a failure is reported.
-    std::function<Result<void>(const RecordingSession &session, const QString &name)> setProjectDisplayName;
-    std::function<void()> reloadProjects;
-    std::function<void(const QUrl &target)> dismissShelfVideo;
-    std::function<void(const RecordingSession &session)> dismissShelfRecording;
-    std::function<void(const QUrl &file)> dismissShelfCards;
-    // Brings the application forward after the window opener ran.
-    std::function<void()> activateApplication;
-  };
-  Services services;
 
   // The index whose analyses the items carry and which asks for rescans;
   // without one the items carry no analyses.
@@ -156,7 +125,6 @@ public:
   void show(std::optional<CaptureLibraryFilter> filter = std::nullopt);
   void installOpener(std::function<void()> opener);
   [[nodiscard]] bool pendingOpen() const { return m_pendingOpen; }
-  [[nodiscard]] bool hasOpener() const { return bool(m_openWindow); }
   // Makes the item visible and selects only it (a list that shows it comes as for a new scope).
   void reveal(const QString &id);
 
@@ -291,8 +259,12 @@ private:
   void trashItems(std::vector<CaptureLibraryItem> items);
   // The file an action hands on: a recording's resolved movie, else the file.
   void resolveURL(const CaptureLibraryItem &item, std::function<void(Result<QUrl>)> done) const;
-  void installDefaultServices();
 
+  LibraryHistory &m_history;
+  LibraryProjects &m_projects;
+  const LibraryPictures &m_pictures;
+  LibraryNeighbours &m_neighbours;
+  LibraryShelf &m_shelf;
   CaptureLibraryIndex *m_index = nullptr;
 
   std::optional<CaptureLibraryScope> m_scope = CaptureLibraryScope::kind(CaptureLibraryFilter::all);
@@ -352,6 +324,8 @@ private:
   QHash<QString, CaptureCategory> m_countedCategories;
   QHash<QString, CaptureLibraryItem> m_corpusItems;
   QSet<QString> m_pendingCorpusIDs;
+  // Empty until the application's scenes are evaluated, which opens the
+  // window: a show() before then is remembered in m_pendingOpen.
   std::function<void()> m_openWindow;
   bool m_pendingOpen = false;
   // A move to the Trash confirmed while another operation ran; it runs next.

@@ -2,8 +2,11 @@
 
 #include "library/CaptureLibraryFiles.h"
 #include "library/CaptureLibraryScanner.h"
-#include "platform/AppPaths.h"
-#include "platform/FileManager.h"
+#include "library/LibraryHistory.h"
+#include "library/LibraryNeighbours.h"
+#include "library/LibraryPictures.h"
+#include "library/LibraryProjects.h"
+#include "library/LibraryShelf.h"
 #include "platform/JsonCoding.h"
 #include "recording/CaptureManifest.h"
 
@@ -28,29 +31,10 @@ QString actionsTr(const char *text) { return QCoreApplication::translate("Captur
 
 QUrl standardizedURL(const QUrl &url) { return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile())); }
 
-void revealThroughFileManager(const QList<QUrl> &urls) {
-  QStringList paths;
-  for (const QUrl &url : urls) paths << url.toLocalFile();
-  FileManager::reveal(paths);
-}
-
-Result<void> writeProjectDisplayName(const RecordingSession &session, const QString &name) {
-  return session.updateProjectMetadata([&name](RecordingProjectMetadata &metadata) { metadata.displayName = name; });
-}
-
 }  // namespace
 
-void CaptureLibraryModel::installDefaultServices() {
-  services.historyDirectory = []() -> QString { return AppPaths::applicationSupportDirectory() + QStringLiteral("/History"); };
-  services.recordingsDirectory = []() -> QString { return AppPaths::applicationSupportDirectory() + QStringLiteral("/Recordings"); };
-  services.resolveMovie = [](const QUrl &movie, std::function<void(Result<QUrl>)> done) { done(movie); };
-  services.copyImage = &ScreenshotFileActions::readForClipboard;
-  services.reveal = &revealThroughFileManager;
-  services.setProjectDisplayName = &writeProjectDisplayName;
-}
-
 void CaptureLibraryModel::resolveURL(const CaptureLibraryItem &item, std::function<void(Result<QUrl>)> done) const {
-  if (item.isVideo && services.resolveMovie) services.resolveMovie(item.fileURL, std::move(done));
+  if (item.isVideo) m_projects.resolveMovie(item.fileURL, std::move(done));
   else done(item.fileURL);
 }
 
@@ -79,7 +63,7 @@ void CaptureLibraryModel::perform(CaptureLibraryAction action) {
     case CaptureLibraryAction::reveal: {
       QList<QUrl> urls;
       for (const CaptureLibraryItem &item : selected) urls << item.targetURL();
-      if (services.reveal) services.reveal(urls);
+      m_neighbours.reveal(urls);
       break;
     }
     case CaptureLibraryAction::trash: setPendingTrash(selected); break;
@@ -97,33 +81,30 @@ void CaptureLibraryModel::run(const QString &title, Operation operation) {
 }
 
 void CaptureLibraryModel::preview(const CaptureLibraryItem &item) {
-  if (const auto shown = services.quickLookURL ? services.quickLookURL() : std::nullopt) {
+  if (const auto shown = m_neighbours.quickLookURL()) {
     const QUrl showing = standardizedURL(*shown);
     const bool sameFile = showing == standardizedURL(item.fileURL);
     const bool sameRecording = item.isVideo && item.session &&
                                QFileInfo(showing.toLocalFile()).absolutePath() == standardizedURL(item.session->directoryURL).toLocalFile();
     if (sameFile || sameRecording) {
-      if (services.dismissQuickLook) services.dismissQuickLook();
+      m_neighbours.dismissQuickLook();
       return;
     }
   }
   run(actionsTr("Preparing preview…"), [this, item](auto done) {
-    if (services.flushDrafts) services.flushDrafts();
+    m_projects.flushDrafts();
     resolveURL(item, [this, item, done](Result<QUrl> url) {
       if (!url) return done(url.errorMessage());
-      if (services.showQuickLook) services.showQuickLook(*url, item.targetURL());
+      m_neighbours.showQuickLook(*url, item.targetURL());
       done(std::nullopt);
     });
   });
 }
 
 void CaptureLibraryModel::edit(const CaptureLibraryItem &item) {
-  if (services.dismissQuickLook) services.dismissQuickLook();
-  if (item.isVideo) {
-    if (services.editVideo) services.editVideo(item.targetURL());
-  } else if (services.annotate) {
-    services.annotate(item.fileURL);
-  }
+  m_neighbours.dismissQuickLook();
+  if (item.isVideo) m_neighbours.openVideoEditor(item.targetURL());
+  else m_neighbours.openAnnotation(item.fileURL);
 }
 
 void CaptureLibraryModel::copy(const std::vector<CaptureLibraryItem> &items) {
@@ -136,12 +117,12 @@ void CaptureLibraryModel::copy(const std::vector<CaptureLibraryItem> &items) {
   }
   const QString title = items.size() == 1 ? actionsTr("Copying capture…") : actionsTr("Copying captures…");
   run(title, [this, items](auto done) {
-    if (services.flushDrafts) services.flushDrafts();
+    m_projects.flushDrafts();
     if (items.size() == 1 && !items.front().isVideo) {
       // Reading and decoding a large file would hold the window: on a worker. Whatever
       // reaches the clipboard meanwhile is newer than this copy and stays.
       const quint64 generation = m_clipboardGeneration;
-      FutureContinuation::whenReady(QtConcurrent::run(m_files.get(), [read = services.copyImage, url = items.front().fileURL] { return read(url); }),
+      FutureContinuation::whenReady(QtConcurrent::run(m_files.get(), [pictures = &m_pictures, url = items.front().fileURL] { return pictures->readForClipboard(url); }),
                                     this, [this, generation, done](const Result<ScreenshotFileActions::ClipboardImage> &image) {
                                       if (!image) return done(image.errorMessage());
                                       if (generation != m_clipboardGeneration) return done(std::nullopt);
@@ -180,19 +161,18 @@ void CaptureLibraryModel::copy(const std::vector<CaptureLibraryItem> &items) {
 }
 
 void CaptureLibraryModel::exportItems(const std::vector<CaptureLibraryItem> &items) {
-  if (!services.chooseFolder) return;
   const QString message = items.size() == 1 ? actionsTr("Choose a folder for this capture.")
                                             : actionsTr("Choose a folder for these %1 captures.").arg(items.size());
-  services.chooseFolder(actionsTr("Export Captures"), message, [this, items](std::optional<QString> folder) {
+  m_neighbours.chooseExportFolder(actionsTr("Export Captures"), message, [this, items](std::optional<QString> folder) {
     if (!folder) return;
     run(actionsTr("Exporting…"), [this, items, folder = *folder](auto done) {
-      if (services.flushDrafts) services.flushDrafts();
+      m_projects.flushDrafts();
       auto exported = std::make_shared<QList<QUrl>>();
       auto failures = std::make_shared<QStringList>();
       auto next = std::make_shared<std::function<void(size_t)>>();
       *next = [this, items, folder, exported, failures, next, done](size_t index) {
         if (index == items.size()) {
-          if (!exported->isEmpty() && services.reveal) services.reveal(*exported);
+          if (!exported->isEmpty()) m_neighbours.reveal(*exported);
           refresh();
           const auto error = failures->isEmpty() ? std::nullopt : std::optional(failures->join(QStringLiteral("\n\n")));
           const auto finish = done;
@@ -208,7 +188,7 @@ void CaptureLibraryModel::exportItems(const std::vector<CaptureLibraryItem> &ite
           FutureContinuation::whenReady(QtConcurrent::run(m_files.get(), [source = *source, name = item.name, folder] { return CaptureLibraryFiles::exportFile(source, name, folder); }), this, [this, item, exported, failures, next, index](const Result<QUrl> &copied) {
                 if (copied) {
                   *exported << *copied;
-                  if (item.isVideo && services.dismissShelfVideo) services.dismissShelfVideo(item.targetURL());
+                  if (item.isVideo) m_shelf.dismissVideo(item.targetURL());
                 } else {
                   *failures << item.name + QStringLiteral(": ") + copied.errorMessage();
                 }
@@ -227,13 +207,11 @@ void CaptureLibraryModel::rename() {
   if (name.isEmpty()) return;
   const CaptureLibraryItem item = *m_renamingItem;
   if (item.isVideo && item.session) {
-    const Result<void> renamed = services.setProjectDisplayName
-                                     ? services.setProjectDisplayName(*item.session, name)
-                                     : Result<void>::failure(actionsTr("Renaming is not available."));
+    const Result<void> renamed = m_projects.setDisplayName(*item.session, name);
     if (!renamed) setErrorMessage(actionsTr("%1 could not be renamed: %2").arg(item.name, renamed.errorMessage()));
-    if (services.reloadProjects) services.reloadProjects();
-  } else if (!item.historyIDs.isEmpty() && services.renameHistoryRecord) {
-    services.renameHistoryRecord(*item.historyIDs.constBegin(), name);
+    m_projects.reloadProjects();
+  } else if (!item.historyIDs.isEmpty()) {
+    m_history.renameRecord(*item.historyIDs.constBegin(), name);
   }
   setRenamingItem(std::nullopt);
   refresh();
@@ -253,16 +231,16 @@ void CaptureLibraryModel::movePendingItemsToTrash() {
 
 void CaptureLibraryModel::trashItems(std::vector<CaptureLibraryItem> items) {
   run(actionsTr("Moving to Trash…"), [this, items = std::move(items)](auto done) {
-    if (services.dismissQuickLook) services.dismissQuickLook();
+    m_neighbours.dismissQuickLook();
     auto removedHistory = std::make_shared<QSet<QUuid>>();
     auto removedItems = std::make_shared<QSet<QString>>();
     auto failures = std::make_shared<QStringList>();
     auto next = std::make_shared<std::function<void(size_t)>>();
     *next = [this, items, removedHistory, removedItems, failures, next, done](size_t index) {
       if (index == items.size()) {
-        if (!removedHistory->isEmpty() && services.removeTrashedHistoryRecords) services.removeTrashedHistoryRecords(*removedHistory);
+        if (!removedHistory->isEmpty()) m_history.forgetTrashedRecords(*removedHistory);
         setSelection(m_selection - *removedItems);
-        if (services.reloadProjects) services.reloadProjects();
+        m_projects.reloadProjects();
         refresh();
         const auto error = failures->isEmpty() ? std::nullopt : std::optional(failures->join(QStringLiteral("\n\n")));
         const auto finish = done;
@@ -280,11 +258,8 @@ void CaptureLibraryModel::trashItems(std::vector<CaptureLibraryItem> items) {
             } else {
               removedHistory->unite(item.historyIDs);
               removedItems->insert(item.id);
-              if (item.isVideo && item.session) {
-                if (services.dismissShelfRecording) services.dismissShelfRecording(*item.session);
-              } else if (services.dismissShelfCards) {
-                services.dismissShelfCards(standardizedURL(item.fileURL));
-              }
+              if (item.isVideo && item.session) m_shelf.dismissRecording(*item.session);
+              else m_shelf.dismissImage(standardizedURL(item.fileURL));
             }
             (*next)(index + 1);
           });

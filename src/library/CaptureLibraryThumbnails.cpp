@@ -1,6 +1,6 @@
 #include "CaptureLibraryThumbnails.h"
 
-#include "library/CaptureLibraryAnalyzer.h"
+#include "library/LibraryPictures.h"
 #include "platform/BoundedImageCache.h"
 #include "platform/FutureContinuation.h"
 #include "platform/HandedOverRun.h"
@@ -18,9 +18,9 @@ private:
 
 }  // namespace
 
-CaptureLibraryThumbnails::CaptureLibraryThumbnails(const CaptureLibraryAnalyzer::Services &pictures, QObject *parent)
+CaptureLibraryThumbnails::CaptureLibraryThumbnails(const LibraryPictures &pictures, QObject *parent)
     : QObject(parent),
-      decoder([pictures](const CaptureLibraryItem &item) { return decode(pictures, item); }),
+      m_pictures(pictures),
       m_cache(std::make_unique<BoundedImageCache>(kCacheBytes, kCacheCount)),
       m_pool(std::make_unique<HandedOverPool>(kSlots, BackgroundPriority::Work::shown)) {
   m_lease = std::make_unique<ThumbnailCacheLease>(m_cache->makeLease());
@@ -28,7 +28,7 @@ CaptureLibraryThumbnails::CaptureLibraryThumbnails(const CaptureLibraryAnalyzer:
 
 CaptureLibraryThumbnails::~CaptureLibraryThumbnails() = default;
 
-QImage CaptureLibraryThumbnails::decode(const CaptureLibraryAnalyzer::Services &pictures, const CaptureLibraryItem &item) {
+QImage CaptureLibraryThumbnails::decode(const LibraryPictures &pictures, const CaptureLibraryItem &item) {
   const QString path = item.fileURL.toLocalFile();
   if (item.isVideo) return pictures.movieFrame(path, 0, kMaximumPixelSize);
   return pictures.loadImage(path, kMaximumPixelSize);
@@ -83,8 +83,8 @@ void CaptureLibraryThumbnails::pump() {
     m_runningTickets.insert(next.ticket, false);
     const quint64 generation = m_cache->currentGeneration();
     // The window shows what it has meanwhile; its painting comes first.
-    FutureContinuation::whenReady(m_pool->run([decode = decoder, item = next.item] {
-      return decode ? decode(item) : QImage();
+    FutureContinuation::whenReady(m_pool->run([pictures = &m_pictures, item = next.item] {
+      return decode(*pictures, item);
     }), this, [this, next, generation](const QImage &image) {
           --m_running;
           const bool cancelled = m_runningTickets.take(next.ticket);

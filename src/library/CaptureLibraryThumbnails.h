@@ -13,11 +13,9 @@
 #include <memory>
 #include <optional>
 
-namespace CaptureLibraryAnalyzer {
-struct Services;
-}
 class BoundedImageCache;
 class HandedOverPool;
+class LibraryPictures;
 
 // Small pictures of captures for every view that shows one: decoded off the
 // GUI thread at most 640 pixels a side, at most four at once (later requests
@@ -31,10 +29,9 @@ class CaptureLibraryThumbnails final : public QObject {
   Q_OBJECT
 public:
   using Ticket = quint64;
-  using Decoder = std::function<QImage(const CaptureLibraryItem &item)>;
 
-  // `pictures` loads the images and the recordings' frames.
-  explicit CaptureLibraryThumbnails(const CaptureLibraryAnalyzer::Services &pictures, QObject *parent = nullptr);
+  // `pictures` loads the images and the recordings' frames; it outlives the service.
+  explicit CaptureLibraryThumbnails(const LibraryPictures &pictures, QObject *parent = nullptr);
   ~CaptureLibraryThumbnails() override;
 
   static constexpr int kMaximumPixelSize = 640;
@@ -56,12 +53,9 @@ public:
   [[nodiscard]] int runningCount() const { return m_running; }
   [[nodiscard]] int waitingCount() const { return int(m_waiters.size()); }
 
-  // Decodes one item; replaceable for tests. The default reads images with
-  // the image loader of `pictures` and recordings through its movie frames.
-  Decoder decoder;
-
-  // The default decoder.
-  [[nodiscard]] static QImage decode(const CaptureLibraryAnalyzer::Services &pictures, const CaptureLibraryItem &item);
+  // One item's picture: an image through the image loader of `pictures`, a
+  // recording through its movie frames. Any thread.
+  [[nodiscard]] static QImage decode(const LibraryPictures &pictures, const CaptureLibraryItem &item);
 
 private:
   struct Request {
@@ -73,6 +67,7 @@ private:
   void pump();
   void deliver(const Request &request, const QImage &image);
 
+  const LibraryPictures &m_pictures;
   std::unique_ptr<BoundedImageCache> m_cache;
   std::unique_ptr<QObject> m_lease;  // keeps the cache filled for the life of the service
   std::deque<Request> m_waiters;

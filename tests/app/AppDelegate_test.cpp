@@ -2,7 +2,6 @@
 #include "app/LaunchTurns.h"
 #include "capture/Notices.h"
 #include "capture/HotkeyManager.h"
-#include "library/LibraryPictures.h"
 #include "support/StillsOnlyRecordings.h"
 #include "mascot/PoboSprites.h"
 #include "mascot/PoboObservation.h"
@@ -13,6 +12,7 @@
 #include "artwork/MascotArt.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
+#include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/ScreenRecordingManager.h"
@@ -92,6 +92,12 @@ private:
 // What a delegate is built with: a history of stills, the mascot host it starts with the launch
 // and the quit guard's surroundings, which no test here asks.
 struct DelegateParts {
+  DelegateParts() {
+    // The library scans the application's own folders, in the test's home.
+    libraryServices.history.directory = AppPaths::applicationSupportDirectory() + QStringLiteral("/History");
+    libraryServices.history.recordings = AppPaths::applicationSupportDirectory() + QStringLiteral("/Recordings");
+  }
+
   QThreadPool jobs;
   testsupport::StillsHistory history{testsupport::sandboxHome() + QStringLiteral("/delegate-history")};
   PoboSprites sprites{&MascotArt::picture};
@@ -116,9 +122,11 @@ struct DelegateParts {
   // The library the launch opens and whose index it starts, and the welcome window with its settings.
   UserDefaults libraryDefaults{testsupport::sandboxHome() + QStringLiteral("/delegate-library.json")};
   testsupport::FakeLibraryIndexPacing libraryPacing;
+  testsupport::FakeLibraryServices libraryServices;
   CaptureLibraryIndex libraryIndex{testsupport::sandboxHome() + QStringLiteral("/delegate-library-index"), libraryDefaults,
-                                   libraryPacing, librarytest::pictures()};
-  CaptureLibraryModel library;
+                                   libraryPacing, libraryServices.pictures};
+  CaptureLibraryModel library{libraryServices.history, libraryServices.projects, libraryServices.pictures,
+                              libraryServices.neighbours, libraryServices.shelf};
   SettingsNavigation navigation;
   testsupport::FakeSettingsDesktop settingsDesktop;
   LibraryShowingNeighbours settingsNeighbours{library};

@@ -1,6 +1,6 @@
 #include "library/InterfaceCaptures.h"
-#include "library/LibraryPictures.h"
 #include "library/LibraryPrinters.h"
+#include "support/FakeLibraryServices.h"
 #include "support/TestEnvironment.h"
 #include "library/CaptureFeaturePrint.h"
 #include "library/CaptureLibraryAnalyzer.h"
@@ -18,7 +18,7 @@ namespace {
 class AnalyzerTest : public testing::Test {
 protected:
   void SetUp() override {
-    services.recognizeLines = &CaptureLibraryHookup::recognizeLines;
+    services.recognize = &CaptureLibraryHookup::recognizeLines;
     folder = testsupport::sandboxHome() + QStringLiteral("/analyzer");
     QDir().mkpath(folder);
   }
@@ -33,7 +33,7 @@ protected:
     return item;
   }
   QString folder;
-  CaptureLibraryAnalyzer::Services services = librarytest::pictures();
+  testsupport::FakeLibraryPictures services;
 };
 
 QString analysisText(const std::optional<CaptureLibraryAnalyzer::Result> &result) {
@@ -168,7 +168,7 @@ TEST(AnalyzerFrames, RecordingTimesFollowTheDuration) {
 
 TEST_F(AnalyzerTest, LaterFramesAddOnlyNewTextsWithoutBoxes) {
   std::vector<double> requested;
-  services.movieFrame = [&requested](const QString &, double seconds, int) {
+  services.frame = [&requested](const QString &, double seconds, int) {
     requested.push_back(seconds);
     const int frame = int(requested.size()) - 1;
     const std::vector<QStringList> words{{QStringLiteral("Kettle"), QStringLiteral("Harbour")},

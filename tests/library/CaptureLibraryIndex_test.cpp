@@ -1,5 +1,4 @@
 #include "library/CaptureLibraryAnalyzer.h"
-#include "library/LibraryPictures.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryIndexStore.h"
 #include "library/InterfaceCaptures.h"
@@ -35,8 +34,7 @@ protected:
            QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
     QDir().mkpath(root + QStringLiteral("/files"));
     defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
-    services = librarytest::pictures();
-    services.loadImage = [this](const QString &path, int) {
+    services.load = [this](const QString &path, int) {
       if (!QFile::exists(path)) return QImage();
       std::lock_guard lock(mutex);
       reads << QFileInfo(path).completeBaseName();
@@ -52,7 +50,7 @@ protected:
       painter.drawText(QPoint(20, 38), QStringLiteral("word"));
       return image;
     };
-    services.recognizeLines = [](const QImage &, const std::vector<QRect> &, const std::function<bool()> &) {
+    services.recognize = [](const QImage &, const std::vector<QRect> &, const std::function<bool()> &) {
       return std::vector<CaptureTextLine>{{QStringLiteral("word"), QRectF(0, 0, 1, 1)}};
     };
     index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, pacing, services);
@@ -95,8 +93,8 @@ protected:
   QString root;
   std::unique_ptr<UserDefaults> defaults;
   testsupport::FakeLibraryIndexPacing pacing;
+  testsupport::FakeLibraryPictures services;
   std::unique_ptr<CaptureLibraryIndex> index;
-  CaptureLibraryAnalyzer::Services services;
   std::mutex mutex;
   QStringList reads;
   std::atomic<int> readPolicy{-1};  // the scheduling class of the thread that read last

@@ -1,11 +1,10 @@
 #include "library/CaptureLibraryAnalyzer.h"
-#include "library/LibraryPictures.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibrarySearch.h"
 #include "library/InterfaceCaptures.h"
 #include "library/LibraryPrinters.h"
-#include "library/widgets/CaptureLibraryHookup.h"
+#include "library/widgets/CaptureLibraryPictures.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeLibraryServices.h"
 #include "support/TestEnvironment.h"
@@ -23,8 +22,7 @@ namespace {
 TEST(LibraryIndexing, SearchingAWordFindsExactlyTheCapturesThatShowIt) {
   const QString root = testsupport::sandboxHome() + QStringLiteral("/indexing");
   QDir().mkpath(root + QStringLiteral("/History"));
-  CaptureLibraryAnalyzer::Services analyzer = CaptureLibraryHookup::analyzerServices();
-  analyzer.movieFrame = [](const QString &, double, int) { return QImage(); };
+  const CaptureLibraryPictures analyzer;
 
   struct Shot {
     const char *name;
@@ -55,12 +53,14 @@ TEST(LibraryIndexing, SearchingAWordFindsExactlyTheCapturesThatShowIt) {
   testsupport::FakeLibraryIndexPacing pacing;
   CaptureLibraryIndex index(root + QStringLiteral("/Library Index"), defaults, pacing, analyzer);
   index.publishDelayMs = 100;
-  CaptureLibraryModel model;
+  testsupport::FakeLibraryServices services;
+  services.history.records = records;
+  services.history.directory = root + QStringLiteral("/History");
+  services.history.recordings = root + QStringLiteral("/Recordings");
+  const auto made = testsupport::makeLibraryModel(services);
+  CaptureLibraryModel &model = *made;
   model.setIndex(&index);
   model.searchDelayMs = 10;
-  model.services.history = [&records] { return CaptureLibraryHistory{records, true}; };
-  model.services.historyDirectory = [&root]() -> QString { return root + QStringLiteral("/History"); };
-  model.services.recordingsDirectory = [&root]() -> QString { return root + QStringLiteral("/Recordings"); };
   index.start();
   ASSERT_TRUE(testsupport::waitUntil([&] { return index.analyses().size() == qsizetype(shots.size()) && !index.isRunning(); }, 100'000));
   // The search documents are made from the analyses on a worker, after them.
@@ -95,9 +95,10 @@ TEST(LibraryIndexing, AnalysesPublishedOneByOneLeaveFacetsAndDocumentsAsAWholeRe
   const QString root = testsupport::sandboxHome() + QStringLiteral("/indexing-amend");
   QDir(root).removeRecursively();
   QDir().mkpath(root + QStringLiteral("/History"));
-  CaptureLibraryAnalyzer::Services analyzer = librarytest::pictures();
+  testsupport::FakeLibraryServices services;
+  testsupport::FakeLibraryPictures &analyzer = services.pictures;
   // Dark screens read as a failure, light ones as a receipt.
-  analyzer.recognizeLines = [](const QImage &image, const std::vector<QRect> &, const std::function<bool()> &) {
+  analyzer.recognize = [](const QImage &image, const std::vector<QRect> &, const std::function<bool()> &) {
     const bool dark = image.pixelColor(2, 2).lightness() < 128;
     return std::vector<CaptureTextLine>{
         {dark ? QStringLiteral("Traceback: fatal error, exception thrown") : QStringLiteral("Receipt subtotal tax total paid"),
@@ -119,11 +120,12 @@ TEST(LibraryIndexing, AnalysesPublishedOneByOneLeaveFacetsAndDocumentsAsAWholeRe
   testsupport::FakeLibraryIndexPacing pacing;
   CaptureLibraryIndex index(root + QStringLiteral("/Library Index"), defaults, pacing, analyzer);
   index.publishDelayMs = 0;
-  CaptureLibraryModel model;
+  services.history.records = records;
+  services.history.directory = root + QStringLiteral("/History");
+  services.history.recordings = root + QStringLiteral("/Recordings");
+  const auto made = testsupport::makeLibraryModel(services);
+  CaptureLibraryModel &model = *made;
   model.setIndex(&index);
-  model.services.history = [&records] { return CaptureLibraryHistory{records, true}; };
-  model.services.historyDirectory = [&root]() -> QString { return root + QStringLiteral("/History"); };
-  model.services.recordingsDirectory = [&root]() -> QString { return root + QStringLiteral("/Recordings"); };
   int publications = 0;
   QObject::connect(&index, &CaptureLibraryIndex::analysesChanged, &model, [&](const QSet<QString> &ids) {
     if (!ids.isEmpty()) ++publications;

@@ -28,20 +28,8 @@ class LibraryActions : public LibraryModelFixture {
 protected:
   void SetUp() override {
     makeLibrary(QStringLiteral("actions-"));
-    auto &services = model->services;
-    services.flushDrafts = [this] { ++flushes; };
-    services.removeTrashedHistoryRecords = [this](const QSet<QUuid> &ids) { removedHistory += ids; };
-    services.renameHistoryRecord = [this](const QUuid &id, const QString &name) { renamed << id.toString() + QLatin1Char('=') + name; };
-    services.setProjectDisplayName = [this](const RecordingSession &, const QString &name) -> Result<void> {
-      renamed << QStringLiteral("project=") + name;
-      return Result<void>::success();
-    };
-    services.reloadProjects = [] {};
-    services.reveal = [this](const QList<QUrl> &urls) { revealed = urls; };
-    services.dismissShelfCards = [this](const QUrl &url) { dismissed << url; };
-    services.resolveMovie = [this](const QUrl &movie, std::function<void(Result<QUrl>)> done) {
-      pendingResolve = [movie, done] { done(movie); };
-    };
+    // A recording's movie is resolved when the test says.
+    services.projects.holdResolves = true;
   }
 
   QString add(const QString &name, std::optional<QString> text = std::nullopt) {
@@ -65,12 +53,9 @@ protected:
     return testsupport::waitUntil([&] { return !model->operationTitle(); });
   }
 
-  QSet<QUuid> removedHistory;
-  QStringList renamed;
-  QList<QUrl> revealed;
-  QList<QUrl> dismissed;
-  std::function<void()> pendingResolve;
-  int flushes = 0;
+  const QSet<QUuid> &removedHistory = services.history.forgotten;
+  const QList<QUrl> &dismissed = services.shelf.dismissedImages;
+  const int &flushes = services.projects.draftFlushes;
 };
 
 TEST_F(LibraryActions, CopyingATextCaptureCopiesItsTextAndAnEmptyOneNothing) {
@@ -107,11 +92,7 @@ TEST_F(LibraryActions, CopyingOneImageReadsItOnAWorkerAndPutsItOnTheClipboard) {
   picture.fill(Qt::darkCyan);
   ASSERT_TRUE(picture.save(path, "PNG"));
   refreshAndSelect({image});
-  std::atomic<QThread *> readOn = nullptr;
-  model->services.copyImage = [&readOn, read = model->services.copyImage](const QUrl &url) {
-    readOn = QThread::currentThread();
-    return read(url);
-  };
+  const std::atomic<QThread *> &readOn = services.pictures.clipboardReadThread;
   model->perform(CaptureLibraryAction::copy);
   ASSERT_TRUE(idle());
   EXPECT_NE(readOn.load(), nullptr);
@@ -141,14 +122,7 @@ TEST_F(LibraryActions, AnImageReadOvertakenByANewerClipboardIsDropped) {
   const QString image = add(QStringLiteral("Slow"));
   refreshAndSelect({image});
   QSemaphore release;
-  model->services.copyImage = [&release](const QUrl &url) -> Result<ScreenshotFileActions::ClipboardImage> {
-    release.acquire();
-    ScreenshotFileActions::ClipboardImage copy;
-    copy.url = url;
-    copy.dataType = QStringLiteral("image/png");
-    copy.bytes = "png";
-    return copy;
-  };
+  services.pictures.clipboardGate = &release;
   model->perform(CaptureLibraryAction::copy);
   ASSERT_TRUE(model->operationTitle());
   // The user copies something else while the file is still being read.
@@ -196,8 +170,8 @@ TEST_F(LibraryActions, AMoveToTrashConfirmedDuringAnotherOperationRunsAfterIt) {
   model->movePendingItemsToTrash();
   EXPECT_TRUE(model->pendingTrash().empty());
   EXPECT_TRUE(QFile::exists(root + QStringLiteral("/History/Doomed.png")));
-  ASSERT_TRUE(pendingResolve);
-  pendingResolve();
+  ASSERT_EQ(services.projects.heldResolves.size(), 1u);
+  services.projects.heldResolves.front()();
   ASSERT_TRUE(testsupport::waitUntil([&] { return !QFile::exists(root + QStringLiteral("/History/Doomed.png")); }));
   ASSERT_TRUE(idle());
   EXPECT_EQ(removedHistory.size(), 1);
@@ -212,22 +186,22 @@ TEST_F(LibraryActions, RenamingTrimsAndRecordingsRenameTheirProject) {
   EXPECT_EQ(model->renameText(), QStringLiteral("Old"));
   model->setRenameText(QStringLiteral(" \n "));
   model->rename();
-  EXPECT_TRUE(renamed.isEmpty());
+  EXPECT_TRUE(services.history.renamed.isEmpty());
   EXPECT_TRUE(model->renamingItem());
   model->setRenameText(QStringLiteral("  New name "));
   model->rename();
-  EXPECT_EQ(renamed, QStringList{records[0].id.toString() + QStringLiteral("=New name")});
+  EXPECT_EQ(services.history.renamed, QStringList{records[0].id.toString() + QStringLiteral("=New name")});
   EXPECT_FALSE(model->renamingItem());
   model->setRenamingItem(*model->item(recording));
   model->setRenameText(QStringLiteral("Demo"));
   model->rename();
-  EXPECT_EQ(renamed.last(), QStringLiteral("project=Demo"));
+  EXPECT_EQ(services.projects.displayNames, QStringList{QStringLiteral("Demo")});
+  EXPECT_EQ(services.history.renamed.size(), 1) << "a recording is renamed through its project, not the history";
 }
 
 // A recording is renamed through its project's one writer; a rename that
 // cannot be written is told, never dropped.
 TEST_F(LibraryActions, ARecordingsRenameIsWrittenByItsProjectAndAFailureIsReported) {
-  model->services.setProjectDisplayName = CaptureLibraryModel().services.setProjectDisplayName;
   const QString recording = addRecording(QStringLiteral("Clip"));
   const QString folder = recording.mid(QStringLiteral("recording:").size());
   refreshAndSelect({recording});
@@ -258,16 +232,13 @@ TEST_F(LibraryActions, ExportGoesOnPastFailuresAndRevealsWhatWasExported) {
   QFile::remove(root + QStringLiteral("/History/Second.png"));
   const QString out = root + QStringLiteral("/out");
   QDir().mkpath(out);
-  QString askedMessage;
-  model->services.chooseFolder = [&](const QString &, const QString &message, std::function<void(std::optional<QString>)> done) {
-    askedMessage = message;
-    done(out);
-  };
+  services.neighbours.exportFolder = out;
   model->perform(CaptureLibraryAction::exportItems);
   ASSERT_TRUE(idle());
-  EXPECT_EQ(askedMessage, QStringLiteral("Choose a folder for these 3 captures."));
+  EXPECT_EQ(services.neighbours.exportMessages, QStringList{QStringLiteral("Choose a folder for these 3 captures.")});
   // Newest first, as the items are shown.
-  EXPECT_EQ(revealed, (QList<QUrl>{QUrl::fromLocalFile(out + QStringLiteral("/Third.png")), QUrl::fromLocalFile(out + QStringLiteral("/First.png"))}));
+  ASSERT_EQ(services.neighbours.revealed.size(), 1);
+  EXPECT_EQ(services.neighbours.revealed.front(), (QList<QUrl>{QUrl::fromLocalFile(out + QStringLiteral("/Third.png")), QUrl::fromLocalFile(out + QStringLiteral("/First.png"))}));
   ASSERT_TRUE(model->errorMessage());
   EXPECT_TRUE(model->errorMessage()->startsWith(QStringLiteral("Second: ")));
   EXPECT_FALSE(model->errorMessage()->contains(QStringLiteral("\n")));

@@ -366,8 +366,8 @@ TEST_F(LibraryModelTest, AmendedItemsEqualAWholeRecount) {
           EXPECT_EQ(ids(followed), ids(model->visibleItems()));
           EXPECT_TRUE(followed == model->visibleItems()) << "the steps carry the items as they are now";
         }
-        CaptureLibraryModel whole;
-        whole.services = model->services;
+        const auto made = testsupport::makeLibraryModel(services);
+        CaptureLibraryModel &whole = *made;
         whole.refreshDelayMs = 0;
         whole.setSortOrder(order);
         whole.setScope(scope);
@@ -533,7 +533,7 @@ TEST_F(LibraryModelTest, AScanOvertakenByANewerOneIsDropped) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return gate.held() > 0; }));
   records.clear();
   add(QStringLiteral("new"), 2);
-  model->services.history = [this] { return CaptureLibraryHistory{records, true}; };
+  services.history.gate.reset();
   model->refresh();
   ASSERT_TRUE(refreshed.wait(5000));
   EXPECT_EQ(visibleNames(), QStringList{QStringLiteral("new")});
@@ -550,24 +550,19 @@ TEST_F(LibraryModelTest, AScanOvertakenByANewerOneIsDropped) {
 // overtakes one.
 TEST_F(LibraryModelTest, TheHistoryHandedToAScanIsLetGoOnceRead) {
   add(QStringLiteral("a"), 1);
-  // Held here and by the services: anything more is a copy kept.
+  // Held here and by the fake history: anything more is a copy kept.
   const auto handed = std::make_shared<std::vector<CaptureLibraryHistorySnapshot>>(records);
   auto gate = std::make_shared<ScanGate>();
   gate->open();
-  model->services.history = [handed, &gate] {
-    CaptureLibraryHistory history;
-    history.read = [handed, gate = gate] {
-      gate->pass();
-      return *handed;
-    };
-    return history;
-  };
+  services.history.shared = handed;
+  services.history.gate = gate;
   ASSERT_TRUE(refreshAndWait());
   EXPECT_EQ(visibleNames(), QStringList{QStringLiteral("a")});
   EXPECT_TRUE(testsupport::waitUntil([&] { return handed.use_count() == 2; }))
       << "copies kept after the scan: " << handed.use_count() - 2;
 
   gate = std::make_shared<ScanGate>();
+  services.history.gate = gate;
   const std::shared_ptr<ScanGate> held = gate;
   model->refresh();
   ASSERT_TRUE(testsupport::waitUntil([&] { return held->held() == 1; }));
@@ -592,13 +587,13 @@ TEST_F(LibraryModelTest, AScanTakesTheHistoryOnlyOnceAThreadIsFree) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return gate.held() == 2; }));
   // Both threads are held: these two wait, and the first of them is overtaken
   // by the second; neither takes the history before a thread is free.
-  const int asked = historyReads;
+  const int asked = services.history.reads;
   model->refresh();
   QTest::qWait(50);
   model->refresh();
   QTest::qWait(50);
   EXPECT_EQ(gate.held(), 2);
-  EXPECT_EQ(historyReads, asked) << "the history was taken for a scan that had no thread";
+  EXPECT_EQ(services.history.reads, asked) << "the history was taken for a scan that had no thread";
   gate.open();
   ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isLoading(); }));
   QTest::qWait(100);
@@ -655,9 +650,9 @@ TEST_F(LibraryModelTest, AListMadeWithTheScanEqualsOneMadeOnTheGuiThread) {
   for (const CaptureLibrarySort order : enumCases<CaptureLibrarySort>()) {
     for (size_t scopeIndex = 0; scopeIndex < scopes.size(); ++scopeIndex) {
       SCOPED_TRACE(testing::Message() << "order " << int(order) << ", scope " << scopeIndex);
-      CaptureLibraryModel scanned;
+      const auto made = testsupport::makeLibraryModel(services);
+      CaptureLibraryModel &scanned = *made;
       scanned.setIndex(index.get());
-      scanned.services = model->services;
       scanned.refreshDelayMs = 0;
       scanned.setScope(scopes[scopeIndex]);
       scanned.setSortOrder(order);

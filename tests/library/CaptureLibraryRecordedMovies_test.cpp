@@ -5,8 +5,7 @@
 #include "library/CaptureLibraryThumbnails.h"
 #include "library/LibraryPrinters.h"
 #include "library/LibraryRecordings.h"
-#include "library/widgets/CaptureLibraryHookup.h"
-#include "media/MovieStill.h"
+#include "library/widgets/CaptureLibraryPictures.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -19,12 +18,32 @@ namespace {
 
 using librarytest::MovieDamage;
 
-// What the application reads a recording's pictures with.
-CaptureLibraryAnalyzer::Services recordedPictures() {
-  CaptureLibraryAnalyzer::Services pictures = CaptureLibraryHookup::analyzerServices();
-  pictures.movieFrame = &MovieStill::frame;
-  return pictures;
-}
+
+// The application's pictures, counting the movie frames asked for.
+class CountedMovieFrames final : public LibraryPictures {
+public:
+  explicit CountedMovieFrames(const LibraryPictures &pictures) : m_pictures(pictures) {}
+
+  [[nodiscard]] QImage loadImage(const QString &path, int maxPixelSize) const override {
+    return m_pictures.loadImage(path, maxPixelSize);
+  }
+  [[nodiscard]] QImage movieFrame(const QString &path, double seconds, int maxPixelSize) const override {
+    ++frames;
+    return m_pictures.movieFrame(path, seconds, maxPixelSize);
+  }
+  [[nodiscard]] std::vector<CaptureTextLine> recognizeLines(const QImage &image, const std::vector<QRect> &regions,
+                                                            const std::function<bool()> &cancelled) const override {
+    return m_pictures.recognizeLines(image, regions, cancelled);
+  }
+  [[nodiscard]] Result<ScreenshotFileActions::ClipboardImage> readForClipboard(const QUrl &image) const override {
+    return m_pictures.readForClipboard(image);
+  }
+
+  mutable std::atomic<int> frames = 0;
+
+private:
+  const LibraryPictures &m_pictures;
+};
 
 // A recording's library item, as the scan makes one from its folder.
 CaptureLibraryItem recordingItem(const QString &folder, double seconds) {
@@ -77,15 +96,12 @@ TEST_P(DamagedRecording, GivesAPlaceholderOnceAndNoAnalysis) {
   ASSERT_TRUE(librarytest::writeRecording(folder + QStringLiteral("/screen.mov"), size, 6));
   ASSERT_TRUE(librarytest::damageMovie(folder + QStringLiteral("/screen.mov"), GetParam().damage));
   const CaptureLibraryItem item = recordingItem(folder, 6);
-  const CaptureLibraryAnalyzer::Services pictures = recordedPictures();
+  // What the application reads a recording's pictures with.
+  const CaptureLibraryPictures pictures;
 
-  CaptureLibraryThumbnails thumbnails{pictures};
-  std::atomic<int> decodes = 0;
-  const CaptureLibraryThumbnails::Decoder decode = thumbnails.decoder;
-  thumbnails.decoder = [&decodes, decode](const CaptureLibraryItem &each) {
-    ++decodes;
-    return decode(each);
-  };
+  CountedMovieFrames counted{pictures};
+  CaptureLibraryThumbnails thumbnails{counted};
+  std::atomic<int> &decodes = counted.frames;
   QObject context;
   std::optional<QImage> shown;
   thumbnails.request(item, &context, [&](const QImage &image) { shown = image; });
@@ -122,7 +138,8 @@ TEST(FinalVideoCutInHalf, IsShownAndReadAsFarAsItPlays) {
   ASSERT_TRUE(librarytest::damageMovie(final, MovieDamage::cutInHalf));
   CaptureLibraryItem item = recordingItem(folder, 6);
   item.fileURL = QUrl::fromLocalFile(final);
-  const CaptureLibraryAnalyzer::Services pictures = recordedPictures();
+  // What the application reads a recording's pictures with.
+  const CaptureLibraryPictures pictures;
   expectRecordedScreen(CaptureLibraryThumbnails::decode(pictures, item), size);
   const auto analysis = CaptureLibraryAnalyzer::read(pictures, item, std::nullopt);
   ASSERT_TRUE(analysis);
@@ -134,7 +151,8 @@ TEST(RecordingWithoutFootage, GivesNoPictureAndNoAnalysis) {
   const QString folder = recordingFolder("WithoutFootage");
   ASSERT_TRUE(librarytest::writeRecording(folder + QStringLiteral("/screen.mov"), QSize(1280, 720), 2, false));
   const CaptureLibraryItem item = recordingItem(folder, 2);
-  const CaptureLibraryAnalyzer::Services pictures = recordedPictures();
+  // What the application reads a recording's pictures with.
+  const CaptureLibraryPictures pictures;
   EXPECT_TRUE(CaptureLibraryThumbnails::decode(pictures, item).isNull());
   EXPECT_FALSE(CaptureLibraryAnalyzer::read(pictures, item, std::nullopt));
 }
@@ -159,7 +177,8 @@ TEST_P(RecordingOfSize, IsThumbnailedAndRead) {
   const QString folder = recordingFolder(GetParam().name);
   ASSERT_TRUE(librarytest::writeRecording(folder + QStringLiteral("/screen.mov"), GetParam().size, 6));
   const CaptureLibraryItem item = recordingItem(folder, 6);
-  const CaptureLibraryAnalyzer::Services pictures = recordedPictures();
+  // What the application reads a recording's pictures with.
+  const CaptureLibraryPictures pictures;
   expectRecordedScreen(CaptureLibraryThumbnails::decode(pictures, item), GetParam().size);
   const auto analysis = CaptureLibraryAnalyzer::read(pictures, item, std::nullopt);
   ASSERT_TRUE(analysis);

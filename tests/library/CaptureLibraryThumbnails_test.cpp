@@ -1,10 +1,11 @@
 #include "library/CaptureLibraryThumbnails.h"
-#include "library/LibraryPictures.h"
+#include "support/FakeLibraryServices.h"
 #include "library/LibraryPrinters.h"
-#include "library/widgets/CaptureLibraryHookup.h"
+#include "library/widgets/CaptureLibraryPictures.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -18,14 +19,14 @@ namespace {
 // A decoder that holds every decode until the test lets it go.
 class HeldDecoder {
 public:
-  QImage decode(const CaptureLibraryItem &item) {
+  QImage decode(const QString &path) {
     std::unique_lock lock(m_mutex);
     ++m_started;
     m_changed.notify_all();
     m_changed.wait(lock, [this] { return m_released; });
     ++m_finished;
     QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(item.name == QLatin1String("red") ? Qt::red : Qt::blue);
+    image.fill(QFileInfo(path).completeBaseName() == QLatin1String("red") ? Qt::red : Qt::blue);
     return image;
   }
   void release() {
@@ -54,14 +55,16 @@ CaptureLibraryItem thumbnailItem(const QString &name, const QString &key) {
   CaptureLibraryItem item;
   item.id = name;
   item.name = name;
+  item.fileURL = QUrl::fromLocalFile(QStringLiteral("/thumbnails/") + name + QStringLiteral(".png"));
   item.thumbnailKey = key;
   return item;
 }
 
 TEST(LibraryThumbnails, AtMostFourDecodesRunAndCancelledWaitersNeverDecode) {
-  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
+  testsupport::FakeLibraryPictures pictures;
+  CaptureLibraryThumbnails thumbnails{pictures};
   HeldDecoder held;
-  thumbnails.decoder = [&held](const CaptureLibraryItem &item) { return held.decode(item); };
+  pictures.load = [&held](const QString &path, int) { return held.decode(path); };
   QObject context;
   int delivered = 0;
   std::vector<CaptureLibraryThumbnails::Ticket> tickets;
@@ -84,12 +87,13 @@ TEST(LibraryThumbnails, AtMostFourDecodesRunAndCancelledWaitersNeverDecode) {
 }
 
 TEST(LibraryThumbnails, CachedKeysAnswerAtOnceAndNewKeysDecodeAgain) {
-  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
+  testsupport::FakeLibraryPictures pictures;
+  CaptureLibraryThumbnails thumbnails{pictures};
   std::atomic<int> decodes = 0;
-  thumbnails.decoder = [&decodes](const CaptureLibraryItem &item) {
-    ++decodes;
+  // The file reads red, and green once edited (its second decode).
+  pictures.load = [&decodes](const QString &, int) {
     QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(item.thumbnailKey.endsWith(QLatin1String("2.0")) ? Qt::green : Qt::red);
+    image.fill(++decodes == 2 ? Qt::green : Qt::red);
     return image;
   };
   QObject context;
@@ -116,7 +120,7 @@ TEST(LibraryThumbnails, DefaultDecoderKeepsTheLongerSideWithinTheLimit) {
   CaptureLibraryItem item = thumbnailItem(QStringLiteral("wide"), path + QStringLiteral(":1.0"));
   item.fileURL = QUrl::fromLocalFile(path);
   // The application's image loader.
-  const CaptureLibraryAnalyzer::Services pictures = CaptureLibraryHookup::analyzerServices();
+  const CaptureLibraryPictures pictures;
   const QImage thumbnail = CaptureLibraryThumbnails::decode(pictures, item);
   EXPECT_EQ(thumbnail.size(), QSize(640, 160));
   item.fileURL = QUrl::fromLocalFile(path + QStringLiteral(".missing"));

@@ -78,7 +78,8 @@ protected:
   ScreenRecordingManager recorder{camera};
   RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
   RecordingBarPresenter recordingBar{recorder, catalog, camera};
-  testsupport::FakeLibraryNeighbours neighbours;
+  // The window's neighbours are the model's, as in the application.
+  testsupport::FakeLibraryNeighbours &neighbours = services.neighbours;
   std::unique_ptr<CaptureLibraryView> view;
 };
 

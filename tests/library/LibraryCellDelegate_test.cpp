@@ -1,5 +1,5 @@
 #include "library/CaptureLibraryThumbnails.h"
-#include "library/LibraryPictures.h"
+#include "support/FakeLibraryServices.h"
 #include "library/widgets/LibraryCellDelegate.h"
 #include "support/TestEnvironment.h"
 
@@ -42,9 +42,10 @@ CaptureLibraryItem tileItem(const QString &key) {
 bool tileIsRed(const QColor &color) { return color.red() > 200 && color.green() < 60 && color.blue() < 60; }
 
 TEST(LibraryCellTiles, AThumbnailArrivesFittedAndRoundedInEverySizeItIsDrawnAt) {
-  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
+  testsupport::FakeLibraryPictures pictures;
+  CaptureLibraryThumbnails thumbnails{pictures};
   // Wider than the cells: fitted, it leaves ground above and below.
-  thumbnails.decoder = [](const CaptureLibraryItem &) {
+  pictures.load = [](const QString &, int) {
     QImage image(640, 200, QImage::Format_RGB32);
     image.fill(Qt::red);
     return image;
@@ -88,9 +89,14 @@ int inkIn(const QImage &image, const QRect &area) {
 // A file that gives no picture is decoded once, however often its tile is
 // drawn, and shows its kind's symbol; a recording says it cannot be read.
 TEST(LibraryCellTiles, AFileWithoutAPictureIsAskedForOnceAndShowsWhyItHasNone) {
-  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
+  testsupport::FakeLibraryPictures pictures;
+  CaptureLibraryThumbnails thumbnails{pictures};
   std::atomic<int> decodes = 0;
-  thumbnails.decoder = [&decodes](const CaptureLibraryItem &) {
+  pictures.load = [&decodes](const QString &, int) {
+    ++decodes;
+    return QImage();
+  };
+  pictures.frame = [&decodes](const QString &, double, int) {
     ++decodes;
     return QImage();
   };
@@ -125,9 +131,10 @@ TEST(LibraryCellTiles, AFileWithoutAPictureIsAskedForOnceAndShowsWhyItHasNone) {
 
 // Pictures of few colours come as palette or one-bit images: they draw in their own colours, not dithered.
 TEST(LibraryCellTiles, PaletteAndOneBitPicturesKeepTheirColours) {
-  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
+  testsupport::FakeLibraryPictures pictures;
+  CaptureLibraryThumbnails thumbnails{pictures};
   for (const QImage::Format format : {QImage::Format_Indexed8, QImage::Format_Mono}) {
-    thumbnails.decoder = [format](const CaptureLibraryItem &) {
+    pictures.load = [format](const QString &, int) {
       QImage image(640, 400, format);
       image.setColorTable({qRgb(255, 0, 0), qRgb(255, 255, 255)});
       image.fill(0);

@@ -1,5 +1,5 @@
 #include "library/CaptureLibraryPresentation.h"
-#include "library/LibraryPictures.h"
+#include "support/FakeLibraryServices.h"
 #include "library/CaptureLibraryThumbnails.h"
 #include "library/widgets/LibraryCellDelegate.h"
 #include "library/widgets/LibraryCollectionView.h"
@@ -61,7 +61,8 @@ protected:
 
   void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(&view, Qt::Key(key), modifiers); }
 
-  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
+  testsupport::FakeLibraryPictures pictures;
+  CaptureLibraryThumbnails thumbnails{pictures};
   LibraryCollectionView view{thumbnails};
   std::vector<CaptureLibraryAction> actions;
   std::vector<QSet<QString>> reported;

@@ -5,7 +5,7 @@
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureTextPreparation.h"
 #include "library/LibraryImageOpsModule.h"
-#include "library/widgets/CaptureLibraryHookup.h"
+#include "library/widgets/CaptureLibraryPictures.h"
 
 #include <QDir>
 
@@ -14,7 +14,7 @@
 // Without its image module the library reads a capture as showing no text and
 // having no print, and reads it fully again once the module loads.
 TEST(LibraryImageOpsModule, WithoutTheModuleACaptureReadsAsTextlessAndUnprinted) {
-  CaptureLibraryAnalyzer::Services services = CaptureLibraryHookup::analyzerServices();
+  const CaptureLibraryPictures services;
   const QString folder = testsupport::sandboxHome() + QStringLiteral("/module");
   QDir().mkpath(folder);
   const QImage screen = InterfaceCaptures::make({{QStringLiteral("Lighthouse")}, false, 15});

@@ -3,15 +3,11 @@
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryThumbnails.h"
-#include "library/LibraryPictures.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeLibraryServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
-
-#include <condition_variable>
-#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -19,33 +15,7 @@
 #include <optional>
 #include <vector>
 
-// Holds scans on their thread, inside their read of the history, until opened.
-class ScanGate {
-public:
-  void pass() {
-    std::unique_lock lock(m_mutex);
-    ++m_held;
-    m_opened.wait(lock, [this] { return m_open; });
-  }
-  void open() {
-    {
-      std::lock_guard lock(m_mutex);
-      m_open = true;
-    }
-    m_opened.notify_all();
-  }
-  // Scans that reached the gate, held or let through.
-  [[nodiscard]] int held() const {
-    std::lock_guard lock(m_mutex);
-    return m_held;
-  }
-
-private:
-  mutable std::mutex m_mutex;
-  std::condition_variable m_opened;
-  bool m_open = false;
-  int m_held = 0;
-};
+using ScanGate = testsupport::ReadGate;
 
 // A library model and index over a history of their own, in a folder named
 // after the running test. Nothing is analysed: the analysis setting is off.
@@ -58,15 +28,11 @@ protected:
     QDir().mkpath(root + QStringLiteral("/Recordings"));
     defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/defaults.json"));
     defaults->setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
-    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, pacing, librarytest::pictures());
-    model = std::make_unique<CaptureLibraryModel>();
+    services.history.directory = root + QStringLiteral("/History");
+    services.history.recordings = root + QStringLiteral("/Recordings");
+    index = std::make_unique<CaptureLibraryIndex>(root + QStringLiteral("/Library Index"), *defaults, pacing, services.pictures);
+    model = testsupport::makeLibraryModel(services);
     model->setIndex(index.get());
-    model->services.history = [this] {
-      ++historyReads;
-      return CaptureLibraryHistory{records, true};
-    };
-    model->services.historyDirectory = [this]() -> QString { return root + QStringLiteral("/History"); };
-    model->services.recordingsDirectory = [this]() -> QString { return root + QStringLiteral("/Recordings"); };
   }
 
   ~LibraryModelFixture() override {
@@ -77,15 +43,7 @@ protected:
   // they are when asked, until the gate opens (at the latest, when the test ends).
   ScanGate &holdScans() {
     gates.push_back(std::make_shared<ScanGate>());
-    model->services.history = [this, gate = gates.back()] {
-      ++historyReads;
-      CaptureLibraryHistory history{{}, true};
-      history.read = [records = records, gate] {
-        gate->pass();
-        return records;
-      };
-      return history;
-    };
+    services.history.gate = gates.back();
     return *gates.back();
   }
 
@@ -107,12 +65,13 @@ protected:
   }
 
   QString root;
-  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
+  // What the model and the index reach; the history's records are `records`.
+  testsupport::FakeLibraryServices services;
+  std::vector<CaptureLibraryHistorySnapshot> &records = services.history.records;
+  CaptureLibraryThumbnails thumbnails{services.pictures};
   std::unique_ptr<UserDefaults> defaults;
   testsupport::FakeLibraryIndexPacing pacing;
   std::unique_ptr<CaptureLibraryIndex> index;
   std::unique_ptr<CaptureLibraryModel> model;
-  std::vector<CaptureLibraryHistorySnapshot> records;
-  int historyReads = 0;
   std::vector<std::shared_ptr<ScanGate>> gates;
 };

@@ -1,5 +1,5 @@
 #include "library/CaptureLibraryThumbnails.h"
-#include "library/LibraryPictures.h"
+#include "support/FakeLibraryServices.h"
 #include "library/widgets/LibraryCardStack.h"
 #include "library/widgets/LibraryFoldBox.h"
 #include "library/widgets/LibraryNumericText.h"
@@ -109,7 +109,8 @@ TEST(LibraryNumericText, EndsAtTheRightEdgeInTheFontAndTextItIsPaintedWith) {
 
 TEST(LibraryCardStack, KeepsCardsByIdAndLetsLeavingOnesFadeOut) {
   MotionPiecesPin pin(false);
-  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
+  testsupport::FakeLibraryPictures pictures;
+  CaptureLibraryThumbnails thumbnails{pictures};
   LibraryCardStack stack(thumbnails);
   stack.resize(280, stack.heightForWidth(280));
   stack.setItems(motionPiecesItems({"a", "b", "c", "d"}), false);
@@ -127,7 +128,8 @@ TEST(LibraryCardStack, KeepsCardsByIdAndLetsLeavingOnesFadeOut) {
 
 TEST(LibraryCardStack, ChangesAtOnceWhenMotionIsReduced) {
   MotionPiecesPin pin(true);
-  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
+  testsupport::FakeLibraryPictures pictures;
+  CaptureLibraryThumbnails thumbnails{pictures};
   LibraryCardStack stack(thumbnails);
   stack.setItems(motionPiecesItems({"a", "b"}), true);
   stack.setItems(motionPiecesItems({"b", "c"}), true);

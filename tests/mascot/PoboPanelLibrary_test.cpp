@@ -1,7 +1,7 @@
 // The quick panel over a real capture library: its recents, thumbnails,
 // reloads and searches go through the library model.
 #include "library/CaptureLibraryModel.h"
-#include "library/LibraryPictures.h"
+#include "support/FakeLibraryServices.h"
 #include "library/CaptureLibraryThumbnails.h"
 #include "mascot/PoboSideTabModel.h"
 #include "mascot/widgets/PoboStandardServices.h"
@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -25,16 +26,15 @@ protected:
            QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
     QDir().mkpath(root + QStringLiteral("/History"));
     QDir().mkpath(root + QStringLiteral("/Recordings"));
-    library.services.history = [this] { return CaptureLibraryHistory{records, true}; };
-    library.services.historyDirectory = [this]() -> QString { return root + QStringLiteral("/History"); };
-    library.services.recordingsDirectory = [this]() -> QString { return root + QStringLiteral("/Recordings"); };
+    services.history.directory = root + QStringLiteral("/History");
+    services.history.recordings = root + QStringLiteral("/Recordings");
     library.installOpener([this] { ++opened; });
     // Decodes run on the thumbnail workers and may outlive the test: they
     // share what they record rather than reach into the fixture.
-    thumbnails.decoder = [decodes = decodes](const CaptureLibraryItem &item) {
+    services.pictures.load = [decodes = decodes](const QString &path, int) {
       {
         const std::lock_guard lock(decodes->mutex);
-        decodes->names << item.name;
+        decodes->names << QFileInfo(path).completeBaseName();
       }
       QImage image(8, 8, QImage::Format_ARGB32);
       image.fill(Qt::red);
@@ -69,9 +69,10 @@ protected:
   }
 
   QString root;
-  std::vector<CaptureLibraryHistorySnapshot> records;
-  CaptureLibraryModel library;
-  CaptureLibraryThumbnails thumbnails{librarytest::pictures()};
+  testsupport::FakeLibraryServices services;
+  std::vector<CaptureLibraryHistorySnapshot> &records = services.history.records;
+  CaptureLibraryModel library{services.history, services.projects, services.pictures, services.neighbours, services.shelf};
+  CaptureLibraryThumbnails thumbnails{services.pictures};
   PoboSideTabModel panel;
   struct Decodes {
     std::mutex mutex;

@@ -1,21 +1,10 @@
 #include "CaptureLibraryHookup.h"
 
 #include "capture/ImageTextRecognizer.h"
-#include "platform/ScreenshotImageLoader.h"
-#include "platform/AppWindowSharing.h"
-#include "capture/ScreenshotFileActions.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/ScreenshotHistoryFile.h"
 #include "capture/TextSymbols.h"
-#include "library/CaptureLibraryAnalyzer.h"
-#include "library/CaptureLibraryIndex.h"
-#include "library/CaptureLibraryModel.h"
 #include "platform/BoundedFileReader.h"
-
-#include <QApplication>
-#include <QFileDialog>
-#include <QPointer>
-#include <QWidget>
 
 namespace CaptureLibraryHookup {
 
@@ -77,46 +66,6 @@ std::vector<CaptureTextLine> recognizeLines(const QImage &image, const std::vect
     lines.push_back(CaptureTextLine{observation.candidates.value(0), QRectF(box.x(), 1.0 - box.bottom(), box.width(), box.height())});
   }
   return lines;
-}
-
-CaptureLibraryAnalyzer::Services analyzerServices() {
-  CaptureLibraryAnalyzer::Services analyzer;
-  analyzer.loadImage = [](const QString &path, int maxPixelSize) {
-    return ScreenshotImageLoader::downsampledImage(QUrl::fromLocalFile(path), maxPixelSize);
-  };
-  analyzer.recognizeLines = &recognizeLines;
-  return analyzer;
-}
-
-void install(CaptureLibraryModel &model, CaptureLibraryIndex &index, ScreenshotHistoryStore &store) {
-  auto &services = model.services;
-  services.history = [&store] { return deferredHistoryOf(store); };
-  services.historyDirectory = [&store] { return store.historyDirectory(); };
-  services.recordingsDirectory = [&store] { return store.recordingsDirectory(); };
-  services.renameHistoryRecord = [&store](const QUuid &id, const QString &name) { store.rename(id, name); };
-  services.removeTrashedHistoryRecords = [&store](const QSet<QUuid> &ids) { store.removeTrashedItems(ids); };
-  services.copyImage = &ScreenshotFileActions::readForClipboard;
-  services.chooseFolder = [](const QString &title, const QString &message, std::function<void(std::optional<QString>)> done) {
-    auto *dialog = new QFileDialog(QApplication::activeWindow(), title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->setLabelText(QFileDialog::Accept, QApplication::translate("CaptureLibraryModel", "Export"));
-    dialog->setToolTip(message);
-    AppWindowSharing::markOwnWindow(dialog);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
-      const QStringList chosen = dialog->selectedFiles();
-      done(result == QDialog::Accepted && !chosen.isEmpty() ? std::optional(chosen.first()) : std::nullopt);
-    });
-    dialog->open();
-  };
-  services.activateApplication = [] {
-    if (QWidget *window = QApplication::activeWindow()) {
-      window->raise();
-      window->activateWindow();
-    }
-  };
-  QObject::connect(&store, &ScreenshotHistoryStore::itemsChanged, &index, &CaptureLibraryIndex::capturesChanged);
 }
 
 }  // namespace CaptureLibraryHookup

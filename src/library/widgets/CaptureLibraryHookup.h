@@ -1,7 +1,6 @@
 #pragma once
 
 #include "library/CaptureAnalysis.h"
-#include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryScanner.h"
 
 #include <QImage>
@@ -10,21 +9,12 @@
 #include <functional>
 #include <vector>
 
-class CaptureLibraryIndex;
-class CaptureLibraryModel;
 class ScreenshotHistoryStore;
 
-// Connects the library to the capture history and to the capture folder's
-// image loading and text recognition. Lives beside the views only because the
-// capture folder still links widgets.
+// The library's reading of the capture history and the capture folder's text
+// recognition. Lives beside the views only because the capture folder still
+// links widgets.
 namespace CaptureLibraryHookup {
-
-// What the library's analysis and thumbnails read with: the capture folder's
-// image loader and text recogniser. No movie frames: the application adds them.
-[[nodiscard]] CaptureLibraryAnalyzer::Services analyzerServices();
-
-// Once at start, before the index starts.
-void install(CaptureLibraryModel &model, CaptureLibraryIndex &index, ScreenshotHistoryStore &store);
 
 // A copy of the history's records as the store holds them (never read from
 // its file here), and whether its file was read completely.

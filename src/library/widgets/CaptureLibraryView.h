@@ -19,9 +19,9 @@ class LibraryNeighbours;
 class LibraryCollectionView;
 class QLabel;
 class QLineEdit;
-
 class QSplitter;
 class QStackedWidget;
+class QVBoxLayout;
 class RecordingBarPresenter;
 class ScreenRecordingManager;
 class UpdaterManager;
@@ -78,6 +78,11 @@ private:
   struct Parts;
   struct SidebarSection;
   void build();
+  // The parts of the window, each built in the file that keeps it up.
+  void buildSidebar();
+  void buildToolbar(QVBoxLayout *detailColumn);
+  void buildBrowser(QVBoxLayout *detailColumn);
+  void buildNotice();
   [[nodiscard]] std::vector<SidebarSection> sidebarSections() const;
   void refreshSidebar();
   void refreshDetail();
