@@ -1,6 +1,7 @@
 #include "AppStudioExport.h"
 
 #include "library/CaptureLibraryModel.h"
+#include "platform/FutureContinuation.h"
 #include "platform/HandedOverRun.h"
 #include "platform/UserDefaults.h"
 #include "shelf/widgets/CaptureShelfRecordings.h"
@@ -68,6 +69,7 @@ ShelfRecordings &AppStudioExport::shelfRecordings() const { return m_parts->shel
 void AppStudioExport::install(CaptureLibraryModel &library) {
   RecordingDeliverable *deliverable = &m_parts->deliverable;
   library.services.resolveMovie = [deliverable](const QUrl &movie, std::function<void(Result<QUrl>)> done) {
-    deliverable->resolve(movie).then(deliverable, [done = std::move(done)](Result<QUrl> resolved) { done(resolved); });
+    FutureContinuation::whenReady(deliverable->resolve(movie), deliverable,
+                                  [done = std::move(done)](const Result<QUrl> &resolved) { done(resolved); });
   };
 }
