@@ -330,7 +330,7 @@ QWidget *PoboPanelView::makeActions() {
       if (m_model.onLeave) m_model.onLeave(operation);
     };
   };
-  auto addTile = [&](const QString &title, const char *symbol, std::optional<PoboColor> tint, CaptureHotkeyAction action,
+  auto addTile = [&](const QString &title, const char *symbol, std::optional<DynamicColor> tint, CaptureHotkeyAction action,
                      std::function<void()> operation) {
     auto *tile = new PoboPanelTile(title, shortcutText(int(action)), QLatin1String(symbol), tint, actions);
     connect(tile, &QAbstractButton::clicked, this, hand(operation));
