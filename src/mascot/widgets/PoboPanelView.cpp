@@ -11,6 +11,7 @@
 #include "mascot/widgets/PoboSurface.h"
 #include "platform/UserDefaults.h"
 #include "ui/AppearanceScope.h"
+#include "ui/EditorMark.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 #include "ui/SymbolImage.h"
@@ -73,17 +74,9 @@ public:
 protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = AppearanceScope::isDark(this);
     const double side = std::min(width(), height());
-    QPen pen(Color::ink().resolve(dark), 34 * side / 254);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.drawPath(PoboShapes::markCorners(side));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(PoboColors::green().resolve(dark));
-    painter.drawEllipse(PoboShapes::markDot(side));
+    EditorMark::paint(painter, QRectF(0, 0, side, side), Color::ink().resolve(dark), PoboColors::green().resolve(dark));
   }
 };
 
