@@ -75,7 +75,7 @@ RecordingEditDocument editWithStyle() {
   RecordingEditDocument document;
   RecordingStudioStyle style;
   style.padding = 0.05;
-  document.style = StoredRecordingStudioStyle::from(style);
+  document.style = style;
   VideoCompressionSettings settings;
   settings.codec = VideoCompressionCodec::h264;
   settings.frameRate = VideoExportFrameRate::fps30;
