@@ -68,7 +68,9 @@ std::optional<RecordingStudioStyle> RecordingStudioStyle::fromJson(const QJsonVa
   double storedCornerRadius = 0;
   double storedShadow = 0;
   if (!reader.readNumbers(*object, path,
-                          {{"padding", &storedPadding}, {"cornerRadius", &storedCornerRadius}, {"shadow", &storedShadow}}))
+                          {{"padding", &storedPadding},
+                           {"cornerRadius", &storedCornerRadius},
+                           {"shadow", &storedShadow}}))
     return std::nullopt;
   const auto visible = reader.boolean(*object, styleKey("cameraIsVisible"), path);
   if (!visible) return std::nullopt;

@@ -168,18 +168,19 @@ void RecordingStudioModel::exportMovie() {
       return;
     }
     const QUrl temporary = *rendered;
-    FutureContinuation::whenReady(orCancellation(services.videoFiles.saveToDefaultLocation(temporary, name), movieCancelled()),
-                     QCoreApplication::instance(), [self, services, job, temporary, task, announce](const Result<QUrl> &saved) {
-                       // Saved or not, the render leaves the temporary folder.
-                       QFile::remove(temporary.toLocalFile());
-                       services.dockProgress.endTask(job);
-                       if (!saved) {
-                         if (self && !task.isCancelled())
-                           self->setExportState(RecordingStudioExportState::failed(saved.errorMessage()));
-                         return;
-                       }
-                       announce(*saved, task);
-                     });
+    FutureContinuation::whenReady(
+        orCancellation(services.videoFiles.saveToDefaultLocation(temporary, name), movieCancelled()),
+        QCoreApplication::instance(), [self, services, job, temporary, task, announce](const Result<QUrl> &saved) {
+      // Saved or not, the render leaves the temporary folder.
+      QFile::remove(temporary.toLocalFile());
+      services.dockProgress.endTask(job);
+      if (!saved) {
+        if (self && !task.isCancelled())
+          self->setExportState(RecordingStudioExportState::failed(saved.errorMessage()));
+        return;
+      }
+      announce(*saved, task);
+    });
   });
 }
 

@@ -211,19 +211,20 @@ void RecordingStudioModel::exportAudio() {
     }
     const QUrl temporary = *rendered;
     const bool reveals = GlimmoraPreferences::revealExportInFinder(services.defaults);
-    FutureContinuation::whenReady(orCancellation(services.videoFiles.saveToDefaultLocation(temporary, name), soundCancelled()),
-                     QCoreApplication::instance(), [self, services, job, temporary, reveals](const Result<QUrl> &saved) {
-                       // Saved or not, the render leaves the temporary folder.
-                       QFile::remove(temporary.toLocalFile());
-                       services.dockProgress.endTask(job);
-                       if (!saved) {
-                         if (self) self->setAudioExportState(RecordingStudioExportState::failed(saved.errorMessage()));
-                         return;
-                       }
-                       services.notifier.notifySuccess(*saved);
-                       if (reveals) services.notifier.reveal(saved->toLocalFile());
-                       if (self) self->setAudioExportState(RecordingStudioExportState::finished(*saved));
-                     });
+    FutureContinuation::whenReady(
+        orCancellation(services.videoFiles.saveToDefaultLocation(temporary, name), soundCancelled()),
+        QCoreApplication::instance(), [self, services, job, temporary, reveals](const Result<QUrl> &saved) {
+      // Saved or not, the render leaves the temporary folder.
+      QFile::remove(temporary.toLocalFile());
+      services.dockProgress.endTask(job);
+      if (!saved) {
+        if (self) self->setAudioExportState(RecordingStudioExportState::failed(saved.errorMessage()));
+        return;
+      }
+      services.notifier.notifySuccess(*saved);
+      if (reveals) services.notifier.reveal(saved->toLocalFile());
+      if (self) self->setAudioExportState(RecordingStudioExportState::finished(*saved));
+    });
   });
 }
 
