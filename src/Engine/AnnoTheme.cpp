@@ -32,22 +32,24 @@ QColor colorFromHex(const QString &text) {
   return QColor::fromRgbF(float((v >> 16) & 255) / 255.0f, float((v >> 8) & 255) / 255.0f, float(v & 255) / 255.0f, 1.0f);
 }
 
-DynamicColor dynamic(const QString &light, const QString &dark) { return {colorFromHex(light), colorFromHex(dark)}; }
+namespace {
 
-QColor selectionStroke(Appearance appearance) {
-  static const DynamicColor color = dynamic(QStringLiteral("#3182ed"), QStringLiteral("#3182ed"));
-  return color.resolve(appearance);
+// The ui's DynamicColor pairs colours for the widgets; below them the canvas
+// picks one of its two hexadecimal texts by the appearance it is given.
+QColor ofAppearance(Appearance appearance, QStringView light, QStringView dark) {
+  return colorFromHex((appearance == Appearance::dark ? dark : light).toString());
 }
 
+}  // namespace
+
+QColor selectionStroke(Appearance appearance) { return ofAppearance(appearance, u"#3182ed", u"#3182ed"); }
+
 QColor selectionFill(Appearance appearance) {
-  QColor color = dynamic(QStringLiteral("#1f8fff"), QStringLiteral("#1f91ff")).resolve(appearance);
+  QColor color = ofAppearance(appearance, u"#1f8fff", u"#1f91ff");
   color.setAlphaF(appearance == Appearance::dark ? 0.2f : 0.24f);
   return color;
 }
 
-QColor handleFill(Appearance appearance) {
-  static const DynamicColor color = dynamic(QStringLiteral("#ffffff"), QStringLiteral("#2a2a2c"));
-  return color.resolve(appearance);
-}
+QColor handleFill(Appearance appearance) { return ofAppearance(appearance, u"#ffffff", u"#2a2a2c"); }
 
 }  // namespace Engine::AnnoTheme

@@ -20,13 +20,6 @@ enum class Appearance { light, dark };
 // its low 24 bits as red, green and blue; always opaque.
 [[nodiscard]] QColor colorFromHex(const QString &text);
 
-struct DynamicColor {
-  QColor light;
-  QColor dark;
-  [[nodiscard]] QColor resolve(Appearance appearance) const { return appearance == Appearance::dark ? dark : light; }
-};
-[[nodiscard]] DynamicColor dynamic(const QString &light, const QString &dark);
-
 // #3182ed in both appearances.
 [[nodiscard]] QColor selectionStroke(Appearance appearance);
 // #1f8fff at 0.24 in light, #1f91ff at 0.2 in dark.

@@ -1,5 +1,7 @@
 #include "MenuBarStatusImage.h"
 
+#include "ui/EditorMark.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -31,15 +33,6 @@ Appearance appearance(bool dark) {
   colors.background = colors.dot;
   colors.background.setAlphaF(dark ? 0.16f : 0.12f);
   return colors;
-}
-
-// A stroke from p0 to p1, a quadratic turn through p2 to p3, then on to p4.
-QPainterPath corner(const std::array<QPointF, 5> &p) {
-  QPainterPath path(p[0]);
-  path.lineTo(p[1]);
-  path.cubicTo(p[1] + (p[2] - p[1]) * 2.0 / 3.0, p[3] + (p[2] - p[3]) * 2.0 / 3.0, p[3]);
-  path.lineTo(p[4]);
-  return path;
 }
 
 // Positions for one pixel grid: a stroke of whole width whose centre line
@@ -157,27 +150,6 @@ QFont monoFont(qreal pixelSize) {
   return font;
 }
 
-QPainterPath corners() {
-  QPainterPath path;
-  path.addPath(corner({QPointF(44, 94), QPointF(44, 78), QPointF(44, 44), QPointF(78, 44), QPointF(94, 44)}));
-  path.addPath(corner({QPointF(160, 44), QPointF(176, 44), QPointF(210, 44), QPointF(210, 78), QPointF(210, 94)}));
-  path.addPath(corner({QPointF(44, 160), QPointF(44, 176), QPointF(44, 210), QPointF(78, 210), QPointF(94, 210)}));
-  return path;
-}
-
-void drawSymbol(QPainter &painter, const QRectF &square, const QColor &ink, const QColor &dot) {
-  painter.save();
-  painter.translate(square.topLeft());
-  painter.scale(square.width() / kDesignSize, square.width() / kDesignSize);
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(ink, 34, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.drawPath(corners());
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(dot);
-  painter.drawEllipse(QRectF(156, 156, 72, 72));
-  painter.restore();
-}
-
 QImage recording(const QString &clockText, bool dark, qreal devicePixelRatio) {
   const QFont font = monoFont(12);
   const QFontMetricsF metrics(font);
@@ -194,7 +166,7 @@ QImage recording(const QString &clockText, bool dark, qreal devicePixelRatio) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(colors.background);
   painter.drawRoundedRect(QRectF(QPointF(0, 0), size), 5, 5);
-  drawSymbol(painter, QRectF(4, (size.height() - 16) / 2, 16, 16), colors.ink, colors.dot);
+  EditorMark::paint(painter, QRectF(4, (size.height() - 16) / 2, 16, 16), colors.ink, colors.dot);
   painter.setFont(font);
   painter.setPen(colors.ink);
   const qreal top = (size.height() - textHeight) / 2;

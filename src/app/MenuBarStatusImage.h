@@ -7,10 +7,6 @@
 
 #include <array>
 
-class QPainter;
-class QPainterPath;
-class QRectF;
-
 // The drawn tray image shown while a screen recording runs or is paused: the
 // capture symbol (three corner strokes and a red dot) and the elapsed time on
 // a tinted rounded background. Sizes are in device-independent pixels.
@@ -39,11 +35,5 @@ inline constexpr std::array<int, 4> kTraySizes{16, 22, 24, 32};
 // the red tint, so that it shows on dark and light panels alike. A tray icon is
 // square: the clock goes into the tooltip and the menu instead.
 [[nodiscard]] QImage recordingSymbol(int pixelSize, bool dark);
-
-// The symbol in `square`, drawn from a 254-unit design space.
-void drawSymbol(QPainter &painter, const QRectF &square, const QColor &ink, const QColor &dot);
-
-// The three corner strokes in design units (y down).
-[[nodiscard]] QPainterPath corners();
 
 }  // namespace MenuBarStatusImage

@@ -34,30 +34,6 @@ QPainterPath bubble(const QRectF &rect, double tailX, bool below, double tail, d
   return path;
 }
 
-QPainterPath markCorners(double side) {
-  const double s = side / 254.0;
-  auto p = [s](double x, double y) { return QPointF(x * s, y * s); };
-  QPainterPath path;
-  path.moveTo(p(44, 94));
-  path.lineTo(p(44, 78));
-  path.quadTo(p(44, 44), p(78, 44));
-  path.lineTo(p(94, 44));
-  path.moveTo(p(160, 44));
-  path.lineTo(p(176, 44));
-  path.quadTo(p(210, 44), p(210, 78));
-  path.lineTo(p(210, 94));
-  path.moveTo(p(44, 160));
-  path.lineTo(p(44, 176));
-  path.quadTo(p(44, 210), p(78, 210));
-  path.lineTo(p(94, 210));
-  return path;
-}
-
-QRectF markDot(double side) {
-  const double s = side / 254.0;
-  return {156 * s, 156 * s, 72 * s, 72 * s};
-}
-
 QPainterPath unevenRoundedRect(const QRectF &rect, double topLeft, double topRight, double bottomRight, double bottomLeft) {
   QPainterPath path;
   path.moveTo(rect.left() + topLeft, rect.top());

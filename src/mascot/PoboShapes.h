@@ -12,12 +12,6 @@ namespace PoboShapes {
 // of the body.
 [[nodiscard]] QPainterPath bubble(const QRectF &rect, double tailX, bool below, double tail = 8, double radius = 12);
 
-// The corner-bracket emblem's three open corners in the largest square of
-// `side` (stroke them 34/254 of the side wide, round caps and joins), and the
-// dot that takes the fourth corner.
-[[nodiscard]] QPainterPath markCorners(double side);
-[[nodiscard]] QRectF markDot(double side);
-
 // A rounded rectangle with its own radius for each corner (top-left,
 // top-right, bottom-right, bottom-left).
 [[nodiscard]] QPainterPath unevenRoundedRect(const QRectF &rect, double topLeft, double topRight, double bottomRight,

@@ -16,7 +16,7 @@ EditorMark::EditorMark(qreal size, DynamicColor dot, std::optional<DynamicColor>
 
 QSize EditorMark::sizeHint() const { return QSize(int(std::ceil(m_size)), int(std::ceil(m_size))); }
 
-void EditorMark::paint(QPainter &painter, const QRectF &box, const QColor &stroke, const QColor &dot) {
+QPainterPath EditorMark::corners(const QRectF &box) {
   const qreal unit = box.width() / 254.0;
   const auto at = [&](qreal x, qreal y) { return QPointF(box.left() + x * unit, box.top() + y * unit); };
   QPainterPath corners;
@@ -32,11 +32,17 @@ void EditorMark::paint(QPainter &painter, const QRectF &box, const QColor &strok
   corners.lineTo(at(44, 176));
   corners.quadTo(at(44, 210), at(78, 210));
   corners.lineTo(at(94, 210));
+  return corners;
+}
+
+void EditorMark::paint(QPainter &painter, const QRectF &box, const QColor &stroke, const QColor &dot) {
+  const qreal unit = box.width() / 254.0;
+  const auto at = [&](qreal x, qreal y) { return QPointF(box.left() + x * unit, box.top() + y * unit); };
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   QPen pen(stroke, 34 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   pen.setMiterLimit(10);
-  painter.strokePath(corners, pen);
+  painter.strokePath(corners(box), pen);
   QPainterPath circle;
   circle.addEllipse(QRectF(at(156, 156), QSizeF(72 * unit, 72 * unit)));
   painter.fillPath(circle, dot);

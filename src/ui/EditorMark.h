@@ -7,9 +7,11 @@
 #include <optional>
 
 class QPainter;
+class QPainterPath;
 
-// A small vector mark: three rounded viewfinder corners and a dot in the
-// fourth (bottom-right) corner, drawn at any size.
+// The product's mark: three rounded viewfinder corners and a dot in the
+// fourth (bottom-right) corner, drawn at any size. Every picture of it that
+// is not snapped to a pixel grid is drawn by paint().
 class EditorMark : public QWidget {
   Q_OBJECT
 public:
@@ -19,6 +21,8 @@ public:
   // Draws the mark into the square `box`: on a 254-unit grid, corner strokes
   // 34 units wide with round caps and joins, the dot a circle of 72 units at (156, 156).
   static void paint(QPainter &painter, const QRectF &box, const QColor &stroke, const QColor &dot);
+  // The centre lines of the three corner strokes in the square `box`.
+  [[nodiscard]] static QPainterPath corners(const QRectF &box);
 
   [[nodiscard]] QSize sizeHint() const override;
 

@@ -86,16 +86,6 @@ TEST(StatusImage, DrawsTheSymbolDotAndTintInTheAppearancesColours) {
   }
 }
 
-TEST(StatusImage, CornerStrokesFollowTheirFivePoints) {
-  const QPainterPath corners = MenuBarStatusImage::corners();
-  const QRectF bounds = corners.boundingRect();
-  EXPECT_NEAR(bounds.left(), 44, 0.01);
-  EXPECT_NEAR(bounds.top(), 44, 0.01);
-  EXPECT_NEAR(bounds.right(), 210, 0.01);
-  EXPECT_NEAR(bounds.bottom(), 210, 0.01);
-  EXPECT_EQ(QPointF(corners.elementAt(0)), QPointF(44, 94));
-}
-
 // The image laid over a panel of one colour, as the tray shows it.
 QImage overPanel(const QImage &image, const QColor &panel) {
   QImage shown(image.size(), QImage::Format_RGB32);

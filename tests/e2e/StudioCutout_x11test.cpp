@@ -63,7 +63,7 @@ bool writeCutoutEdit(const QString &path) {
   style.camera.isVisible = true;
   style.camera.layout = RecordingCameraLayout::ofKind(RecordingCameraLayout::Kind::cutout);
   RecordingEditDocument document;
-  document.style = StoredRecordingStudioStyle::from(style);
+  document.style = style;
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(document.toJson()).toJson()) > 0;
 }

@@ -17,7 +17,7 @@
 namespace {
 
 QJsonObject styleOnlyDocument() {
-  return {{"style", StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson()}};
+  return {{"style", RecordingStudioStyle{}.toJson()}};
 }
 
 std::optional<RecordingEditDocument> editFrom(const QJsonObject &json, int *dropped = nullptr) {
@@ -55,7 +55,7 @@ TEST(RecordingEditDocument, AStyleAloneIsAWholeDocument) {
 
 // A failure says where it happened, down through the style and its background.
 TEST(RecordingEditDocument, AFailureNamesThePathOfTheValueThatDidNotDecode) {
-  const QJsonObject style = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+  const QJsonObject style = RecordingStudioStyle{}.toJson();
   auto withStyle = [&](const char *key, const QJsonValue &value) {
     QJsonObject changed = style;
     changed[key] = value;

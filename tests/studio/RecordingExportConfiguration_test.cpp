@@ -229,7 +229,7 @@ RecordingEditDocument everyLaneEdited() {
   style.padding = 0.08;
   style.cornerRadius = 0.3;
   style.cursorScale = 1.4;
-  document.style = StoredRecordingStudioStyle::from(style);
+  document.style = style;
   document.zoomEnabled = true;
   document.zoomCues = {zoomCue(0.8, 2.2, 2), zoomCue(3.0, 4.0, 1.6)};
   document.clips = std::vector<RecordingClipSegment>{{QUuid::createUuid(), 0, 2.5, 1}, {QUuid::createUuid(), 2.5, 5, 2}};
@@ -420,18 +420,18 @@ const SameProjectCase kSameProjectCases[] = {
     {"ZoomOffCursorHidden", {}, {},
      [](RecordingEditDocument &d) {
        d.zoomEnabled = false;
-       RecordingStudioStyle style = d.style.value();
+       RecordingStudioStyle style = d.style;
        style.hidesCursor = true;
-       d.style = StoredRecordingStudioStyle::from(style);
+       d.style = style;
      }},
     {"SpeedBadgeWithoutASpedUpClip", {}, {},
      [](RecordingEditDocument &d) { d.clips = std::vector<RecordingClipSegment>{{QUuid::createUuid(), 0.5, 4.5, 1}}; }},
     {"CameraMovieWithLayouts", {.camera = true}, {}, {}},
     {"CameraHiddenByTheStyle", {.camera = true}, {},
      [](RecordingEditDocument &d) {
-       RecordingStudioStyle style = d.style.value();
+       RecordingStudioStyle style = d.style;
        style.camera.isVisible = false;
-       d.style = StoredRecordingStudioStyle::from(style);
+       d.style = style;
      }},
     {"SubtitlesOffKeystrokesOff", {}, {},
      [](RecordingEditDocument &d) {

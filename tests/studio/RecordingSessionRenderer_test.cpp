@@ -75,7 +75,7 @@ RecordingEditDocument editWithStyle() {
   RecordingEditDocument document;
   RecordingStudioStyle style;
   style.padding = 0.05;
-  document.style = StoredRecordingStudioStyle::from(style);
+  document.style = style;
   VideoCompressionSettings settings;
   settings.codec = VideoCompressionCodec::h264;
   settings.frameRate = VideoExportFrameRate::fps30;
@@ -271,6 +271,32 @@ TEST(RecordingDeliverable, RequestsWhileARenderRunsShareIt) {
   EXPECT_TRUE(again.isFinished()) << "fresh: no render";
   EXPECT_EQ(again.result(), first.result());
   EXPECT_EQ(exporter.runs, 1);
+}
+
+// The deliverable can go while a render it handed out is finishing (the
+// application quits during a copy): the handed-out future then ends cancelled
+// and nothing runs on the deliverable once it is gone.
+TEST(RecordingDeliverable, GoingWhileARenderFinishesCancelsWhatItHandedOut) {
+  RendererProjectFolder project;
+  project.writeManifest(true);
+  project.writeEdit(editWithStyle());
+  HeldExporter exporter;
+  LauncherExportProgress dock;
+  auto deliverable = std::make_unique<RecordingDeliverable>(exporter, dock);
+  const QUrl movie = project.session().screenURL();
+  QFuture<Result<QUrl>> handedOut = deliverable->resolve(movie);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return exporter.runs >= 1; }));
+  const QUrl rendered = StudioExportFiles::temporaryOutputURL(QStringLiteral("mov"));
+  ASSERT_TRUE(QFile::copy(movie.toLocalFile(), rendered.toLocalFile()));
+  exporter.promises.front()->addResult(Result<QUrl>(rendered));
+  exporter.promises.front()->finish();
+  // No event is handled in between: the render's end is still on its way to the deliverable.
+  deliverable.reset();
+  EXPECT_TRUE(handedOut.isFinished());
+  EXPECT_TRUE(handedOut.isCanceled());
+  EXPECT_EQ(handedOut.resultCount(), 0);
+  testsupport::waitUntil([] { return false; }, 100);
+  EXPECT_TRUE(handedOut.isCanceled());
 }
 
 TEST(RecordingDeliverable, AFileOutsideAProjectIsHandedOutAsItIs) {

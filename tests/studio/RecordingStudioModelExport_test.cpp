@@ -158,6 +158,25 @@ TEST_F(StudioExportTest, TheAudioExportSavesTheSoundAlone) {
   EXPECT_EQ(model->audioExportState(), RecordingStudioExportState::idle());
 }
 
+// A run whose future ends cancelled with no result at all still ends its
+// launcher task, and its state goes back to idle as for a cancellation.
+TEST_F(StudioExportTest, ARunEndingWithoutAResultEndsItsTaskAndReturnsToIdle) {
+  model->exportMovie();
+  ASSERT_EQ(services.exporter.runs.size(), 1u);
+  services.exporter.runs[0].promise->future().cancel();
+  services.exporter.runs[0].promise->finish();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return services.dockProgress.progressByTask().isEmpty(); }));
+  EXPECT_EQ(model->exportState(), RecordingStudioExportState::idle());
+
+  model->exportAudio();
+  ASSERT_EQ(services.audioExporter.runs.size(), 1u);
+  services.audioExporter.runs[0].promise->future().cancel();
+  services.audioExporter.runs[0].promise->finish();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return services.dockProgress.progressByTask().isEmpty(); }));
+  EXPECT_EQ(model->audioExportState(), RecordingStudioExportState::idle());
+  EXPECT_TRUE(exported().isEmpty());
+}
+
 TEST_F(StudioExportTest, AnEditAfterAnAudioExportOffersTheExportAgain) {
   model->exportAudio();
   services.audioExporter.runs[0].finish(renderedFile("m4a"));

@@ -288,7 +288,7 @@ TEST_F(StudioLookTest, OnlyANewBackgroundChosenInAnOpenProjectIsRemembered) {
   RecordingEditDocument document;
   RecordingStudioStyle stored;
   stored.background = black;
-  document.style = StoredRecordingStudioStyle::from(stored);
+  document.style = stored;
   project.writeEdit(document);
   auto model = open();
   ASSERT_EQ(model->style().background, black);
@@ -366,7 +366,7 @@ TEST_F(StudioLookTest, AWallpaperEarlierVersionsCopiedIntoTheProjectKeepsOpening
   document.formatVersion = RecordingEditDocument::kCurrentFormatVersion;
   RecordingStudioStyle stored;
   stored.background = wallpaperAt(copy);
-  document.style = StoredRecordingStudioStyle::from(stored);
+  document.style = stored;
   project.writeEdit(document);
   {
     auto model = open();

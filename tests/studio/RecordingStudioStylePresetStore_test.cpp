@@ -20,7 +20,7 @@ protected:
   void storeLibrary(const std::vector<std::pair<QString, QString>> &idsAndNames,
                     std::optional<QString> active = std::nullopt) {
     QJsonArray presets;
-    const QJsonObject style = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+    const QJsonObject style = RecordingStudioStyle{}.toJson();
     for (const auto &[id, name] : idsAndNames) presets.append(QJsonObject{{"id", id}, {"name", name}, {"style", style}});
     QJsonObject library{{"version", 1}, {"presets", presets}};
     if (active) library["activePresetID"] = *active;
@@ -43,7 +43,7 @@ TEST_F(PresetStoreTest, AFirstLaunchStoresTheStarterStyles) {
   const QJsonObject stored = QJsonDocument::fromJson(*defaults.data(key)).object();
   EXPECT_EQ(stored["presets"].toArray().size(), 4);
   EXPECT_FALSE(stored.contains("activePresetID"));
-  EXPECT_EQ(store.presets()[1].style.value().padding, 0.08);
+  EXPECT_EQ(store.presets()[1].style.padding, 0.08);
 
   storeLibrary({});
   RecordingStudioStylePresetStore empty(defaults);
@@ -81,7 +81,7 @@ TEST_F(PresetStoreTest, UnreadableDataIsKeptAndCopiedAsideBeforeItIsReplaced) {
 
 // The warning says where the stored library stopped making sense, not only that it did.
 TEST_F(PresetStoreTest, TheWarningAboutUnreadableDataNamesWhatFailed) {
-  QJsonObject style = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+  QJsonObject style = RecordingStudioStyle{}.toJson();
   style.remove("padding");
   const QJsonObject broken{{"id", presetID()}, {"name", "Broken"}, {"style", style}};
   struct Case {

@@ -70,7 +70,7 @@ TEST_F(StyleStripTest, OneColumnPerSavedStyleInTheStoresOrder) {
 TEST_F(StyleStripTest, AppliedWhileTheLookStillMatches) {
   const RecordingStudioStylePreset paper = preset("Paper");
   tileOf("Paper")->click();
-  EXPECT_EQ(model.style(), paper.style.value());
+  EXPECT_EQ(model.style(), paper.style);
   EXPECT_EQ(model.appliedStylePresetID(), paper.id);
   EXPECT_TRUE(strip->isApplied(paper));
   EXPECT_TRUE(tileOf("Paper")->isSelected());
@@ -83,7 +83,7 @@ TEST_F(StyleStripTest, AppliedWhileTheLookStillMatches) {
   EXPECT_FALSE(tileOf("Paper")->isSelected());
   EXPECT_EQ(model.appliedStylePresetID(), paper.id);
 
-  model.setStyle(paper.style.value());
+  model.setStyle(paper.style);
   EXPECT_TRUE(tileOf("Paper")->isSelected());
 }
 

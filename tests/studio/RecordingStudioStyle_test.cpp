@@ -13,7 +13,7 @@
 namespace {
 
 QJsonObject olderStyle(double centerX, double centerY, double size, double roundness) {
-  QJsonObject json = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+  QJsonObject json = RecordingStudioStyle{}.toJson();
   json.remove("cameraLayout");
   json["cameraCenterX"] = centerX;
   json["cameraCenterY"] = centerY;
@@ -24,13 +24,13 @@ QJsonObject olderStyle(double centerX, double centerY, double size, double round
 
 RecordingStudioStyle styleFromJson(const QJsonObject &json) {
   JsonReader reader;
-  const auto stored = StoredRecordingStudioStyle::fromJson(json, reader);
+  const auto stored = RecordingStudioStyle::fromJson(json, reader);
   EXPECT_TRUE(stored) << reader.failure().message.toStdString();
-  return stored ? stored->value() : RecordingStudioStyle{};
+  return stored ? *stored : RecordingStudioStyle{};
 }
 
 TEST(RecordingStudioStyle, TheDefaultLookFlattensToItsRequiredKeys) {
-  const QJsonObject json = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+  const QJsonObject json = RecordingStudioStyle{}.toJson();
   QStringList keys = json.keys();
   keys.sort();
   EXPECT_EQ(keys, (QStringList{"background", "cameraCenterX", "cameraCenterY", "cameraIsVisible", "cameraLayout",
@@ -44,7 +44,7 @@ TEST(RecordingStudioStyle, TheDefaultLookFlattensToItsRequiredKeys) {
   RecordingStudioStyle topTrailing;
   topTrailing.camera.layout = RecordingCameraLayout::ofKind(RecordingCameraLayout::Kind::split);
   topTrailing.camera.layout.corner = RecordingCameraLayout::Corner::topTrailing;
-  const QJsonObject corner = StoredRecordingStudioStyle::from(topTrailing).toJson();
+  const QJsonObject corner = topTrailing.toJson();
   EXPECT_EQ(corner["cameraCenterX"].toDouble(), 0.85);
   EXPECT_EQ(corner["cameraCenterY"].toDouble(), 0.15);
 }
@@ -61,11 +61,41 @@ TEST(RecordingStudioStyle, AStyleSurvivesItsStoredForm) {
   style.camera.shrinksDuringZoom = false;
   style.camera.zoomShrinkAmount = 0.3;
   style.camera.beauty = {0.4, 1};
-  const QJsonObject json = StoredRecordingStudioStyle::from(style).toJson();
+  const QJsonObject json = style.toJson();
   EXPECT_EQ(json["hidesCursor"].toBool(), true);
   EXPECT_EQ(json["cameraShrinksDuringZoom"].toBool(true), false);
   EXPECT_EQ(styleFromJson(json), style);
   EXPECT_EQ(json["cameraRoundness"].toDouble(), 0.5) << "kept with a layout present";
+}
+
+// A style as the writer leaves it in a saved file: the writer gives these
+// bytes, and reading them gives the style back. Saved styles and edit
+// documents must keep reading across versions.
+TEST(RecordingStudioStyle, AStyleReadsBackFromTheBytesTheWriterLeaves) {
+  RecordingStudioStyle style;
+  style.background = AnnotationBackgroundStyle::none();
+  style.padding = 0.1;
+  style.cornerRadius = 0.05;
+  style.shadow = 0.3;
+  style.cursorScale = 2;
+  style.hidesCursor = true;
+  style.camera.roundness = 0.4;
+  style.camera.layout = RecordingCameraLayout::ofKind(RecordingCameraLayout::Kind::split);
+  style.camera.layout.corner = RecordingCameraLayout::Corner::topLeading;
+  style.camera.shrinksDuringZoom = false;
+  style.camera.zoomShrinkAmount = 0.2;
+  style.camera.beauty = {0.5, 0.25};
+  const QByteArray written =
+      R"({"background":{"none":{}},"cameraCenterX":0.15,"cameraCenterY":0.15,"cameraFaceLight":0.5,)"
+      R"("cameraIsVisible":true,"cameraLayout":{"corner":"topLeading","cutoutSize":0.6,"kind":"split",)"
+      R"("placement":"trailing","screenFit":"fill","shape":"square","side":"trailing","size":0.26,"spacing":0.04,)"
+      R"("splitRatio":0.75},"cameraRoundness":0.4,"cameraShrinksDuringZoom":false,"cameraSize":0.26,)"
+      R"("cameraSkinSmoothing":0.25,"cameraZoomShrinkAmount":0.2,"cornerRadius":0.05,"cursorScale":2,)"
+      R"("hidesCursor":true,"padding":0.1,"shadow":0.3})";
+  EXPECT_EQ(QJsonDocument(style.toJson()).toJson(QJsonDocument::Compact), written);
+  const QJsonDocument read = QJsonDocument::fromJson(written);
+  ASSERT_TRUE(read.isObject());
+  EXPECT_EQ(styleFromJson(read.object()), style);
 }
 
 TEST(RecordingStudioStyle, OptionalCameraValuesAreClampedWhenTakenOver) {
@@ -77,7 +107,7 @@ TEST(RecordingStudioStyle, OptionalCameraValuesAreClampedWhenTakenOver) {
   };
   for (const auto &row : {ClampRow{"cameraZoomShrinkAmount", 0.02, 0.05, 0}, ClampRow{"cameraZoomShrinkAmount", 0.9, 0.4, 0},
                           ClampRow{"cameraFaceLight", 1.4, 0.1, 1}, ClampRow{"cameraFaceLight", -0.2, 0.1, 0}}) {
-    QJsonObject json = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+    QJsonObject json = RecordingStudioStyle{}.toJson();
     json[row.key] = row.stored;
     const auto style = styleFromJson(json);
     EXPECT_DOUBLE_EQ(style.camera.zoomShrinkAmount, row.shrink) << row.key << " " << row.stored;
@@ -100,11 +130,11 @@ TEST(RecordingStudioStyle, EveryNumberIsHeldToItsRangeWhenTakenOver) {
                           RangeRow{"shadow", 7, 1, &RecordingStudioStyle::shadow},
                           RangeRow{"cursorScale", 500, 4, &RecordingStudioStyle::cursorScale},
                           RangeRow{"cursorScale", 0, 1, &RecordingStudioStyle::cursorScale}}) {
-    QJsonObject json = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+    QJsonObject json = RecordingStudioStyle{}.toJson();
     json[row.key] = row.stored;
     EXPECT_DOUBLE_EQ(styleFromJson(json).*row.field, row.live) << row.key << " " << row.stored;
   }
-  QJsonObject json = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+  QJsonObject json = RecordingStudioStyle{}.toJson();
   json["cameraRoundness"] = 9;
   json["background"] = QJsonDocument::fromJson(
                            R"({"solid": {"_0": {"id": "x", "title": "X", "red": 30, "green": -4, "blue": 0.5, "alpha": 1}}})")
@@ -141,16 +171,16 @@ TEST(RecordingStudioStyle, OlderCameraKeysMigrateToALayout) {
 }
 
 TEST(RecordingStudioStyle, RequiredKeysAndTypesAreEnforced) {
-  const QJsonObject full = StoredRecordingStudioStyle::from(RecordingStudioStyle{}).toJson();
+  const QJsonObject full = RecordingStudioStyle{}.toJson();
   JsonReader reader;
   for (const char *key : {"background", "padding", "cameraIsVisible", "cameraRoundness"}) {
     QJsonObject json = full;
     json.remove(key);
-    EXPECT_FALSE(StoredRecordingStudioStyle::fromJson(json, reader)) << key;
+    EXPECT_FALSE(RecordingStudioStyle::fromJson(json, reader)) << key;
   }
   QJsonObject wrongType = full;
   wrongType["cursorScale"] = "big";
-  EXPECT_FALSE(StoredRecordingStudioStyle::fromJson(wrongType, reader));
+  EXPECT_FALSE(RecordingStudioStyle::fromJson(wrongType, reader));
 }
 
 TEST(RecordingStudioStyle, MissingWallpaperIsReported) {

@@ -272,7 +272,7 @@ protected:
 
 TEST_F(ProjectWallpaper, AMovedProjectFindsItsWallpaperInItsOwnMediaFolder) {
   RecordingEditDocument document;
-  document.style = StoredRecordingStudioStyle::from(withWallpaper(QStringLiteral("/old/place/Demo.glimmora-rec/media/w.png")));
+  document.style = withWallpaper(QStringLiteral("/old/place/Demo.glimmora-rec/media/w.png"));
   const QString moved = folder.filePath(QStringLiteral("Moved.glimmora-rec"));
   ASSERT_TRUE(QDir().mkpath(moved + QStringLiteral("/media")));
   ASSERT_TRUE(QFile::copy(picked, moved + QStringLiteral("/media/w.png")));
@@ -281,12 +281,12 @@ TEST_F(ProjectWallpaper, AMovedProjectFindsItsWallpaperInItsOwnMediaFolder) {
   const QString other = QDir(media).filePath(QStringLiteral("shared.png"));
   ASSERT_TRUE(QDir().mkpath(media));
   ASSERT_TRUE(QFile::copy(picked, other));
-  document.style = StoredRecordingStudioStyle::from(withWallpaper(other));
+  document.style = withWallpaper(other);
   EXPECT_EQ(wallpaperOf(document.appliedStyle(moved)), other);
   // A wallpaper outside any project stays where it lies.
-  document.style = StoredRecordingStudioStyle::from(withWallpaper(picked));
+  document.style = withWallpaper(picked);
   EXPECT_EQ(wallpaperOf(document.appliedStyle(moved)), picked);
-  document.style = StoredRecordingStudioStyle::from(withWallpaper(QStringLiteral("/pictures/media/w.png")));
+  document.style = withWallpaper(QStringLiteral("/pictures/media/w.png"));
   EXPECT_EQ(wallpaperOf(document.appliedStyle(moved)), QStringLiteral("/pictures/media/w.png"));
 }
 

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -320,4 +321,15 @@ TEST_F(Chrome, MarkScalesItsStrokesAndDotWithItsSize) {
   EXPECT_EQ(image.pixelColor(62, 110), QColor(Qt::white));
   EXPECT_EQ(image.pixelColor(220, 160), QColor(Qt::white));  // no fourth bracket
   EXPECT_TRUE(testsupport::matchesReference(image, QStringLiteral("ui/editor_mark"), {.channelTolerance = 4, .maxBadPixels = 0}));
+}
+
+// The tray's recording image draws the mark too: its strokes follow the same five points.
+TEST_F(Chrome, MarkCornerStrokesFollowTheirFivePoints) {
+  const QPainterPath corners = EditorMark::corners(QRectF(0, 0, 254, 254));
+  const QRectF bounds = corners.boundingRect();
+  EXPECT_NEAR(bounds.left(), 44, 0.01);
+  EXPECT_NEAR(bounds.top(), 44, 0.01);
+  EXPECT_NEAR(bounds.right(), 210, 0.01);
+  EXPECT_NEAR(bounds.bottom(), 210, 0.01);
+  EXPECT_EQ(QPointF(corners.elementAt(0)), QPointF(44, 94));
 }

@@ -37,7 +37,7 @@ void setUpPanelButton(QAbstractButton *button, const QString &title, int height)
 
 }  // namespace
 
-PoboPanelTile::PoboPanelTile(QString title, QString keys, QString symbol, std::optional<PoboColor> tint, QWidget *parent)
+PoboPanelTile::PoboPanelTile(QString title, QString keys, QString symbol, std::optional<DynamicColor> tint, QWidget *parent)
     : QAbstractButton(parent), m_keys(std::move(keys)), m_symbol(std::move(symbol)), m_tint(std::move(tint)) {
   setUpPanelButton(this, title, 70);
 }

@@ -16,7 +16,7 @@
 class PoboPanelTile final : public QAbstractButton {
   Q_OBJECT
 public:
-  PoboPanelTile(QString title, QString keys, QString symbol, std::optional<PoboColor> tint, QWidget *parent = nullptr);
+  PoboPanelTile(QString title, QString keys, QString symbol, std::optional<DynamicColor> tint, QWidget *parent = nullptr);
 
   [[nodiscard]] QString keys() const { return m_keys; }
   [[nodiscard]] QSize sizeHint() const override { return QSize(92, 70); }
@@ -27,7 +27,7 @@ protected:
 private:
   QString m_keys;
   QString m_symbol;
-  std::optional<PoboColor> m_tint;
+  std::optional<DynamicColor> m_tint;
 };
 
 // A one-line action: symbol, title, and the shortcut at the right end; 30 high.

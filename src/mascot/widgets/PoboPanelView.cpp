@@ -15,6 +15,7 @@
 #include "mascot/widgets/PoboSurface.h"
 #include "platform/UserDefaults.h"
 #include "ui/AppearanceScope.h"
+#include "ui/EditorMark.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 #include "ui/SymbolImage.h"
@@ -77,17 +78,9 @@ public:
 protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = AppearanceScope::isDark(this);
     const double side = std::min(width(), height());
-    QPen pen(Color::ink().resolve(dark), 34 * side / 254);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.drawPath(PoboShapes::markCorners(side));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(PoboColors::green().resolve(dark));
-    painter.drawEllipse(PoboShapes::markDot(side));
+    EditorMark::paint(painter, QRectF(0, 0, side, side), Color::ink().resolve(dark), PoboColors::green().resolve(dark));
   }
 };
 
@@ -334,7 +327,7 @@ QWidget *PoboPanelView::makeActions() {
       if (m_model.onLeave) m_model.onLeave(operation);
     };
   };
-  auto addTile = [&](const QString &title, const char *symbol, std::optional<PoboColor> tint, CaptureHotkeyAction action,
+  auto addTile = [&](const QString &title, const char *symbol, std::optional<DynamicColor> tint, CaptureHotkeyAction action,
                      std::function<void()> operation) {
     auto *tile = new PoboPanelTile(title, shortcutText(int(action)), QLatin1String(symbol), tint, actions);
     connect(tile, &QAbstractButton::clicked, this, hand(operation));

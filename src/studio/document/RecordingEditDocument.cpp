@@ -161,7 +161,7 @@ std::optional<RecordingEditDocument> readEditDocument(const QJsonValue &value, J
   }
   const auto styleValue = reader.required(*object, editKey("style"), {});
   if (!styleValue) return std::nullopt;
-  const auto style = StoredRecordingStudioStyle::fromJson(*styleValue, reader, editKey("style"));
+  const auto style = RecordingStudioStyle::fromJson(*styleValue, reader, editKey("style"));
   if (!style) return std::nullopt;
   document.style = *style;
 
@@ -265,8 +265,18 @@ RecordingKeystrokePlacement RecordingEditDocument::appliedSpeedBadgePlacement() 
   return speedBadgePlacement.value_or(RecordingKeystrokePlacement::topRight);
 }
 
+RecordingStudioStyle RecordingEditDocument::plainStyle() {
+  RecordingStudioStyle style;
+  style.background = AnnotationBackgroundStyle::none();
+  style.padding = 0;
+  style.cornerRadius = 0;
+  style.shadow = 0;
+  style.camera.layout = RecordingCameraLayout::migrated({0.85, 0.85}, 0.26, 0.25);
+  return style;
+}
+
 RecordingStudioStyle RecordingEditDocument::appliedStyle(const QString &projectFolder) const {
-  RecordingStudioStyle applied = style.value();
+  RecordingStudioStyle applied = style;
   const auto *wallpaper = std::get_if<AnnotationCustomWallpaper>(&applied.background.fill);
   if (!wallpaper || !wallpaper->url.isLocalFile()) return applied;
   const QFileInfo stored(wallpaper->url.toLocalFile());

@@ -56,7 +56,8 @@ struct RecordingEditOmissions {
 };
 
 // Everything the user changed about a recording: "edit.json" and its draft
-// "edit.draft.json" in the project folder. Values are kept as stored; the
+// "edit.draft.json" in the project folder. Values are kept as stored, but for
+// the style, which is taken over (held to its ranges) as it is read; the
 // `applied…` members give what the Studio takes over, with defaults and limits.
 struct RecordingEditDocument {
   static constexpr qint64 kCurrentFormatVersion = 5;
@@ -65,7 +66,8 @@ struct RecordingEditDocument {
   static constexpr double kMaximumZoom = 10;
 
   qint64 formatVersion = 1;
-  StoredRecordingStudioStyle style;
+  // Until one is given, the plain look a style of zeros reads as.
+  RecordingStudioStyle style = plainStyle();
   bool zoomEnabled = true;
   std::vector<ZoomCue> zoomCues;
   std::optional<std::vector<RecordingCameraLayoutCue>> cameraLayoutCues;
@@ -110,8 +112,12 @@ struct RecordingEditDocument {
   // Sorted keys, no whitespace: equal documents give equal bytes.
   [[nodiscard]] Result<QByteArray> encode() const;
 
+  // No card, corners or shadow, no background, the camera where the older
+  // form's defaults put it.
+  [[nodiscard]] static RecordingStudioStyle plainStyle();
+
   // What the Studio takes over.
-  [[nodiscard]] RecordingStudioStyle appliedStyle() const { return style.value(); }
+  [[nodiscard]] RecordingStudioStyle appliedStyle() const { return style; }
   // The style of the project in `projectFolder`: a wallpaper kept in a
   // project's media folder (as earlier versions copied it there) is taken
   // from this project's own media folder when it holds that file, so a moved

@@ -35,102 +35,60 @@ bool RecordingStudioStyle::hasMissingCustomWallpaper() const {
   return wallpaper && !QFileInfo::exists(wallpaper->url.toLocalFile());
 }
 
-StoredRecordingStudioStyle StoredRecordingStudioStyle::from(const RecordingStudioStyle &style) {
-  StoredRecordingStudioStyle stored;
-  stored.background = style.background;
-  stored.padding = style.padding;
-  stored.cornerRadius = style.cornerRadius;
-  stored.shadow = style.shadow;
-  stored.cursorScale = style.cursorScale;
-  if (style.hidesCursor) stored.hidesCursor = true;
-  const RecordingCameraBubbleSettings &camera = style.camera;
-  stored.cameraIsVisible = camera.isVisible;
-  stored.cameraCenterX = isLeading(camera.layout.corner) ? 0.15 : 0.85;
-  stored.cameraCenterY = isTop(camera.layout.corner) ? 0.15 : 0.85;
-  stored.cameraSize = camera.layout.size;
-  stored.cameraRoundness = camera.roundness;
-  stored.cameraLayout = camera.layout;
-  if (!camera.shrinksDuringZoom) stored.cameraShrinksDuringZoom = false;
-  if (camera.zoomShrinkAmount != 0.1) stored.cameraZoomShrinkAmount = camera.zoomShrinkAmount;
-  if (camera.beauty.faceLight > 0) stored.cameraFaceLight = camera.beauty.faceLight;
-  if (camera.beauty.skinSmoothing > 0) stored.cameraSkinSmoothing = camera.beauty.skinSmoothing;
-  return stored;
-}
-
-RecordingStudioStyle StoredRecordingStudioStyle::value() const {
-  RecordingStudioStyle style;
-  // Held to the inspector's ranges: a damaged or hand-made style cannot ask
-  // for a card drawn off the canvas or a pointer larger than the frame.
-  style.background = background.clampedToImportRanges();
-  style.padding = boundedStyleValue(padding, 0, 0.18);
-  style.cornerRadius = boundedStyleValue(cornerRadius, 0, 0.08);
-  style.shadow = boundedStyleValue(shadow, 0, 1);
-  style.cursorScale = boundedStyleValue(cursorScale.value_or(1.7), 1, 4);
-  style.hidesCursor = hidesCursor.value_or(false);
-  RecordingCameraBubbleSettings &camera = style.camera;
-  camera.isVisible = cameraIsVisible;
-  if (cameraLayout) {
-    camera.layout = *cameraLayout;
-    camera.roundness = boundedStyleValue(cameraRoundness, 0, 0.5);
-  } else {
-    // The older form stored a round bubble as roundness 0.5.
-    camera.roundness = cameraRoundness >= 0.49 ? 0.25 : boundedStyleValue(cameraRoundness, 0, 0.5);
-    camera.layout = RecordingCameraLayout::migrated({cameraCenterX, cameraCenterY}, cameraSize, cameraRoundness);
-  }
-  camera.shrinksDuringZoom = cameraShrinksDuringZoom.value_or(true);
-  camera.zoomShrinkAmount =
-      cameraZoomShrinkAmount ? std::min(std::max(*cameraZoomShrinkAmount, 0.05), 0.4) : 0.1;
-  auto unit = [](std::optional<double> stored) {
-    const double v = stored.value_or(0);
-    return v > 0 ? std::min(v, 1.0) : 0.0;
-  };
-  camera.beauty = {unit(cameraFaceLight), unit(cameraSkinSmoothing)};
-  return style;
-}
-
-QJsonObject StoredRecordingStudioStyle::toJson() const {
+QJsonObject RecordingStudioStyle::toJson() const {
   QJsonObject object{{styleKey("background"), background.toJson()},
                      {styleKey("padding"), padding},
                      {styleKey("cornerRadius"), cornerRadius},
                      {styleKey("shadow"), shadow},
-                     {styleKey("cameraIsVisible"), cameraIsVisible},
-                     {styleKey("cameraCenterX"), cameraCenterX},
-                     {styleKey("cameraCenterY"), cameraCenterY},
-                     {styleKey("cameraSize"), cameraSize},
-                     {styleKey("cameraRoundness"), cameraRoundness}};
-  if (cursorScale) object.insert(styleKey("cursorScale"), *cursorScale);
-  if (hidesCursor) object.insert(styleKey("hidesCursor"), *hidesCursor);
-  if (cameraLayout) object.insert(styleKey("cameraLayout"), cameraLayout->toJson());
-  if (cameraShrinksDuringZoom) object.insert(styleKey("cameraShrinksDuringZoom"), *cameraShrinksDuringZoom);
-  if (cameraZoomShrinkAmount) object.insert(styleKey("cameraZoomShrinkAmount"), *cameraZoomShrinkAmount);
-  if (cameraFaceLight) object.insert(styleKey("cameraFaceLight"), *cameraFaceLight);
-  if (cameraSkinSmoothing) object.insert(styleKey("cameraSkinSmoothing"), *cameraSkinSmoothing);
+                     {styleKey("cursorScale"), cursorScale},
+                     {styleKey("cameraIsVisible"), camera.isVisible},
+                     {styleKey("cameraCenterX"), isLeading(camera.layout.corner) ? 0.15 : 0.85},
+                     {styleKey("cameraCenterY"), isTop(camera.layout.corner) ? 0.15 : 0.85},
+                     {styleKey("cameraSize"), camera.layout.size},
+                     {styleKey("cameraRoundness"), camera.roundness},
+                     {styleKey("cameraLayout"), camera.layout.toJson()}};
+  if (hidesCursor) object.insert(styleKey("hidesCursor"), true);
+  if (!camera.shrinksDuringZoom) object.insert(styleKey("cameraShrinksDuringZoom"), false);
+  if (camera.zoomShrinkAmount != 0.1) object.insert(styleKey("cameraZoomShrinkAmount"), camera.zoomShrinkAmount);
+  if (camera.beauty.faceLight > 0) object.insert(styleKey("cameraFaceLight"), camera.beauty.faceLight);
+  if (camera.beauty.skinSmoothing > 0) object.insert(styleKey("cameraSkinSmoothing"), camera.beauty.skinSmoothing);
   return object;
 }
 
-std::optional<StoredRecordingStudioStyle> StoredRecordingStudioStyle::fromJson(const QJsonValue &value,
-                                                                               JsonReader &reader,
-                                                                               const QString &path) {
+std::optional<RecordingStudioStyle> RecordingStudioStyle::fromJson(const QJsonValue &value, JsonReader &reader,
+                                                                   const QString &path) {
   const auto object = reader.object(value, path);
   if (!object) return std::nullopt;
-  StoredRecordingStudioStyle stored;
   const auto backgroundValue = reader.required(*object, styleKey("background"), path);
   if (!backgroundValue) return std::nullopt;
-  const auto background =
+  const auto storedBackground =
       AnnotationBackgroundStyle::fromJson(*backgroundValue, reader, JsonReader::member(path, styleKey("background")));
-  if (!background) return std::nullopt;
-  stored.background = *background;
+  if (!storedBackground) return std::nullopt;
+  double storedPadding = 0;
+  double storedCornerRadius = 0;
+  double storedShadow = 0;
   if (!reader.readNumbers(*object, path,
-                          {{"padding", &stored.padding}, {"cornerRadius", &stored.cornerRadius},
-                           {"shadow", &stored.shadow}}))
+                          {{"padding", &storedPadding},
+                           {"cornerRadius", &storedCornerRadius},
+                           {"shadow", &storedShadow}}))
     return std::nullopt;
   const auto visible = reader.boolean(*object, styleKey("cameraIsVisible"), path);
   if (!visible) return std::nullopt;
-  stored.cameraIsVisible = *visible;
+  double centerX = 0.85;
+  double centerY = 0.85;
+  double size = 0.26;
+  double roundness = 0.25;
   if (!reader.readNumbers(*object, path,
-                          {{"cameraCenterX", &stored.cameraCenterX}, {"cameraCenterY", &stored.cameraCenterY},
-                           {"cameraSize", &stored.cameraSize}, {"cameraRoundness", &stored.cameraRoundness}}))
+                          {{"cameraCenterX", &centerX}, {"cameraCenterY", &centerY},
+                           {"cameraSize", &size}, {"cameraRoundness", &roundness}}))
     return std::nullopt;
+  std::optional<double> storedCursorScale;
+  std::optional<bool> storedHidesCursor;
+  std::optional<RecordingCameraLayout> layout;
+  std::optional<bool> shrinks;
+  std::optional<double> shrinkAmount;
+  std::optional<double> faceLight;
+  std::optional<double> skinSmoothing;
   auto number = [&](const char *key, std::optional<double> &into) {
     return JsonReader::readOptional(*object, styleKey(key), into,
                                     [&] { return reader.number(*object, styleKey(key), path); });
@@ -139,19 +97,44 @@ std::optional<StoredRecordingStudioStyle> StoredRecordingStudioStyle::fromJson(c
     return JsonReader::readOptional(*object, styleKey(key), into,
                                     [&] { return reader.boolean(*object, styleKey(key), path); });
   };
-  const bool ok = number("cursorScale", stored.cursorScale) && flag("hidesCursor", stored.hidesCursor) &&
-                  JsonReader::readOptional(*object, styleKey("cameraLayout"), stored.cameraLayout,
+  const bool ok = number("cursorScale", storedCursorScale) && flag("hidesCursor", storedHidesCursor) &&
+                  JsonReader::readOptional(*object, styleKey("cameraLayout"), layout,
                                            [&] {
                                              return RecordingCameraLayout::fromJson(
                                                  object->value(styleKey("cameraLayout")), reader,
                                                  JsonReader::member(path, styleKey("cameraLayout")));
                                            }) &&
-                  flag("cameraShrinksDuringZoom", stored.cameraShrinksDuringZoom) &&
-                  number("cameraZoomShrinkAmount", stored.cameraZoomShrinkAmount) &&
-                  number("cameraFaceLight", stored.cameraFaceLight) &&
-                  number("cameraSkinSmoothing", stored.cameraSkinSmoothing);
+                  flag("cameraShrinksDuringZoom", shrinks) && number("cameraZoomShrinkAmount", shrinkAmount) &&
+                  number("cameraFaceLight", faceLight) && number("cameraSkinSmoothing", skinSmoothing);
   if (!ok) return std::nullopt;
-  return stored;
+
+  RecordingStudioStyle style;
+  // Held to the inspector's ranges: a damaged or hand-made style cannot ask
+  // for a card drawn off the canvas or a pointer larger than the frame.
+  style.background = storedBackground->clampedToImportRanges();
+  style.padding = boundedStyleValue(storedPadding, 0, 0.18);
+  style.cornerRadius = boundedStyleValue(storedCornerRadius, 0, 0.08);
+  style.shadow = boundedStyleValue(storedShadow, 0, 1);
+  style.cursorScale = boundedStyleValue(storedCursorScale.value_or(1.7), 1, 4);
+  style.hidesCursor = storedHidesCursor.value_or(false);
+  RecordingCameraBubbleSettings &camera = style.camera;
+  camera.isVisible = *visible;
+  if (layout) {
+    camera.layout = *layout;
+    camera.roundness = boundedStyleValue(roundness, 0, 0.5);
+  } else {
+    // The older form stored a round bubble as roundness 0.5.
+    camera.roundness = roundness >= 0.49 ? 0.25 : boundedStyleValue(roundness, 0, 0.5);
+    camera.layout = RecordingCameraLayout::migrated({centerX, centerY}, size, roundness);
+  }
+  camera.shrinksDuringZoom = shrinks.value_or(true);
+  camera.zoomShrinkAmount = shrinkAmount ? std::min(std::max(*shrinkAmount, 0.05), 0.4) : 0.1;
+  auto unit = [](std::optional<double> stored) {
+    const double v = stored.value_or(0);
+    return v > 0 ? std::min(v, 1.0) : 0.0;
+  };
+  camera.beauty = {unit(faceLight), unit(skinSmoothing)};
+  return style;
 }
 
 namespace RecordingStudioDefaults {

@@ -43,43 +43,18 @@ struct RecordingStudioStyle {
   [[nodiscard]] static AnnotationBackgroundStyle defaultBackground();
   // A wallpaper background whose file is gone.
   [[nodiscard]] bool hasMissingCustomWallpaper() const;
-};
 
-// The flat form a style is saved in. Defaults are left out; the older camera
-// keys are still written, derived from the layout, and read only when
-// "cameraLayout" is missing. Nothing is clamped until `value()`, which holds
-// every number to the inspector's range.
-struct StoredRecordingStudioStyle {
-  // As stored: limited to a style import's ranges when it goes live.
-  AnnotationBackgroundStyle background;
-  double padding = 0;
-  double cornerRadius = 0;
-  double shadow = 0;
-  std::optional<double> cursorScale;
-  std::optional<bool> hidesCursor;
-  bool cameraIsVisible = true;
-  double cameraCenterX = 0.85;
-  double cameraCenterY = 0.85;
-  double cameraSize = 0.26;
-  double cameraRoundness = 0.25;
-  std::optional<RecordingCameraLayout> cameraLayout;
-  std::optional<bool> cameraShrinksDuringZoom;
-  std::optional<double> cameraZoomShrinkAmount;
-  std::optional<double> cameraFaceLight;
-  std::optional<double> cameraSkinSmoothing;
-
-  bool operator==(const StoredRecordingStudioStyle &) const = default;
-
-  [[nodiscard]] static StoredRecordingStudioStyle from(const RecordingStudioStyle &style);
-  // The live style, older camera keys migrated: padding within 0 ... 0.18,
-  // corners 0 ... 0.08, shadow 0 ... 1, cursor scale 1 ... 4, roundness
-  // 0 ... 0.5, the optional camera values and the fill's colours clamped too.
-  [[nodiscard]] RecordingStudioStyle value() const;
-
+  // The flat form a style is saved in. Defaults are left out; the older
+  // camera keys are still written, derived from the layout, and read only
+  // when "cameraLayout" is missing.
   [[nodiscard]] QJsonObject toJson() const;
-  [[nodiscard]] static std::optional<StoredRecordingStudioStyle> fromJson(const QJsonValue &value,
-                                                                          JsonReader &reader,
-                                                                          const QString &path = {});
+  // A saved style as the Studio takes it over, older camera keys migrated
+  // and every number held to the inspector's range: padding within
+  // 0 ... 0.18, corners 0 ... 0.08, shadow 0 ... 1, cursor scale 1 ... 4,
+  // roundness 0 ... 0.5, the optional camera values and the fill's colours
+  // clamped too. Fails on a missing required key or a value of the wrong type.
+  [[nodiscard]] static std::optional<RecordingStudioStyle> fromJson(const QJsonValue &value, JsonReader &reader,
+                                                                    const QString &path = {});
 };
 
 // The background used last, for recordings opened without an edit.

@@ -1,11 +1,13 @@
 #include "RecordingDeliverable.h"
 
+#include "platform/FutureContinuation.h"
 #include "recording/RecordingSession.h"
 #include "studio/export/DockExportProgressCoordinator.h"
 #include "studio/export/RecordingSessionRenderer.h"
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -55,10 +57,16 @@ QFuture<Result<QUrl>> RecordingDeliverable::resolve(const QUrl &url) {
   QFuture<Result<QUrl>> rendering = QtConcurrent::run(&m_pool, [session = *session, &exporter, progress, cancel] {
     return RecordingSessionRenderer::ensureDeliverable(session, exporter, progress, cancel);
   });
-  QFuture<Result<QUrl>> finished = rendering.then(this, [this, key, job](Result<QUrl> result) {
+  auto promise = std::make_shared<QPromise<Result<QUrl>>>();
+  QFuture<Result<QUrl>> finished = promise->future();
+  promise->start();
+  // Dropped with the deliverable (or with a render that ended without a
+  // result): the promise then ends cancelled, as a continuation's future would.
+  FutureContinuation::whenReady(rendering, this, [this, key, job, promise](const Result<QUrl> &result) {
     m_dockProgress.endTask(job);
     m_renders.remove(key);
-    return result;
+    promise->addResult(result);
+    promise->finish();
   });
   m_renders.insert(key, Render{finished, cancel});
   return finished;

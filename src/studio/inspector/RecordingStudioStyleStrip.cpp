@@ -258,7 +258,7 @@ private:
   };
 
   void paintPicture(QPainter &painter, const QRectF &picture) const {
-    StudioStylePreview preview{m_preset.style.value(), m_strip.m_poster, m_strip.m_model.sourceVideoAspect(),
+    StudioStylePreview preview{m_preset.style, m_strip.m_poster, m_strip.m_model.sourceVideoAspect(),
                                m_strip.m_model.hasCameraVideo()};
     painter.save();
     painter.translate(picture.topLeft());
@@ -405,8 +405,7 @@ void RecordingStudioStyleStrip::loadPoster() {
 }
 
 bool RecordingStudioStyleStrip::isApplied(const RecordingStudioStylePreset &preset) const {
-  return m_model.appliedStylePresetID() == preset.id &&
-         StoredRecordingStudioStyle::from(m_model.style()) == preset.style;
+  return m_model.appliedStylePresetID() == preset.id && m_model.style() == preset.style;
 }
 
 bool RecordingStudioStyleStrip::isUsedForNewRecordings(const RecordingStudioStylePreset &preset) const {
@@ -415,7 +414,7 @@ bool RecordingStudioStyleStrip::isUsedForNewRecordings(const RecordingStudioStyl
 }
 
 bool RecordingStudioStyleStrip::isWallpaperMissing(const RecordingStudioStylePreset &preset) {
-  return preset.style.value().hasMissingCustomWallpaper();
+  return preset.style.hasMissingCustomWallpaper();
 }
 
 void RecordingStudioStyleStrip::apply(const RecordingStudioStylePreset &preset) {
@@ -423,7 +422,7 @@ void RecordingStudioStyleStrip::apply(const RecordingStudioStylePreset &preset) 
     requestDeletion(preset);
     return;
   }
-  m_model.setStyle(preset.style.value());
+  m_model.setStyle(preset.style);
   m_model.setAppliedStylePresetID(preset.id);
 }
 

@@ -124,7 +124,7 @@ std::optional<RecordingStudioStylePreset> RecordingStudioStylePreset::fromJson(c
   if (!name) return std::nullopt;
   const auto styleValue = reader.required(*object, presetKey("style"), path);
   if (!styleValue) return std::nullopt;
-  const auto style = StoredRecordingStudioStyle::fromJson(*styleValue, reader, JsonReader::member(path, "style"));
+  const auto style = RecordingStudioStyle::fromJson(*styleValue, reader, JsonReader::member(path, "style"));
   if (!style) return std::nullopt;
   return RecordingStudioStylePreset{*id, *name, *style};
 }
@@ -160,7 +160,7 @@ std::optional<RecordingStudioStylePreset> RecordingStudioStylePresetStore::activ
   if (!m_activePresetID) return std::nullopt;
   for (const auto &preset : m_presets)
     if (preset.id == *m_activePresetID)
-      return preset.style.value().hasMissingCustomWallpaper() ? std::nullopt : std::optional(preset);
+      return preset.style.hasMissingCustomWallpaper() ? std::nullopt : std::optional(preset);
   return std::nullopt;
 }
 
@@ -171,7 +171,7 @@ std::optional<RecordingStudioStylePreset> RecordingStudioStylePresetStore::saveP
   if (std::any_of(m_presets.begin(), m_presets.end(), [&](const auto &p) { return sameName(p.name, normalized); }))
     return std::nullopt;
   if (style.hasMissingCustomWallpaper()) return std::nullopt;
-  RecordingStudioStylePreset preset{QUuid::createUuid(), normalized, StoredRecordingStudioStyle::from(style)};
+  RecordingStudioStylePreset preset{QUuid::createUuid(), normalized, style};
   auto presets = m_presets;
   presets.push_back(preset);
   setPresets(std::move(presets));
@@ -194,7 +194,7 @@ std::optional<RecordingStudioStylePreset> RecordingStudioStylePresetStore::delet
 void RecordingStudioStylePresetStore::setActivePreset(const std::optional<QUuid> &id) {
   if (id) {
     const auto it = std::find_if(m_presets.begin(), m_presets.end(), [&](const auto &p) { return p.id == *id; });
-    if (it == m_presets.end() || it->style.value().hasMissingCustomWallpaper()) return;
+    if (it == m_presets.end() || it->style.hasMissingCustomWallpaper()) return;
   }
   setActiveID(id);
   write();
@@ -227,7 +227,7 @@ std::vector<RecordingStudioStylePreset> RecordingStudioStylePresetStore::starter
     style.padding = starter.padding;
     style.cornerRadius = starter.cornerRadius;
     style.shadow = starter.shadow;
-    presets.push_back({QUuid::createUuid(), tr(starter.name), StoredRecordingStudioStyle::from(style)});
+    presets.push_back({QUuid::createUuid(), tr(starter.name), style});
   }
   return presets;
 }

@@ -14,7 +14,7 @@ class UserDefaults;
 struct RecordingStudioStylePreset {
   QUuid id;
   QString name;
-  StoredRecordingStudioStyle style;
+  RecordingStudioStyle style;
 
   bool operator==(const RecordingStudioStylePreset &) const = default;
 

@@ -39,7 +39,7 @@ void removeOutdatedFinalVideos(const RecordingSession &session, const RecordingE
 RecordingEditDocument RecordingStudioModel::currentDocument() const {
   RecordingEditDocument document;
   document.formatVersion = RecordingEditDocument::kCurrentFormatVersion;
-  document.style = StoredRecordingStudioStyle::from(style());
+  document.style = style();
   document.zoomEnabled = m_zoomEnabled;
   for (const ZoomCue &cue : m_zoomCues)
     if (!cue.isImplicit) document.zoomCues.push_back(cue);

@@ -2,6 +2,7 @@
 #include "RecordingStudioModel.h"
 
 #include "desktop/GlimmoraPreferences.h"
+#include "platform/FutureContinuation.h"
 #include "studio/export/DockExportProgressCoordinator.h"
 #include "studio/export/RecordingExportNotifier.h"
 #include "studio/export/VideoFileActions.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPointer>
 
 namespace {
@@ -119,10 +119,10 @@ void RecordingStudioModel::exportMovie() {
     setExportState(RecordingStudioExportState::exporting(0));
     const StudioTask task = StudioTask::make();
     m_exportTask = task;
-    auto *saving = new QFutureWatcher<Result<QUrl>>(QCoreApplication::instance());
-    QObject::connect(saving, &QFutureWatcherBase::finished, QCoreApplication::instance(), [self, saving, task, announce] {
-      saving->deleteLater();
-      const Result<QUrl> saved = finishedResult(saving->future(), movieCancelled());
+    // The application, not the model, hears the copy: it outlives a closed window.
+    FutureContinuation::whenReady(
+        orCancellation(services.videoFiles.saveToDefaultLocation(*reusable, name), movieCancelled()),
+        QCoreApplication::instance(), [self, task, announce](const Result<QUrl> &saved) {
       if (task.isCancelled()) {
         // A cancelled copy leaves nothing behind in the export folder.
         if (saved) QFile::remove(saved->toLocalFile());
@@ -134,7 +134,6 @@ void RecordingStudioModel::exportMovie() {
       }
       announce(*saved, task);
     });
-    saving->setFuture(services.videoFiles.saveToDefaultLocation(*reusable, name));
     return;
   }
 
@@ -154,11 +153,9 @@ void RecordingStudioModel::exportMovie() {
         },
         Qt::QueuedConnection);
   };
-  auto *rendering = new QFutureWatcher<Result<QUrl>>(QCoreApplication::instance());
-  QObject::connect(rendering, &QFutureWatcherBase::finished, QCoreApplication::instance(),
-                   [self, rendering, services, job, name, task, announce] {
-    rendering->deleteLater();
-    const Result<QUrl> rendered = finishedResult(rendering->future(), movieCancelled());
+  FutureContinuation::whenReady(
+      orCancellation(services.exporter.exportMovie(configuration, progress, cancel), movieCancelled()),
+      QCoreApplication::instance(), [self, services, job, name, task, announce](const Result<QUrl> &rendered) {
     if (!rendered || task.isCancelled()) {
       // A render that finished just as it was cancelled is not kept either.
       if (rendered) QFile::remove(rendered->toLocalFile());
@@ -171,24 +168,20 @@ void RecordingStudioModel::exportMovie() {
       return;
     }
     const QUrl temporary = *rendered;
-    auto *saving = new QFutureWatcher<Result<QUrl>>(QCoreApplication::instance());
-    QObject::connect(saving, &QFutureWatcherBase::finished, QCoreApplication::instance(),
-                     [self, saving, services, job, temporary, task, announce] {
-                       saving->deleteLater();
-                       const Result<QUrl> saved = finishedResult(saving->future(), movieCancelled());
-                       // Saved or not, the render leaves the temporary folder.
-                       QFile::remove(temporary.toLocalFile());
-                       services.dockProgress.endTask(job);
-                       if (!saved) {
-                         if (self && !task.isCancelled())
-                           self->setExportState(RecordingStudioExportState::failed(saved.errorMessage()));
-                         return;
-                       }
-                       announce(*saved, task);
-                     });
-    saving->setFuture(services.videoFiles.saveToDefaultLocation(temporary, name));
+    FutureContinuation::whenReady(
+        orCancellation(services.videoFiles.saveToDefaultLocation(temporary, name), movieCancelled()),
+        QCoreApplication::instance(), [self, services, job, temporary, task, announce](const Result<QUrl> &saved) {
+      // Saved or not, the render leaves the temporary folder.
+      QFile::remove(temporary.toLocalFile());
+      services.dockProgress.endTask(job);
+      if (!saved) {
+        if (self && !task.isCancelled())
+          self->setExportState(RecordingStudioExportState::failed(saved.errorMessage()));
+        return;
+      }
+      announce(*saved, task);
+    });
   });
-  rendering->setFuture(services.exporter.exportMovie(configuration, progress, cancel));
 }
 
 void RecordingStudioModel::cancelExport() {

@@ -165,7 +165,7 @@ void RecordingStudioModel::continueLoadAfterCamera() {
     } else {
       setZoomCues(ZoomCueSynthesizer::cues(m_pointerCapture, m_sourceDuration));
       if (const auto preset = m_services.presetStore.activePreset()) {
-        setStyle(preset->style.value());
+        setStyle(preset->style);
         setAppliedStylePresetID(preset->id);
       }
     }

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPointer>
 
 #include <cmath>
@@ -194,11 +193,10 @@ void RecordingStudioModel::exportAudio() {
         },
         Qt::QueuedConnection);
   };
-  auto *rendering = new QFutureWatcher<Result<QUrl>>(QCoreApplication::instance());
-  QObject::connect(rendering, &QFutureWatcherBase::finished, QCoreApplication::instance(),
-                   [self, rendering, services, job, name, task] {
-    rendering->deleteLater();
-    const Result<QUrl> rendered = finishedResult(rendering->future(), soundCancelled());
+  // The application, not the model, hears the run: it outlives a closed window.
+  FutureContinuation::whenReady(
+      orCancellation(services.audioExporter.exportAudio(configuration, progress, cancel), soundCancelled()),
+      QCoreApplication::instance(), [self, services, job, name, task](const Result<QUrl> &rendered) {
     if (!rendered || task.isCancelled() || !self) {
       // A render finished just as it was cancelled is not kept either.
       if (rendered) QFile::remove(rendered->toLocalFile());
@@ -213,25 +211,21 @@ void RecordingStudioModel::exportAudio() {
     }
     const QUrl temporary = *rendered;
     const bool reveals = GlimmoraPreferences::revealExportInFinder(services.defaults);
-    auto *saving = new QFutureWatcher<Result<QUrl>>(QCoreApplication::instance());
-    QObject::connect(saving, &QFutureWatcherBase::finished, QCoreApplication::instance(),
-                     [self, saving, services, job, temporary, reveals] {
-                       saving->deleteLater();
-                       const Result<QUrl> saved = finishedResult(saving->future(), soundCancelled());
-                       // Saved or not, the render leaves the temporary folder.
-                       QFile::remove(temporary.toLocalFile());
-                       services.dockProgress.endTask(job);
-                       if (!saved) {
-                         if (self) self->setAudioExportState(RecordingStudioExportState::failed(saved.errorMessage()));
-                         return;
-                       }
-                       services.notifier.notifySuccess(*saved);
-                       if (reveals) services.notifier.reveal(saved->toLocalFile());
-                       if (self) self->setAudioExportState(RecordingStudioExportState::finished(*saved));
-                     });
-    saving->setFuture(services.videoFiles.saveToDefaultLocation(temporary, name));
+    FutureContinuation::whenReady(
+        orCancellation(services.videoFiles.saveToDefaultLocation(temporary, name), soundCancelled()),
+        QCoreApplication::instance(), [self, services, job, temporary, reveals](const Result<QUrl> &saved) {
+      // Saved or not, the render leaves the temporary folder.
+      QFile::remove(temporary.toLocalFile());
+      services.dockProgress.endTask(job);
+      if (!saved) {
+        if (self) self->setAudioExportState(RecordingStudioExportState::failed(saved.errorMessage()));
+        return;
+      }
+      services.notifier.notifySuccess(*saved);
+      if (reveals) services.notifier.reveal(saved->toLocalFile());
+      if (self) self->setAudioExportState(RecordingStudioExportState::finished(*saved));
+    });
   });
-  rendering->setFuture(services.audioExporter.exportAudio(configuration, progress, cancel));
 }
 
 void RecordingStudioModel::cancelAudioExport() {

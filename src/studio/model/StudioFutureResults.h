@@ -4,10 +4,11 @@
 
 #include <QFuture>
 
-// The result of a finished future of the model's asynchronous work; a future
-// that was cancelled (or abandoned) without one gives `cancellation`.
+// The future of the model's asynchronous work with a result even when the
+// work ended without one (cancelled, or its promise dropped): `cancellation`.
+// FutureContinuation's handlers only run for a future with a result, and a
+// run's handler must still end its launcher task and its state.
 template <typename T>
-[[nodiscard]] Result<T> finishedResult(const QFuture<Result<T>> &future, const Failure &cancellation) {
-  if (future.resultCount() == 0) return cancellation;
-  return future.result();
+[[nodiscard]] QFuture<Result<T>> orCancellation(QFuture<Result<T>> future, const Failure &cancellation) {
+  return future.onCanceled([cancellation] { return Result<T>(cancellation); });
 }
