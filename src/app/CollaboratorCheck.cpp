@@ -5,18 +5,13 @@
 #include "app/GlimmoraIntents.h"
 #include "app/MenuBarView.h"
 #include "capture/CaptureCoordinator.h"
-#include "capture/HotkeyManager.h"
-#include "desktop/AppActivationPolicy.h"
 #include "library/CaptureLibraryAnalyzer.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "mascot/widgets/PoboEnvironment.h"
-#include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
-#include "recording/RecordingSourceTargetPresenter.h"
 #include "recording/ScreenRecordingManager.h"
 #include "settings/SettingsContext.h"
-#include "shelf/widgets/CaptureShelfPresenter.h"
 
 #include <initializer_list>
 #include <utility>
@@ -157,7 +152,7 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
   return missing;
 }
 
-QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter) {
+QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &) {
   QStringList missing;
   const CaptureCoordinator::Services &capture = coordinator.services;
   check(missing, "CaptureCoordinator",
@@ -183,10 +178,6 @@ QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureS
          {"beginAreaRecording", bool(capture.beginAreaRecording)},
          {"selectRecordingArea", bool(capture.selectRecordingArea)},
          {"toggleRecordingBar", bool(capture.toggleRecordingBar)}});
-
-  check(missing, "HotkeyManager", {{"performAction", bool(HotkeyManager::shared().performAction)}});
-  check(missing, "CaptureShelfPresenter",
-        {{"onAnnotate", bool(shelfPresenter.onAnnotate)}, {"onEditVideo", bool(shelfPresenter.onEditVideo)}});
   return missing;
 }
 
@@ -205,9 +196,6 @@ QStringList unboundRecording(const AppRecording &recording) {
          {"setSpeechPaused", bool(services.setSpeechPaused)},
          {"ingestMicrophone", bool(services.ingestMicrophone)},
          {"endTeleprompterSession", bool(services.endTeleprompterSession)}});
-  const CameraRecordingManager::PreviewPresenter &bubble = recording.camera().previewPresenter;
-  check(missing, "CameraRecordingManager",
-        {{"previewPresenter.showBubble", bool(bubble.showBubble)}, {"previewPresenter.hideBubble", bool(bubble.hideBubble)}});
   const RecordingBarPresenter &bar = recording.bar();
   check(missing, "RecordingBarPresenter",
         {{"panel.isVisible", bool(bar.panel.isVisible)},
@@ -220,19 +208,6 @@ QStringList unboundRecording(const AppRecording &recording) {
          {"cancelCountdown", bool(bar.services.cancelCountdown)},
          {"isTargeting", bool(bar.services.isTargeting)},
          {"cancelTargeting", bool(bar.services.cancelTargeting)}});
-  const RecordingAreaSelectionPresenter &area = recording.areaSelection();
-  check(missing, "RecordingAreaSelectionPresenter", {{"view.show", bool(area.view.show)}, {"view.hide", bool(area.view.hide)}});
-  const RecordingSourceTargetPresenter &target = recording.target();
-  check(missing, "RecordingSourceTargetPresenter",
-        {{"environment.screens", bool(target.environment.screens)},
-         {"environment.windowStack", bool(target.environment.windowStack)},
-         {"environment.currentPointer", bool(target.environment.currentPointer)},
-         {"environment.icon", bool(target.environment.icon)},
-         {"overlay.show", bool(target.overlay.show)},
-         {"overlay.hide", bool(target.overlay.hide)},
-         {"recordFullscreen", bool(target.services.recordFullscreen)},
-         {"recordWindow", bool(target.services.recordWindow)},
-         {"closeTeleprompter", bool(target.services.closeTeleprompter)}});
   const GlimmoraIntents::RecordingServices &intents = recording.intents();
   check(missing, "GlimmoraIntents",
         {{"isIdle", bool(intents.isIdle)},
@@ -243,15 +218,13 @@ QStringList unboundRecording(const AppRecording &recording) {
   return missing;
 }
 
-QStringList unboundWindows(const CaptureLibraryIndex &index, const AppActivationPolicy &policy) {
+QStringList unboundWindows(const CaptureLibraryIndex &index, const AppActivationPolicy &) {
   QStringList missing;
   const CaptureLibraryAnalyzer::Services &analyzer = index.analyzer();
   check(missing, "CaptureLibraryAnalyzer",
         {{"loadImage", bool(analyzer.loadImage)},
          {"movieFrame", bool(analyzer.movieFrame)},
          {"recognizeLines", bool(analyzer.recognizeLines)}});
-  check(missing, "AppActivationPolicy",
-        {{"tuckShelf", bool(policy.hooks().tuckShelf)}, {"untuckShelf", bool(policy.hooks().untuckShelf)}});
   return missing;
 }
 

@@ -24,12 +24,12 @@ namespace CollaboratorCheck {
 [[nodiscard]] QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
                                   const PoboEnvironment &pobo,
                                   const CaptureLibraryModel &library, const SettingsContext &settings);
-// The same for the capture roads, the global keys and the shelf's editor openers.
+// The same for the capture roads; the shelf's editor openers are proven by the compiler now.
 [[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter);
-// The same for the library's picture reading (as the index holds it) and the window count.
+// The same for the library's picture reading (as the index holds it); the window count's shelf is proven by the compiler now.
 [[nodiscard]] QStringList unboundWindows(const CaptureLibraryIndex &index, const AppActivationPolicy &policy);
 
-// The same for the recorder, its bar, area selection and targeting, and the recording intents.
+// The same for the recorder, its bar and the recording intents.
 [[nodiscard]] QStringList unboundRecording(const AppRecording &recording);
 
 }  // namespace CollaboratorCheck

@@ -19,9 +19,12 @@
 class AnnotationServices;
 class AppActivationPolicy;
 class AppDelegate;
+class AppEditorShelfTuck;
 class AppHistoryRecordings;
 class AppRecording;
+class AppRecordingTargetActions;
 class AppLibraryNeighbours;
+class AppShelfEditorOpeners;
 class AppShelfHistory;
 class AppShelfNeighbours;
 class AppStudioExport;
@@ -171,6 +174,7 @@ private:
   std::unique_ptr<PreviewWindowCaptureExclusion> m_captureExclusion;
   std::unique_ptr<OwnWindowRegistrar> m_ownWindows;
   // The recorder's objects come next: the history reaches its projects.
+  std::unique_ptr<AppRecordingTargetActions> m_recordingTargetActions;
   std::unique_ptr<AppRecording> m_recording;
   // Keeps the floating panels out of the recorder's area; goes before the recorder.
   std::unique_ptr<RecordingPanelExclusion> m_panelExclusion;
@@ -208,10 +212,12 @@ private:
   std::unique_ptr<WidgetShelfDialogs> m_shelfDialogs;
   std::unique_ptr<AppShelfNeighbours> m_shelfNeighbours;
   std::unique_ptr<CaptureShelf> m_shelf;
+  std::unique_ptr<AppShelfEditorOpeners> m_shelfEditors;
   std::unique_ptr<CaptureShelfPresenter> m_shelfPresenter;
   std::unique_ptr<QuickLookPreviewPresenter> m_quickLook;
   std::unique_ptr<PinnedScreenshotPresenter> m_pins;
   // The open windows, counted; editors tuck the shelf away while they show.
+  std::unique_ptr<AppEditorShelfTuck> m_editorShelfTuck;
   std::unique_ptr<AppActivationPolicy> m_activationPolicy;
   // The mascot: made first, since the delegate starts it.
   std::unique_ptr<PoboSprites> m_poboSprites;

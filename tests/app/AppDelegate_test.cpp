@@ -3,6 +3,7 @@
 #include "capture/Notices.h"
 #include "capture/HotkeyManager.h"
 #include "library/LibraryPictures.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/StillsOnlyRecordings.h"
 #include "mascot/PoboSprites.h"
 #include "mascot/PoboObservation.h"
@@ -99,7 +100,8 @@ struct DelegateParts {
   PoboSprites sprites{&MascotArt::picture};
   PoboHost pobo{std::make_unique<testsupport::FakeGlobalHotkeys>(), UserDefaults::standard(), stillDesktop(), sprites};
   StudioProjectRegistry projects;
-  CameraRecordingManager camera;
+  testsupport::FakeCameraPreview cameraPreview;
+  CameraRecordingManager camera{cameraPreview};
   ScreenRecordingManager recorder{camera};
   // The library the launch opens and whose index it starts, and the welcome window with its settings.
   UserDefaults libraryDefaults{testsupport::sandboxHome() + QStringLiteral("/delegate-library.json")};

@@ -3,6 +3,7 @@
 
 #include "artwork/MascotArt.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/StillsOnlyRecordings.h"
 #include "mascot/PoboSprites.h"
 #include "mascot/widgets/PoboEnvironment.h"
@@ -86,7 +87,8 @@ struct IdlePobo {
 
 // The recorder the menu follows and the bar it opens; nothing records here.
 struct IdleRecording {
-  CameraRecordingManager camera;
+  testsupport::FakeCameraPreview cameraPreview;
+  CameraRecordingManager camera{cameraPreview};
   ScreenRecordingManager recorder{camera};
   RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
   RecordingBarPresenter bar{recorder, catalog, camera};

@@ -1,6 +1,7 @@
 #include "recording/CameraRecordingManager.h"
 
 #include "platform/CameraSource.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/TestEnvironment.h"
 
 #include <QDeadlineTimer>
@@ -26,8 +27,9 @@ protected:
     qunsetenv("GLIMMORA_TEST_CAMERA");
   }
 
+  testsupport::FakeCameraPreview cameraPreview;
   // Its destruction waits for the source it stops on a thread of its own.
-  CameraRecordingManager camera;
+  CameraRecordingManager camera{cameraPreview};
   QString movie = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("camera-start-race.mov"));
 };
 
@@ -77,7 +79,7 @@ TEST_F(CameraRecordingManagerTest, ACameraClosedWhileItsMovieIsMadeWritesNothing
 // GUI thread has not run again) belongs to nobody yet: a manager destroyed
 // then must stop it itself, or its frames go on into a freed object.
 TEST_F(CameraRecordingManagerTest, AManagerDestroyedBeforeItsOpenedCameraIsAnsweredStopsIt) {
-  auto manager = std::make_unique<CameraRecordingManager>();
+  auto manager = std::make_unique<CameraRecordingManager>(cameraPreview);
   std::optional<bool> previewed;
   manager->startPreview(CameraDevices::kTestPatternID, std::nullopt, [&](bool running) { previewed = running; });
   // Frames arrive on the camera's thread; no event is processed here, so the answer waits.
