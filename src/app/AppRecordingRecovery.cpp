@@ -7,4 +7,6 @@ void AppRecordingRecovery::importRecordingSession(const RecordingSession &sessio
   m_history.importRecordingSession(session.directoryURL);
 }
 
-std::optional<QUrl> AppRecordingRecovery::activeSessionDirectoryURL() const { return m_recorder.activeSessionDirectoryURL(); }
+std::optional<QUrl> AppRecordingRecovery::activeSessionDirectoryURL() const {
+  return m_recorder.activeSessionDirectoryURL();
+}

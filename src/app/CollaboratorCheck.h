@@ -26,7 +26,8 @@ namespace CollaboratorCheck {
                                   const CaptureLibraryModel &library, const SettingsContext &settings);
 // The same for the capture roads; the shelf's editor openers are proven by the compiler now.
 [[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter);
-// The same for the library's picture reading (as the index holds it); the window count's shelf is proven by the compiler now.
+// The same for the library's picture reading (as the index holds it); the window
+// count's shelf is proven by the compiler now.
 [[nodiscard]] QStringList unboundWindows(const CaptureLibraryIndex &index, const AppActivationPolicy &policy);
 
 // The same for the recorder, its bar and the recording intents.

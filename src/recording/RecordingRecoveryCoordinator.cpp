@@ -172,11 +172,12 @@ void recoverInterruptedRecordings(QThreadPool &pool, Host &host, std::function<v
         if (recoverFolder(session) == RecoveryOutcome::rebuilt) rebuilt.append(session);
       return rebuilt;
     });
-    FutureContinuation::whenReady(rebuilding, app, [host, done = std::move(done)](const QList<RecordingSession> &rebuilt) {
+    auto finish = [host, done = std::move(done)](const QList<RecordingSession> &rebuilt) {
       for (const RecordingSession &session : rebuilt) host->importRecordingSession(session);
       if (const auto alert = recoveryAlert(int(rebuilt.size()))) RecordingAlert::run(*alert);
       if (done) done(int(rebuilt.size()));
-    });
+    };
+    FutureContinuation::whenReady(rebuilding, app, std::move(finish));
   });
 }
 

@@ -137,11 +137,13 @@ bool RecordingAreaSelectionScreens::show(quint32 displayID, RecordingAreaSelecti
   const QPoint origin = screen->geometry().topLeft();
   QObject::connect(window, &RecordingAreaSelectionWindow::cancelled, &presenter,
                    [&presenter] { presenter.finish(std::nullopt); });
-  QObject::connect(window, &RecordingAreaSelectionWindow::selected, &presenter, [&presenter, origin, scale](QRectF chosen) {
-    // Root pixels, as recordings are described.
-    const QRectF global = chosen.translated(origin);
-    presenter.finish(QRectF(global.x() * scale, global.y() * scale, global.width() * scale, global.height() * scale));
-  });
+  QObject::connect(window, &RecordingAreaSelectionWindow::selected, &presenter,
+                   [&presenter, origin, scale](QRectF chosen) {
+                     // Root pixels, as recordings are described.
+                     const QRectF global = chosen.translated(origin);
+                     presenter.finish(QRectF(global.x() * scale, global.y() * scale, global.width() * scale,
+                                             global.height() * scale));
+                   });
   AppWindowSharing::markOwnWindow(window);
   window->show();
   window->raise();
