@@ -80,9 +80,7 @@ void AppDelegate::applicationDidFinishLaunching(bool loginLaunch, LaunchTurns &t
   QApplication::setQuitOnLastWindowClosed(false);
   // Before any call can come in: a capture asked for right at start is imported
   // after what a kill cut off is swept, never beside it.
-  RecordingRecoveryCoordinator::recoverInterruptedRecordings(
-      m_jobs, {[history = &m_history](const RecordingSession &session) { history->importRecordingSession(session.directoryURL); },
-       [recorder = &m_recorder] { return recorder->activeSessionDirectoryURL(); }});
+  RecordingRecoveryCoordinator::recoverInterruptedRecordings(m_jobs, m_recordingRecovery);
   // Captures whose import failed last time are kept for now; copies cut off by a kill are removed.
   m_history.recoverInterruptedImports();
   QTimer::singleShot(libraryIndexDelayMs, &m_libraryIndex, &CaptureLibraryIndex::start);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppRecordingRecovery.h"
 #include "recording/RecordingSession.h"
 #include "recording/ScreenRecordingManager.h"
 
@@ -111,4 +112,6 @@ private:
   CaptureLibraryIndex &m_libraryIndex;
   WelcomeWindowController &m_welcome;
   QThreadPool &m_jobs;
+  // What the launch's recovery of interrupted recordings reaches.
+  AppRecordingRecovery m_recordingRecovery{m_history, m_recorder};
 };

@@ -4,6 +4,7 @@
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/PinnedScreenshotPresenter.h"
 #include "shelf/widgets/QuickLookPreviewPresenter.h"
+#include "shelf/widgets/ShelfEditorOpeners.h"
 
 #include <QTimer>
 
@@ -23,10 +24,10 @@ void AppShelfNeighbours::closePanelIfEmpty() { m_app.shelfPresenter().closeIfEmp
 // the card and the notice of the capture that asked for it have been handled.
 void AppShelfNeighbours::openAnnotation(const QUrl &file) {
   CaptureShelfPresenter &presenter = m_app.shelfPresenter();
-  QTimer::singleShot(0, &presenter, [&presenter, file] { presenter.onAnnotate(file); });
+  QTimer::singleShot(0, &presenter, [&presenter, file] { presenter.editors().annotate(file); });
 }
 
 void AppShelfNeighbours::openVideoEditor(const QUrl &movie) {
   CaptureShelfPresenter &presenter = m_app.shelfPresenter();
-  QTimer::singleShot(0, &presenter, [&presenter, movie] { presenter.onEditVideo(movie); });
+  QTimer::singleShot(0, &presenter, [&presenter, movie] { presenter.editors().editVideo(movie); });
 }

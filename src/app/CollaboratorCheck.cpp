@@ -2,14 +2,9 @@
 
 #include "app/AppRecording.h"
 #include "capture/CaptureCoordinator.h"
-#include "capture/HotkeyManager.h"
-#include "desktop/AppActivationPolicy.h"
 #include "mascot/widgets/PoboEnvironment.h"
-#include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
-#include "recording/RecordingSourceTargetPresenter.h"
 #include "recording/ScreenRecordingManager.h"
-#include "shelf/widgets/CaptureShelfPresenter.h"
 
 #include <initializer_list>
 #include <utility>
@@ -45,7 +40,7 @@ QStringList unbound(const PoboEnvironment &pobo) {
   return missing;
 }
 
-QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter) {
+QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &) {
   QStringList missing;
   const CaptureCoordinator::Services &capture = coordinator.services;
   check(missing, "CaptureCoordinator",
@@ -71,10 +66,6 @@ QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureS
          {"beginAreaRecording", bool(capture.beginAreaRecording)},
          {"selectRecordingArea", bool(capture.selectRecordingArea)},
          {"toggleRecordingBar", bool(capture.toggleRecordingBar)}});
-
-  check(missing, "HotkeyManager", {{"performAction", bool(HotkeyManager::shared().performAction)}});
-  check(missing, "CaptureShelfPresenter",
-        {{"onAnnotate", bool(shelfPresenter.onAnnotate)}, {"onEditVideo", bool(shelfPresenter.onEditVideo)}});
   return missing;
 }
 
@@ -93,9 +84,6 @@ QStringList unboundRecording(const AppRecording &recording) {
          {"setSpeechPaused", bool(services.setSpeechPaused)},
          {"ingestMicrophone", bool(services.ingestMicrophone)},
          {"endTeleprompterSession", bool(services.endTeleprompterSession)}});
-  const CameraRecordingManager::PreviewPresenter &bubble = recording.camera().previewPresenter;
-  check(missing, "CameraRecordingManager",
-        {{"previewPresenter.showBubble", bool(bubble.showBubble)}, {"previewPresenter.hideBubble", bool(bubble.hideBubble)}});
   const RecordingBarPresenter &bar = recording.bar();
   check(missing, "RecordingBarPresenter",
         {{"panel.isVisible", bool(bar.panel.isVisible)},
@@ -108,26 +96,6 @@ QStringList unboundRecording(const AppRecording &recording) {
          {"cancelCountdown", bool(bar.services.cancelCountdown)},
          {"isTargeting", bool(bar.services.isTargeting)},
          {"cancelTargeting", bool(bar.services.cancelTargeting)}});
-  const RecordingAreaSelectionPresenter &area = recording.areaSelection();
-  check(missing, "RecordingAreaSelectionPresenter", {{"view.show", bool(area.view.show)}, {"view.hide", bool(area.view.hide)}});
-  const RecordingSourceTargetPresenter &target = recording.target();
-  check(missing, "RecordingSourceTargetPresenter",
-        {{"environment.screens", bool(target.environment.screens)},
-         {"environment.windowStack", bool(target.environment.windowStack)},
-         {"environment.currentPointer", bool(target.environment.currentPointer)},
-         {"environment.icon", bool(target.environment.icon)},
-         {"overlay.show", bool(target.overlay.show)},
-         {"overlay.hide", bool(target.overlay.hide)},
-         {"recordFullscreen", bool(target.services.recordFullscreen)},
-         {"recordWindow", bool(target.services.recordWindow)},
-         {"closeTeleprompter", bool(target.services.closeTeleprompter)}});
-  return missing;
-}
-
-QStringList unboundWindows(const AppActivationPolicy &policy) {
-  QStringList missing;
-  check(missing, "AppActivationPolicy",
-        {{"tuckShelf", bool(policy.hooks().tuckShelf)}, {"untuckShelf", bool(policy.hooks().untuckShelf)}});
   return missing;
 }
 

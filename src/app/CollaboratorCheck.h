@@ -16,12 +16,10 @@ namespace CollaboratorCheck {
 
 // `pobo` is what the application hands the mascot host.
 [[nodiscard]] QStringList unbound(const PoboEnvironment &pobo);
-// The same for the capture roads, the global keys and the shelf's editor openers.
+// The same for the capture roads; the shelf's editor openers are proven by the compiler now.
 [[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter);
-// The same for the window count.
-[[nodiscard]] QStringList unboundWindows(const AppActivationPolicy &policy);
 
-// The same for the recorder, its bar, area selection and targeting, and the recording intents.
+// The same for the recorder, its bar and the recording intents.
 [[nodiscard]] QStringList unboundRecording(const AppRecording &recording);
 
 }  // namespace CollaboratorCheck

@@ -8,6 +8,7 @@
 #include "annotation/render/AnnotationRenderer.h"
 #include "app/AnnotationServices.h"
 #include "app/AppDelegate.h"
+#include "app/AppEditorShelfTuck.h"
 #include "app/AppHistoryRecordings.h"
 #include "app/AppLibraryHistory.h"
 #include "app/AppLibraryNeighbours.h"
@@ -15,6 +16,8 @@
 #include "app/AppLibraryShelf.h"
 #include "app/AppLog.h"
 #include "app/AppRecording.h"
+#include "app/AppRecordingTargetActions.h"
+#include "app/AppShelfEditorOpeners.h"
 #include "app/AppShelfHistory.h"
 #include "app/AppShelfNeighbours.h"
 #include "app/AppStudioExport.h"
@@ -70,14 +73,12 @@
 #include "platform/UserDefaults.h"
 #include "capture/CaptureSourceProbe.h"
 #include "recording/CaptureManifest.h"
+#include "recording/RecordingAreaSelectionPresenter.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/ScreenRecordingManager.h"
-#include "recording/widgets/CameraPreviewBubble.h"
 #include "recording/widgets/RecordingAlertPresenter.h"
 #include "recording/widgets/RecordingAreaHighlight.h"
-#include "recording/widgets/RecordingAreaSelectionWindow.h"
-#include "recording/widgets/RecordingBarWindow.h"
 #include "recording/widgets/RecordingPanelExclusion.h"
 #include "recording/teleprompter/TeleprompterController.h"
 #include "settings/SettingsContext.h"
@@ -128,7 +129,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
     : QObject(parent), m_jobs(std::make_unique<QThreadPool>()),
       m_captureExclusion(std::make_unique<PreviewWindowCaptureExclusion>(UserDefaults::standard())),
       m_ownWindows(std::make_unique<OwnWindowRegistrar>(*m_captureExclusion)),
-      m_recording(std::make_unique<AppRecording>()),
+      m_recordingTargetActions(std::make_unique<AppRecordingTargetActions>(*this)),
+      m_recording(std::make_unique<AppRecording>(*m_recordingTargetActions)),
       m_historyRecordings(std::make_unique<AppHistoryRecordings>(m_recording->projects())),
       m_history(std::make_unique<ScreenshotHistoryStore>(ScreenshotHistoryStore::applicationSupportDirectory(),
                                                          *m_historyRecordings)),
@@ -165,12 +167,13 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_shelf(std::make_unique<CaptureShelf>(UserDefaults::standard(), *m_shelfClock, *m_shelfSettings, *m_shelfImages,
                                              m_studioExport->shelfRecordings(), *m_shelfHistory, *m_shelfDialogs,
                                              *m_shelfNeighbours)),
-      m_shelfPresenter(std::make_unique<CaptureShelfPresenter>(*m_shelf, UserDefaults::standard(), m_captureExclusion.get())),
+      m_shelfEditors(std::make_unique<AppShelfEditorOpeners>(*this)),
+      m_shelfPresenter(std::make_unique<CaptureShelfPresenter>(*m_shelf, UserDefaults::standard(), *m_shelfEditors,
+                                                               m_captureExclusion.get())),
       m_quickLook(std::make_unique<QuickLookPreviewPresenter>(*m_shelfPresenter)),
       m_pins(std::make_unique<PinnedScreenshotPresenter>(*m_shelfPresenter)),
-      m_activationPolicy(std::make_unique<AppActivationPolicy>(
-          AppActivationPolicy::Hooks{[shelf = m_shelf.get()] { shelf->tuck(CaptureShelf::TuckReason::editor); },
-                                     [shelf = m_shelf.get()] { shelf->untuck(CaptureShelf::TuckReason::editor); }})),
+      m_editorShelfTuck(std::make_unique<AppEditorShelfTuck>(*m_shelf)),
+      m_activationPolicy(std::make_unique<AppActivationPolicy>(*m_editorShelfTuck)),
       m_poboSprites(std::make_unique<PoboSprites>(&MascotArt::picture)),
       m_poboDesktop(std::make_unique<SystemPoboDesktop>()),
       m_poboActivity(
@@ -245,9 +248,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
     });
   };
   // The global capture keys, the tray menu and the intents start their roads here.
-  HotkeyManager::shared().performAction = [capture = m_capture.get()](CaptureHotkeyAction action) {
-    perform(action, *capture);
-  };
+  connect(&HotkeyManager::shared(), &HotkeyManager::actionPressed, m_capture.get(),
+          [capture = m_capture.get()](CaptureHotkeyAction action) { perform(action, *capture); });
   installRecordingServices();
   installSettingsServices();
   // A text-capture notice shows no line that the smart-redaction rules find sensitive.
@@ -335,10 +337,7 @@ void GlimmoraApp::installRecordingServices() {
   };
   capture.toggleRecordingBar = [&bar] { bar.toggle(); };
   RecordingAlertPresenter::install();
-  CameraPreviewBubble::install(m_recording->camera());
-  RecordingAreaSelectionWindow::install(m_recording->areaSelection());
-  RecordingBarWindow::install(
-      {recorder, m_recording->catalog(), bar, m_recording->target(), *m_capture, *m_countdown, m_recording->camera()});
+  m_recording->makeBar(*m_capture, *m_countdown);
   RecordingAreaHighlight::install(recorder);
   // X11 records whatever is on the screen: the floating panels leave the recorded area.
   m_panelExclusion = std::make_unique<RecordingPanelExclusion>(recorder, *m_captureExclusion);
@@ -438,14 +437,6 @@ void GlimmoraApp::configurePreviewPresentation() {
   m_library->installOpener([self] {
     if (self) self->openLibraryWindow();
   });
-  auto annotate = [self](const QUrl &url) {
-    if (self) self->m_windows->openInTurns(kAnnotationScene, url);
-  };
-  auto editVideo = [self](const QUrl &url) {
-    if (self) self->openInStudio(url);
-  };
-  m_shelfPresenter->onAnnotate = annotate;
-  m_shelfPresenter->onEditVideo = editVideo;
   m_capture->setOnShowPreview(
       [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) -> Result<QUrl> {
         if (!self) return Failure(QStringLiteral("The application is quitting"));
@@ -474,13 +465,6 @@ void GlimmoraApp::openInStudio(const QUrl &url) {
 
 Result<QUrl> GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> displayID,
                                       const std::optional<CaptureSource> &source) {
-  QPointer<GlimmoraApp> self(this);
-  m_shelfPresenter->onAnnotate = [self](const QUrl &url) {
-    if (self) self->m_windows->openInTurns(kAnnotationScene, url);
-  };
-  m_shelfPresenter->onEditVideo = [self](const QUrl &url) {
-    if (self) self->openInStudio(url);
-  };
   const Result<QUrl> imported = m_history->tryImportScreenshot(file, source, std::nullopt);
   if (!imported) return imported;
   // The caller hears of the stored file now; the card follows once its picture

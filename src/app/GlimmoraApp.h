@@ -19,21 +19,24 @@
 class AnnotationServices;
 class AppActivationPolicy;
 class AppDelegate;
-class AppIntentRecording;
-class AppMenuCommands;
-class AppPoboActivity;
-class AppPoboCommands;
-class AppSettingsNeighbours;
-class AppQuitWork;
-class HotkeyMenuShortcuts;
-class IntentDisplays;
-class IntentRecorder;
+class AppEditorShelfTuck;
 class AppHistoryRecordings;
-class AppRecording;
+class AppIntentRecording;
 class AppLibraryHistory;
 class AppLibraryNeighbours;
 class AppLibraryProjects;
 class AppLibraryShelf;
+class AppMenuCommands;
+class AppPoboActivity;
+class AppPoboCommands;
+class AppQuitWork;
+class AppRecording;
+class AppRecordingTargetActions;
+class AppSettingsNeighbours;
+class AppShelfEditorOpeners;
+class HotkeyMenuShortcuts;
+class IntentDisplays;
+class IntentRecorder;
 class AppShelfHistory;
 class AppShelfNeighbours;
 class AppStudioExport;
@@ -195,6 +198,7 @@ private:
   std::unique_ptr<PreviewWindowCaptureExclusion> m_captureExclusion;
   std::unique_ptr<OwnWindowRegistrar> m_ownWindows;
   // The recorder's objects come next: the history reaches its projects.
+  std::unique_ptr<AppRecordingTargetActions> m_recordingTargetActions;
   std::unique_ptr<AppRecording> m_recording;
   // Keeps the floating panels out of the recorder's area; goes before the recorder.
   std::unique_ptr<RecordingPanelExclusion> m_panelExclusion;
@@ -240,10 +244,12 @@ private:
   std::unique_ptr<WidgetShelfDialogs> m_shelfDialogs;
   std::unique_ptr<AppShelfNeighbours> m_shelfNeighbours;
   std::unique_ptr<CaptureShelf> m_shelf;
+  std::unique_ptr<AppShelfEditorOpeners> m_shelfEditors;
   std::unique_ptr<CaptureShelfPresenter> m_shelfPresenter;
   std::unique_ptr<QuickLookPreviewPresenter> m_quickLook;
   std::unique_ptr<PinnedScreenshotPresenter> m_pins;
   // The open windows, counted; editors tuck the shelf away while they show.
+  std::unique_ptr<AppEditorShelfTuck> m_editorShelfTuck;
   std::unique_ptr<AppActivationPolicy> m_activationPolicy;
   // The mascot: made first, since the delegate starts it.
   std::unique_ptr<PoboSprites> m_poboSprites;

@@ -123,5 +123,5 @@ Result<void> HotkeyManager::setShortcut(const HotkeyShortcut &shortcut, CaptureH
 
 void HotkeyManager::handleHotKey(quint32 id) {
   const std::optional<CaptureHotkeyAction> action = captureHotkeyActionFromHotKeyID(id);
-  if (action) performAction(*action);
+  if (action) Q_EMIT actionPressed(*action);
 }

@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QString>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,14 +57,15 @@ public:
   }
   [[nodiscard]] bool isRegistered(CaptureHotkeyAction action) const { return m_hotKeyRefs.count(action) > 0; }
 
-  // A press of the hot key with this identifier: 1 to 5 run their action
-  // through `performAction`; any other identifier runs nothing.
+  // A press of the hot key with this identifier: 1 to 5 announce their
+  // action through actionPressed(); any other identifier runs nothing.
   void handleHotKey(quint32 id);
 
-  // Runs a pressed action; the application installs `perform` on its coordinator.
-  std::function<void(CaptureHotkeyAction)> performAction;
-
 Q_SIGNALS:
+  // A capture key was pressed. The manager is the process's one (the X server
+  // grants a key once) and made before the coordinator exists, so the
+  // application connects the coordinator here instead of handing it in.
+  void actionPressed(CaptureHotkeyAction action);
   void registrationErrorsChanged();
 
 private:

@@ -1,12 +1,14 @@
 #include "AppActivationPolicy.h"
 
+#include "desktop/EditorShelfTuck.h"
+
 #include <algorithm>
 
 void AppActivationPolicy::enter(bool hidePreview) {
   ++m_activeWindowCount;
   if (hidePreview) {
     ++m_shelfEditorCount;
-    m_hooks.tuckShelf();
+    m_shelf.tuckShelf();
   }
 }
 
@@ -15,7 +17,7 @@ void AppActivationPolicy::leave(bool restorePreview) {
   if (restorePreview) {
     const qint64 remaining = m_shelfEditorCount - 1;
     m_shelfEditorCount = std::max<qint64>(remaining, 0);
-    if (remaining <= 0) m_hooks.untuckShelf();
+    if (remaining <= 0) m_shelf.untuckShelf();
   }
 }
 

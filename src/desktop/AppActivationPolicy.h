@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include <functional>
+class EditorShelfTuck;
 
 // The application's open windows, counted. Windows that edit captures also
 // tuck the capture shelf away while they are open. On X11 every window has
@@ -11,17 +11,10 @@
 // enters it. Thread-safety: GUI thread only.
 class AppActivationPolicy final {
 public:
-  // What the policy reaches above the annotation layer; both are required.
-  struct Hooks {
-    std::function<void()> tuckShelf;
-    std::function<void()> untuckShelf;
-  };
-
-  explicit AppActivationPolicy(Hooks hooks) : m_hooks(std::move(hooks)) {}
+  // `shelf` lies above the annotation layer; it outlives the policy.
+  explicit AppActivationPolicy(EditorShelfTuck &shelf) : m_shelf(shelf) {}
   AppActivationPolicy(const AppActivationPolicy &) = delete;
   AppActivationPolicy &operator=(const AppActivationPolicy &) = delete;
-
-  [[nodiscard]] const Hooks &hooks() const { return m_hooks; }
 
   void enter(bool hidePreview);
   // Never takes a counter below zero.
@@ -31,7 +24,7 @@ public:
   [[nodiscard]] qint64 shelfEditorCount() const { return m_shelfEditorCount; }
 
 private:
-  Hooks m_hooks;
+  EditorShelfTuck &m_shelf;
   qint64 m_activeWindowCount = 0;
   qint64 m_shelfEditorCount = 0;
 };

@@ -3,6 +3,7 @@
 #include "platform/CameraSource.h"
 #include "platform/FutureContinuation.h"
 #include "platform/MonotonicClock.h"
+#include "recording/CameraPreviewPresenter.h"
 #include "recording/RecordingDeviceCatalog.h"
 #include "recording/RecordingInputAuthorization.h"
 #include "recording/RecordingLog.h"
@@ -13,8 +14,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
-CameraRecordingManager::CameraRecordingManager(QObject *parent)
-    : QObject(parent), m_work(std::make_unique<QThreadPool>()) {
+CameraRecordingManager::CameraRecordingManager(CameraPreviewPresenter &preview, QObject *parent)
+    : QObject(parent), m_preview(preview), m_work(std::make_unique<QThreadPool>()) {
   // Opening and stopping go in turn.
   m_work->setMaxThreadCount(1);
 }
@@ -120,13 +121,13 @@ void CameraRecordingManager::stopPreview() {
 void CameraRecordingManager::showPreview(std::optional<quint32> displayID) {
   if (m_previewShown && m_activePreviewDisplayID == displayID) return;
   hidePreview();
-  if (previewPresenter.showBubble) previewPresenter.showBubble(displayID);
+  m_preview.showBubble(*this, displayID);
   m_previewShown = true;
   m_activePreviewDisplayID = displayID;
 }
 
 void CameraRecordingManager::hidePreview() {
-  if (m_previewShown && previewPresenter.hideBubble) previewPresenter.hideBubble();
+  if (m_previewShown) m_preview.hideBubble();
   m_previewShown = false;
   m_activePreviewDisplayID.reset();
 }

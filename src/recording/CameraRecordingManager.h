@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 
+class CameraPreviewPresenter;
 class CameraSource;
 class QThreadPool;
 
@@ -22,17 +23,10 @@ class QThreadPool;
 class CameraRecordingManager final : public QObject {
   Q_OBJECT
 public:
-  // Shows and hides the bubble; installed by the application (the bubble is a window).
-  struct PreviewPresenter {
-    std::function<void(std::optional<quint32> displayID)> showBubble;
-    std::function<void()> hideBubble;
-  };
-
   // The application makes one: a V4L2 camera streams to one reader at a time.
-  explicit CameraRecordingManager(QObject *parent = nullptr);
+  // `preview` shows the bubble (a window) and outlives the manager.
+  explicit CameraRecordingManager(CameraPreviewPresenter &preview, QObject *parent = nullptr);
   ~CameraRecordingManager() override;
-
-  PreviewPresenter previewPresenter;
 
   // How long a start waits for a camera that is still opening (the bar's
   // preview, say) before it gives up on the camera.
@@ -81,6 +75,7 @@ private:
   void stopSession(std::function<void()> done);
   void takeFrame(const QImage &frame, double uptime);
 
+  CameraPreviewPresenter &m_preview;
   CameraMovieWriter m_writer;
   std::shared_ptr<CameraSource> m_source;
   QSize m_frameSize;

@@ -136,23 +136,3 @@ void RecordingBarPresenter::warmCameraPreviewIfEnabled(std::optional<quint32> di
   if (deviceID.isEmpty()) return;
   m_camera.startPreview(deviceID, displayID, [](bool) {});
 }
-
-void RecordingAreaSelectionPresenter::selectArea(quint32 displayID, Completion completion) {
-  finish(std::nullopt);
-  if (!view.show) {
-    logLine(lcRecording, QStringLiteral("Area selection is not available without an interface"));
-    QTimer::singleShot(0, this, [completion] { completion(std::nullopt); });
-    return;
-  }
-  m_completion = std::move(completion);
-  if (!view.show(displayID)) {
-    logWarning(lcRecording, QStringLiteral("No screen shows display %1: the area selection ends").arg(displayID));
-    finish(std::nullopt);
-  }
-}
-
-void RecordingAreaSelectionPresenter::finish(std::optional<QRectF> rect) {
-  Completion completion = std::exchange(m_completion, {});
-  if (view.hide) view.hide();
-  if (completion) completion(rect);
-}

@@ -94,29 +94,3 @@ private:
   QRectF m_barFrameInPanel;
   QRectF m_visibilityBannerFrameInPanel;
 };
-
-// The drag-to-select step of an area recording. The selection window is
-// installed by the interface; the presenter keeps the one open selection.
-class RecordingAreaSelectionPresenter final : public QObject {
-  Q_OBJECT
-public:
-  using Completion = std::function<void(std::optional<QRectF>)>;
-  struct View {
-    // Shows the selection on a display; false when there is no screen for it.
-    std::function<bool(quint32 displayID)> show;
-    std::function<void()> hide;
-  };
-
-  View view;
-
-  // Calls `completion` once with the chosen rectangle in root pixels, or
-  // nothing when cancelled, when no screen can show the selection, or when a
-  // newer selection replaces this one.
-  void selectArea(quint32 displayID, Completion completion);
-  // From the view: the chosen rectangle, or nothing.
-  void finish(std::optional<QRectF> rect);
-  [[nodiscard]] bool isSelecting() const { return bool(m_completion); }
-
-private:
-  Completion m_completion;
-};

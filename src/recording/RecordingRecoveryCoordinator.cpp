@@ -150,7 +150,7 @@ RecoveryOutcome recoverFolder(const RecordingSession &session) {
 
 }  // namespace
 
-void recoverInterruptedRecordings(QThreadPool &pool, Services services, std::function<void(int rebuilt)> done) {
+void recoverInterruptedRecordings(QThreadPool &pool, Host &host, std::function<void(int rebuilt)> done) {
   QObject *app = QCoreApplication::instance();
   if (!app) return;
   // Looking is read-only; changes wait until the folder of a recording running now is known.
@@ -160,9 +160,9 @@ void recoverInterruptedRecordings(QThreadPool &pool, Services services, std::fun
       if (!CaptureManifest::read(session.filePath(RecordingSession::kManifest))) interrupted.append(session);
     return interrupted;
   });
-  FutureContinuation::whenReady(looking, app, [app, pool = &pool, services = std::move(services),
+  FutureContinuation::whenReady(looking, app, [app, pool = &pool, host = &host,
                                                done = std::move(done)](QList<RecordingSession> interrupted) mutable {
-    const auto active = services.activeSessionDirectoryURL();
+    const auto active = host->activeSessionDirectoryURL();
     interrupted.removeIf([&](const RecordingSession &session) {
       return active && QDir::cleanPath(active->toLocalFile()) == session.path();
     });
@@ -172,12 +172,12 @@ void recoverInterruptedRecordings(QThreadPool &pool, Services services, std::fun
         if (recoverFolder(session) == RecoveryOutcome::rebuilt) rebuilt.append(session);
       return rebuilt;
     });
-    FutureContinuation::whenReady(rebuilding, app, [import = std::move(services.importRecordingSession),
-                                                    done = std::move(done)](const QList<RecordingSession> &rebuilt) {
-      for (const RecordingSession &session : rebuilt) import(session);
+    auto finish = [host, done = std::move(done)](const QList<RecordingSession> &rebuilt) {
+      for (const RecordingSession &session : rebuilt) host->importRecordingSession(session);
       if (const auto alert = recoveryAlert(int(rebuilt.size()))) RecordingAlert::run(*alert);
       if (done) done(int(rebuilt.size()));
-    });
+    };
+    FutureContinuation::whenReady(rebuilding, app, std::move(finish));
   });
 }
 

@@ -24,17 +24,19 @@ class QThreadPool;
 // running now is never touched.
 namespace RecordingRecoveryCoordinator {
 
-// Both members are required.
-struct Services {
+// What the recovery reaches beside the recordings. GUI thread.
+class Host {
+public:
+  virtual ~Host() = default;
   // Adds the folder to the capture history.
-  std::function<void(const RecordingSession &)> importRecordingSession;
+  virtual void importRecordingSession(const RecordingSession &session) = 0;
   // The folder being recorded now, if any.
-  std::function<std::optional<QUrl>()> activeSessionDirectoryURL;
+  [[nodiscard]] virtual std::optional<QUrl> activeSessionDirectoryURL() const = 0;
 };
 
 // Returns at once, the folders read and changed on `pool`; `done` gets the
-// number rebuilt once the alert (if any) has closed.
-void recoverInterruptedRecordings(QThreadPool &pool, Services services, std::function<void(int rebuilt)> done = {});
+// number rebuilt once the alert (if any) has closed. `host` outlives the recovery.
+void recoverInterruptedRecordings(QThreadPool &pool, Host &host, std::function<void(int rebuilt)> done = {});
 
 // The manifest of an interrupted folder, from its movie; nothing for a movie
 // without video or 0.1 s or less.

@@ -23,8 +23,13 @@ const QString kTargetDetailSeparator = QStringLiteral(" \u00B7 ");
 
 }  // namespace
 
-RecordingSourceTargetPresenter::RecordingSourceTargetPresenter(RecordingSourceCatalog &catalog, qint64 ownPid)
-    : m_catalog(catalog), m_ownPid(ownPid) {}
+RecordingSourceTargetPresenter::RecordingSourceTargetPresenter(RecordingSourceCatalog &catalog, qint64 ownPid,
+                                                               Desktop &desktop, Overlay &overlay, Actions &actions)
+    : m_catalog(catalog), m_ownPid(ownPid), m_desktop(desktop), m_overlay(overlay), m_actions(actions) {}
+
+RecordingSourceTargetPresenter::~RecordingSourceTargetPresenter() {
+  if (m_overlayShown) m_overlay.hide();
+}
 
 void RecordingSourceTargetPresenter::setMode(std::optional<Mode> mode) {
   if (mode == m_mode) return;
@@ -36,20 +41,17 @@ void RecordingSourceTargetPresenter::begin(Mode mode) {
   setMode(mode);
   if (mode == Mode::window) snapshotWindowStack();
   if (!m_overlayShown) {
-    m_screens = environment.screens ? environment.screens() : QList<Screen>{};
+    m_screens = m_desktop.screens();
     m_overlayShown = true;
-    if (overlay.show) overlay.show();
+    m_overlay.show(*this);
   }
-  const auto pointerNow = [this]() -> std::optional<QPointF> {
-    return environment.currentPointer ? environment.currentPointer() : std::nullopt;
-  };
-  if (const auto point = pointerNow()) updateTarget(*point);
+  if (const auto point = m_desktop.currentPointer()) updateTarget(*point);
   QPointer<RecordingSourceTargetPresenter> self(this);
-  m_catalog.refresh([self, mode, pointerNow] {
+  m_catalog.refresh([self, mode] {
     // Targeting may have ended or changed mode meanwhile.
     if (!self || self->m_mode != mode) return;
     if (mode == Mode::window) self->snapshotWindowStack();
-    if (const auto point = pointerNow()) self->updateTarget(*point);
+    if (const auto point = self->m_desktop.currentPointer()) self->updateTarget(*point);
   });
 }
 
@@ -62,7 +64,7 @@ void RecordingSourceTargetPresenter::cancel() {
   m_windowStack.clear();
   if (m_overlayShown) {
     m_overlayShown = false;
-    if (overlay.hide) overlay.hide();
+    m_overlay.hide();
   }
 }
 
@@ -70,7 +72,7 @@ void RecordingSourceTargetPresenter::snapshotWindowStack() {
   QSet<quint32> listed;
   for (const auto &window : m_catalog.windows()) listed.insert(window.id);
   QList<WindowList::Window> kept;
-  for (const auto &window : environment.windowStack ? environment.windowStack() : QList<WindowList::Window>{}) {
+  for (const auto &window : m_desktop.windowStack()) {
     if (window.layer != WindowList::kNormalLayer || window.frame.isEmpty()) continue;
     // Our own windows count only when the catalog lists them; others always,
     // so that an unlisted window in front hides what lies behind it.
@@ -119,7 +121,7 @@ std::optional<RecordingSourceTargetPresenter::Target> RecordingSourceTargetPrese
   target.frame = frame;
   target.title = title;
   target.detail = application == title ? size : application + kTargetDetailSeparator + size;
-  if (environment.icon) target.icon = environment.icon(*listed);
+  target.icon = m_desktop.icon(*listed);
   return target;
 }
 
@@ -163,7 +165,7 @@ void RecordingSourceTargetPresenter::commit(QPointF point) {
   if (chosen.kind == Target::Kind::window) {
     if (!catalogWindow(chosen.id)) return;
     // A window closed since the snapshot is not handed on.
-    const auto open = environment.windowStack ? environment.windowStack() : QList<WindowList::Window>{};
+    const auto open = m_desktop.windowStack();
     if (std::none_of(open.cbegin(), open.cend(), [&](const auto &w) { return w.id == chosen.id; })) {
       snapshotWindowStack();
       updateTarget(point);
@@ -174,12 +176,11 @@ void RecordingSourceTargetPresenter::commit(QPointF point) {
     if (std::none_of(displays.cbegin(), displays.cend(), [&](const auto &d) { return d.id == chosen.id; })) return;
   }
   cancel();
-  if (services.closeTeleprompter) services.closeTeleprompter();
-  if (chosen.kind == Target::Kind::window) {
-    if (services.recordWindow) services.recordWindow(chosen.id);
-  } else if (services.recordFullscreen) {
-    services.recordFullscreen(chosen.id);
-  }
+  m_actions.closeTeleprompter();
+  if (chosen.kind == Target::Kind::window)
+    m_actions.recordWindow(chosen.id);
+  else
+    m_actions.recordFullscreen(chosen.id);
 }
 
 std::optional<int> RecordingSourceTargetPresenter::cardScreenIndex(const QList<Screen> &screens,

@@ -9,7 +9,6 @@
 #include <QRectF>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class RecordingSourceCatalog;
@@ -42,30 +41,41 @@ public:
     double refreshRate = 0;  // frames per second; 0 when unknown
   };
 
-  // What the presenter reads of the system; installed by the interface.
-  struct Environment {
-    std::function<QList<Screen>()> screens;  // in the system's order
-    std::function<QList<WindowList::Window>()> windowStack;  // front to back
-    std::function<std::optional<QPointF>()> currentPointer;
-    std::function<QImage(const WindowList::Window &)> icon;
+  // What the presenter reads of the system; the interface implements it.
+  class Desktop {
+  public:
+    virtual ~Desktop() = default;
+    // In the system's order.
+    [[nodiscard]] virtual QList<Screen> screens() const = 0;
+    // Front to back.
+    [[nodiscard]] virtual QList<WindowList::Window> windowStack() const = 0;
+    [[nodiscard]] virtual std::optional<QPointF> currentPointer() const = 0;
+    // The application's icon of a window; null when it has none.
+    [[nodiscard]] virtual QImage icon(const WindowList::Window &window) const = 0;
   };
   // The overlay panels, one per screen while targeting, and the Esc key
   // wherever the keyboard is.
-  struct Overlay {
-    std::function<void()> show;
-    std::function<void()> hide;
+  class Overlay {
+  public:
+    virtual ~Overlay() = default;
+    // The panels act on `presenter`, the one targeting.
+    virtual void show(RecordingSourceTargetPresenter &presenter) = 0;
+    virtual void hide() = 0;
   };
-  struct Services {
-    std::function<void(quint32 displayID)> recordFullscreen;
-    std::function<void(quint32 windowID)> recordWindow;
-    std::function<void()> closeTeleprompter;
+  // What a commit hands on: the recording, after the bar's teleprompter closes.
+  class Actions {
+  public:
+    virtual ~Actions() = default;
+    virtual void recordFullscreen(quint32 displayID) = 0;
+    virtual void recordWindow(quint32 windowID) = 0;
+    virtual void closeTeleprompter() = 0;
   };
 
-  RecordingSourceTargetPresenter(RecordingSourceCatalog &catalog, qint64 ownPid);
-
-  Environment environment;
-  Overlay overlay;
-  Services services;
+  // The desktop, the overlay and the actions outlive the presenter.
+  RecordingSourceTargetPresenter(RecordingSourceCatalog &catalog, qint64 ownPid, Desktop &desktop, Overlay &overlay,
+                                 Actions &actions);
+  // An overlay still up goes with the presenter: its panels act on it.
+  ~RecordingSourceTargetPresenter() override;
 
   [[nodiscard]] const std::optional<Mode> &mode() const { return m_mode; }
   [[nodiscard]] const std::optional<Target> &target() const { return m_target; }
@@ -100,6 +110,9 @@ private:
 
   RecordingSourceCatalog &m_catalog;
   qint64 m_ownPid = 0;
+  Desktop &m_desktop;
+  Overlay &m_overlay;
+  Actions &m_actions;
   std::optional<Mode> m_mode;
   std::optional<Target> m_target;
   QList<Screen> m_screens;

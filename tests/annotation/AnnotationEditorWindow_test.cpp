@@ -10,6 +10,7 @@
 #include "annotation/widgets/AnnotationToolDock.h"
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/FakeEditorShelfTuck.h"
 #include "support/StillsOnlyRecordings.h"
 #include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
@@ -101,8 +102,9 @@ protected:
   annotationtest::WallpaperPickerServices parts;
   testsupport::FakeOpenEditors editors;
   testsupport::FakeAnnotationFileDialogs dialogs;
-  QStringList shelfTucks;
-  AppActivationPolicy policy{{[this] { shelfTucks << QStringLiteral("tuck"); }, [this] { shelfTucks << QStringLiteral("untuck"); }}};
+  testsupport::FakeEditorShelfTuck shelfTuck;
+  QStringList &shelfTucks = shelfTuck.calls;
+  AppActivationPolicy policy{shelfTuck};
   std::vector<std::unique_ptr<AnnotationEditorWindow>> windows;
 };
 

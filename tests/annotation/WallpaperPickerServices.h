@@ -12,6 +12,7 @@
 #include "annotation/widgets/AnnotationSwatchStrip.h"
 #include "desktop/AppActivationPolicy.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeEditorShelfTuck.h"
 #include "support/FakeAnnotationModelServices.h"
 #include "support/FakeAnnotationWindowServices.h"
 #include "support/InMemoryKeychain.h"
@@ -87,7 +88,8 @@ struct WallpaperPickerServices {
   testsupport::FakeAnnotationShelf shelf;
   testsupport::FakeOpenEditors openEditors;
   testsupport::FakeAnnotationFileDialogs dialogs;
-  AppActivationPolicy policy{{[] {}, [] {}}};
+  testsupport::FakeEditorShelfTuck shelfTuck;
+  AppActivationPolicy policy{shelfTuck};
 };
 
 }  // namespace annotationtest

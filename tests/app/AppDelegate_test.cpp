@@ -2,6 +2,7 @@
 #include "app/LaunchTurns.h"
 #include "capture/Notices.h"
 #include "capture/HotkeyManager.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/StillsOnlyRecordings.h"
 #include "mascot/PoboSprites.h"
 #include "mascot/PoboObservation.h"
@@ -117,7 +118,8 @@ struct DelegateParts {
   // The quit guard's surroundings; no quit is asked here.
   testsupport::FakeQuitWork work;
   testsupport::FakeQuitAlerts alerts;
-  CameraRecordingManager camera;
+  testsupport::FakeCameraPreview cameraPreview;
+  CameraRecordingManager camera{cameraPreview};
   ScreenRecordingManager recorder{camera};
   // The library the launch opens and whose index it starts, and the welcome window with its settings.
   UserDefaults libraryDefaults{testsupport::sandboxHome() + QStringLiteral("/delegate-library.json")};

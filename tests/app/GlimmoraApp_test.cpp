@@ -30,6 +30,8 @@
 #include "settings/model/SettingsNavigation.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
+#include "shelf/widgets/ShelfEditorOpeners.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/TestEnvironment.h"
 #include "updates/SoftwareUpdater.h"
 #include "updates/UpdaterManager.h"
@@ -254,13 +256,13 @@ TEST(GlimmoraApp, ClosuresReachTheirWindows) {
   const QString project = testsupport::sandboxHome() + QStringLiteral("/Glimmora_x.glimmora-rec");
   QDir().mkpath(project);
   writeFile(QStringLiteral("Glimmora_x.glimmora-rec/screen.mov"));
-  app.shelfPresenter().onEditVideo(QUrl::fromLocalFile(project));
+  app.shelfPresenter().editors().editVideo(QUrl::fromLocalFile(project));
   EXPECT_NE(app.windows().window(GlimmoraApp::kStudioScene, QUrl::fromLocalFile(project)), nullptr);
   app.menuBarExtra().view().windows().openProject(QUrl::fromLocalFile(project));
   EXPECT_EQ(app.windows().windows(GlimmoraApp::kStudioScene).size(), 1);
 
   const QUrl png = writePng(QStringLiteral("c.png"));
-  app.shelfPresenter().onAnnotate(png);
+  app.shelfPresenter().editors().annotate(png);
   EXPECT_NE(app.windows().window(GlimmoraApp::kAnnotationScene, png), nullptr);
   for (const QString &id : {GlimmoraApp::kLibraryScene, GlimmoraApp::kStudioScene, GlimmoraApp::kAnnotationScene})
     for (QWidget *window : app.windows().windows(id)) window->close();
@@ -470,12 +472,12 @@ TEST(GlimmoraApp, EveryCollaboratorIsBound) {
   EXPECT_TRUE(missing.isEmpty()) << "unbound: " << missing.join(QStringLiteral(", ")).toStdString();
 }
 
-// Left to itself, the recorder's graph names what the application must bind, the camera's bubble too.
+// Left to itself, the recorder's graph names what the application must bind.
 TEST(GlimmoraApp, TheCheckNamesTheRecordersUnboundCollaborators) {
-  AppRecording recording;
+  testsupport::FakeSourceTargeting targetActions;
+  AppRecording recording{targetActions};
   const QStringList missing = CollaboratorCheck::unboundRecording(recording);
-  for (const char *member : {"CameraRecordingManager.previewPresenter.showBubble", "CameraRecordingManager.previewPresenter.hideBubble",
-                             "RecordingBarPresenter.panel.present", "ScreenRecordingManager.showRecordingBar"})
+  for (const char *member : {"RecordingBarPresenter.panel.present", "ScreenRecordingManager.showRecordingBar"})
     EXPECT_TRUE(missing.contains(QLatin1String(member))) << member;
 }
 

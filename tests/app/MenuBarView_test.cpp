@@ -3,6 +3,7 @@
 #include "app/StoreMenuContents.h"
 
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/StillsOnlyRecordings.h"
 #include "support/FakeAppServices.h"
 #include "platform/Appearance.h"
@@ -442,7 +443,8 @@ class TrayExtra : public testing::Test {
 protected:
   testsupport::StillsHistory stored{testsupport::sandboxHome() + QStringLiteral("/menu-history")};
   RecordingProjectStore projectStore;
-  CameraRecordingManager camera;
+  testsupport::FakeCameraPreview cameraPreview;
+  CameraRecordingManager camera{cameraPreview};
   ScreenRecordingManager recorder{camera};
   StoreMenuContents contents{stored.store, projectStore, recorder};
   testsupport::FakeMenu fakes;

@@ -28,7 +28,8 @@ protected:
     auto owned = std::make_unique<FakeHotkeys>();
     fake = owned.get();
     manager = std::make_unique<HotkeyManager>(std::move(owned), defaults);
-    manager->performAction = [this](CaptureHotkeyAction action) { performed << action; };
+    QObject::connect(manager.get(), &HotkeyManager::actionPressed,
+                     [this](CaptureHotkeyAction action) { performed << action; });
   }
 
   void launch() {

@@ -27,7 +27,8 @@ protected:
       : defaults(testsupport::sandboxHome() + QStringLiteral("/") +
                  QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name())),
         manager(makeGlobalHotkeys(), defaults) {
-    manager.performAction = [this](CaptureHotkeyAction action) { performed << action; };
+    QObject::connect(&manager, &HotkeyManager::actionPressed,
+                     [this](CaptureHotkeyAction action) { performed << action; });
   }
 
   void launch() {

@@ -1,4 +1,5 @@
 #include "desktop/AppActivationPolicy.h"
+#include "support/FakeEditorShelfTuck.h"
 #include "support/TestEnvironment.h"
 
 #include <QStringList>
@@ -14,8 +15,9 @@ protected:
     EXPECT_EQ(policy.activeWindowCount(), 0);
     EXPECT_EQ(policy.shelfEditorCount(), 0);
   }
-  QStringList calls;
-  AppActivationPolicy policy{{[this] { calls << QStringLiteral("tuck"); }, [this] { calls << QStringLiteral("untuck"); }}};
+  testsupport::FakeEditorShelfTuck shelf;
+  QStringList &calls = shelf.calls;
+  AppActivationPolicy policy{shelf};
 };
 
 TEST_F(AppActivationPolicyTest, TheLastEditorUntucksTheShelf) {
@@ -65,8 +67,9 @@ TEST_F(AppActivationPolicyTest, AGuardEntersOnceAndLeavesWhatItEntered) {
 
 // Two applications' policies (as in tests that build the graph twice) count apart.
 TEST_F(AppActivationPolicyTest, EachPolicyCountsItsOwnWindows) {
-  QStringList otherCalls;
-  AppActivationPolicy other{{[&] { otherCalls << QStringLiteral("tuck"); }, [&] { otherCalls << QStringLiteral("untuck"); }}};
+  testsupport::FakeEditorShelfTuck otherShelf;
+  const QStringList &otherCalls = otherShelf.calls;
+  AppActivationPolicy other{otherShelf};
   policy.enter(true);
   EXPECT_EQ(other.activeWindowCount(), 0);
   EXPECT_TRUE(otherCalls.isEmpty());

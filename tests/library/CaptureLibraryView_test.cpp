@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Palette.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/FakeLibraryServices.h"
 #include "support/PaintCounter.h"
 #include "support/TestEnvironment.h"
@@ -74,7 +75,8 @@ protected:
   }
 
   CaptureCoordinator capture;
-  CameraRecordingManager camera;
+  testsupport::FakeCameraPreview cameraPreview;
+  CameraRecordingManager camera{cameraPreview};
   ScreenRecordingManager recorder{camera};
   RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
   RecordingBarPresenter recordingBar{recorder, catalog, camera};

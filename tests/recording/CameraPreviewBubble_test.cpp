@@ -50,10 +50,9 @@ TEST(CameraPreviewBubble, ShowsThePictureFillingACircleWithAFaintRim) {
 }
 
 TEST(CameraPreviewBubble, TheCameraRecorderShowsItOutOfCapturesAndHidesIt) {
-  CameraRecordingManager camera;
-  CameraPreviewBubble::install(camera);
-  auto &presenter = camera.previewPresenter;
-  presenter.showBubble(std::nullopt);
+  CameraPreviewBubbles presenter;
+  CameraRecordingManager camera{presenter};
+  presenter.showBubble(camera, std::nullopt);
   const auto bubbles = [] {
     QList<CameraPreviewBubble *> found;
     for (QWidget *widget : QApplication::topLevelWidgets())
@@ -62,7 +61,7 @@ TEST(CameraPreviewBubble, TheCameraRecorderShowsItOutOfCapturesAndHidesIt) {
   };
   ASSERT_EQ(bubbles().size(), 1);
   EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(bubbles().first()));
-  presenter.showBubble(std::nullopt);
+  presenter.showBubble(camera, std::nullopt);
   testsupport::waitUntil([&] { return bubbles().size() == 1; });
   EXPECT_EQ(bubbles().size(), 1) << "a new display rebuilds the one bubble";
   presenter.hideBubble();

@@ -1,6 +1,7 @@
 #include "recording/CameraRecordingManager.h"
 
 #include "platform/CameraSource.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/TestEnvironment.h"
 
 #include <QDeadlineTimer>
@@ -26,8 +27,9 @@ protected:
     qunsetenv("GLIMMORA_TEST_CAMERA");
   }
 
+  testsupport::FakeCameraPreview cameraPreview;
   // Its destruction waits for the source it stops on a thread of its own.
-  CameraRecordingManager camera;
+  CameraRecordingManager camera{cameraPreview};
   QString movie = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("camera-start-race.mov"));
 };
 
@@ -73,11 +75,36 @@ TEST_F(CameraRecordingManagerTest, ACameraClosedWhileItsMovieIsMadeWritesNothing
   EXPECT_EQ(testsupport::openFilesNamed(QFileInfo(movie).fileName()), 0);
 }
 
+// The bubble follows the preview: shown once per display, moved by closing
+// it first, and closed with the camera.
+TEST_F(CameraRecordingManagerTest, ThePreviewShowsOneBubbleOnItsDisplayAndClosesItWithTheCamera) {
+  const auto preview = [this](quint32 displayID) {
+    std::optional<bool> previewed;
+    camera.startPreview(CameraDevices::kTestPatternID, displayID, [&](bool running) { previewed = running; });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return previewed.has_value(); }, 10000));
+    EXPECT_EQ(previewed, true);
+  };
+  using Shown = QList<std::optional<quint32>>;
+  preview(3);
+  EXPECT_EQ(cameraPreview.shownOn, Shown{3});
+  preview(3);
+  EXPECT_EQ(cameraPreview.shownOn, Shown{3}) << "the same display keeps its bubble";
+  EXPECT_EQ(cameraPreview.hidden, 0);
+  preview(5);
+  EXPECT_EQ(cameraPreview.shownOn, (Shown{3, 5}));
+  EXPECT_EQ(cameraPreview.hidden, 1) << "the bubble leaves the old display first";
+  camera.stopPreview();
+  EXPECT_EQ(cameraPreview.hidden, 2);
+  EXPECT_FALSE(camera.isPreviewShown());
+  camera.stopPreview();
+  EXPECT_EQ(cameraPreview.hidden, 2) << "nothing shows, nothing is closed";
+}
+
 // A camera that delivers frames but whose opening was not yet answered (the
 // GUI thread has not run again) belongs to nobody yet: a manager destroyed
 // then must stop it itself, or its frames go on into a freed object.
 TEST_F(CameraRecordingManagerTest, AManagerDestroyedBeforeItsOpenedCameraIsAnsweredStopsIt) {
-  auto manager = std::make_unique<CameraRecordingManager>();
+  auto manager = std::make_unique<CameraRecordingManager>(cameraPreview);
   std::optional<bool> previewed;
   manager->startPreview(CameraDevices::kTestPatternID, std::nullopt, [&](bool running) { previewed = running; });
   // Frames arrive on the camera's thread; no event is processed here, so the answer waits.

@@ -3,6 +3,7 @@
 #include "platform/AppWindowSharing.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/ScreenRecordingManager.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -35,7 +36,8 @@ TEST(RecordingAreaHighlight, WithoutACompositorOnlyAFrameOutsideTheAreaIsShown) 
 }
 
 TEST(RecordingAreaHighlight, TheRecorderShowsOneVeilOutOfCapturesAndRemovesIt) {
-  CameraRecordingManager camera;
+  testsupport::FakeCameraPreview cameraPreview;
+  CameraRecordingManager camera{cameraPreview};
   ScreenRecordingManager recorder{camera};
   RecordingAreaHighlight::install(recorder);
   auto &services = recorder.services;
@@ -62,7 +64,8 @@ TEST(RecordingAreaHighlight, TheRecorderShowsOneVeilOutOfCapturesAndRemovesIt) {
 TEST(RecordingAreaHighlight, TheVeilGoesWithItsRecorder) {
   QPointer<RecordingAreaHighlight> veil;
   {
-    CameraRecordingManager camera;
+    testsupport::FakeCameraPreview cameraPreview;
+    CameraRecordingManager camera{cameraPreview};
     ScreenRecordingManager recorder{camera};
     RecordingAreaHighlight::install(recorder);
     recorder.services.showAreaOutline(0, QRectF(10, 20, 200, 100));

@@ -1,8 +1,9 @@
 #include "recording/RecordingAreaSelection.h"
-#include "recording/RecordingBarPresenter.h"
+#include "recording/RecordingAreaSelectionPresenter.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
 
 #include "platform/AppWindowSharing.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -59,20 +60,10 @@ TEST(RecordingAreaSelection, TheBadgeSitsUnderTheSelectionUnlessItWouldLeaveTheS
   for (const auto &row : rows) EXPECT_EQ(badgeOrigin(row.selection, badge, kAreaScreen), row.expected) << row.what;
 }
 
-struct AreaPresenterViewLog {
-  int shown = 0;
-  int hidden = 0;
-};
-
 TEST(RecordingAreaSelectionPresenter, DeliversOnceAndEndsAnOpenSelectionFirst) {
-  RecordingAreaSelectionPresenter presenter;
-  AreaPresenterViewLog log;
-  bool screenExists = true;
-  presenter.view.show = [&](quint32) {
-    ++log.shown;
-    return screenExists;
-  };
-  presenter.view.hide = [&] { ++log.hidden; };
+  testsupport::FakeAreaSelectionView log;
+  RecordingAreaSelectionPresenter presenter{log};
+  bool &screenExists = log.screenExists;
 
   QList<std::optional<QRectF>> first, second;
   presenter.selectArea(1, [&](std::optional<QRectF> rect) { first.append(rect); });
@@ -101,8 +92,8 @@ RecordingAreaSelectionWindow *openSelectionWindow() {
 }
 
 TEST(RecordingAreaSelectionWindow, ADragDeliversTheAreaAndEscOrAClickCancels) {
-  RecordingAreaSelectionPresenter presenter;
-  RecordingAreaSelectionWindow::install(presenter);
+  RecordingAreaSelectionScreens screens;
+  RecordingAreaSelectionPresenter presenter{screens};
   QList<std::optional<QRectF>> results;
   presenter.selectArea(0, [&](std::optional<QRectF> rect) { results.append(rect); });
   RecordingAreaSelectionWindow *window = openSelectionWindow();

@@ -5,6 +5,7 @@
 
 #include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -33,7 +34,8 @@ protected:
 
   // A catalog that lists nothing: these tests are about the bar alone.
   RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
-  CameraRecordingManager camera;
+  testsupport::FakeCameraPreview cameraPreview;
+  CameraRecordingManager camera{cameraPreview};
   ScreenRecordingManager recorder{camera};
   RecordingBarPresenter presenter{recorder, catalog, camera};
   bool visible = false;

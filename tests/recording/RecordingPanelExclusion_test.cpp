@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/ScreenRecordingManager.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/TestEnvironment.h"
 
 #include <QDialog>
@@ -56,7 +57,8 @@ protected:
 
   UserDefaults defaults{QDir(testsupport::sandboxHome()).filePath(QStringLiteral("panel-exclusion.json"))};
   PreviewWindowCaptureExclusion registry{defaults};
-  CameraRecordingManager camera;
+  testsupport::FakeCameraPreview cameraPreview;
+  CameraRecordingManager camera{cameraPreview};
   ScreenRecordingManager manager{camera};
   RecordingPanelExclusion exclusion{manager, registry};
 };

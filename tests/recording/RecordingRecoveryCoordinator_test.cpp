@@ -3,6 +3,7 @@
 #include "media/MovieProbe.h"
 #include "media/MovieWriter.h"
 #include "recording/PointerCaptureFile.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -83,18 +84,16 @@ protected:
 
   int recover() {
     std::optional<int> rebuilt;
-    RecordingRecoveryCoordinator::Services services;
-    services.importRecordingSession = [this](const RecordingSession &session) { imported << session; };
-    services.activeSessionDirectoryURL = [this] { return active; };
-    RecordingRecoveryCoordinator::recoverInterruptedRecordings(pool, std::move(services), [&](int count) { rebuilt = count; });
+    RecordingRecoveryCoordinator::recoverInterruptedRecordings(pool, host, [&](int count) { rebuilt = count; });
     EXPECT_TRUE(testsupport::waitUntil([&] { return rebuilt.has_value(); }, 20000));
     return rebuilt.value_or(-1);
   }
 
+  testsupport::FakeRecordingRecoveryHost host;
   QThreadPool pool;
-  QList<RecordingSession> imported;
+  QList<RecordingSession> &imported = host.imported;
   QList<RecordingAlert> alerts;
-  std::optional<QUrl> active;
+  std::optional<QUrl> &active = host.active;
 };
 
 TEST_F(RecoveryTest, RebuildsTheManifestFromTheMovieAndItsFolderName) {

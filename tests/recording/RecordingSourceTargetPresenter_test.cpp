@@ -1,6 +1,7 @@
 #include "recording/RecordingSourceTargetPresenter.h"
 
 #include "recording/RecordingSourceCatalog.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/TestEnvironment.h"
 
 #include <QSignalSpy>
@@ -29,11 +30,12 @@ WindowList::Window targetTestWindow(quint32 id, QString className, QString title
 
 // A presenter over a fixed screen, a fixed stack and a catalog loaded from it.
 struct TargetFixture {
-  QList<WindowList::Window> stack;  // what the window manager shows, front to back
+  testsupport::FakeSourceTargeting desktop;
+  QList<WindowList::Window> &stack = desktop.stack;
   QList<WindowList::Window> listed;  // what the catalog is given
-  QList<RecordingSourceTargetPresenter::Screen> screens;
-  QStringList calls;
-  int overlayShows = 0;
+  QList<RecordingSourceTargetPresenter::Screen> &screens = desktop.screenList;
+  QStringList &calls = desktop.calls;
+  int &overlayShows = desktop.overlayShows;
   std::unique_ptr<RecordingSourceCatalog> catalog;
   std::unique_ptr<RecordingSourceTargetPresenter> presenter;
 
@@ -58,15 +60,8 @@ struct TargetFixture {
     bool loaded = false;
     catalog->refresh([&loaded] { loaded = true; });
     EXPECT_TRUE(waitUntil([&] { return loaded; }));
-    presenter = std::make_unique<RecordingSourceTargetPresenter>(*catalog, kTargetOwnPid);
-    presenter->environment.screens = [this] { return screens; };
-    presenter->environment.windowStack = [this] { return stack; };
-    presenter->environment.currentPointer = [] { return std::optional<QPointF>(QPointF(5000, 5000)); };
-    presenter->overlay.show = [this] { ++overlayShows; };
-    presenter->overlay.hide = [this] { calls.append(QStringLiteral("hide")); };
-    presenter->services.closeTeleprompter = [this] { calls.append(QStringLiteral("closeTeleprompter")); };
-    presenter->services.recordWindow = [this](quint32 id) { calls.append(QStringLiteral("window %1").arg(id)); };
-    presenter->services.recordFullscreen = [this](quint32 id) { calls.append(QStringLiteral("display %1").arg(id)); };
+    desktop.pointer = QPointF(5000, 5000);
+    presenter = std::make_unique<RecordingSourceTargetPresenter>(*catalog, kTargetOwnPid, desktop, desktop, desktop);
     return *presenter;
   }
 
@@ -260,7 +255,7 @@ TEST(RecordingSourceTargetPresenter, SwitchingModesKeepsTheOverlayAndCancelEndsE
 TEST(RecordingSourceTargetPresenter, ARefreshFinishingAfterCancelChangesNothing) {
   EditorTargetFixture fixture;
   auto &presenter = fixture.make();
-  presenter.environment.currentPointer = [] { return std::optional<QPointF>(QPointF(200, 200)); };
+  fixture.desktop.pointer = QPointF(200, 200);
   presenter.begin(RecordingSourceTargetPresenter::Mode::window);
   presenter.cancel();
   QSignalSpy changes(&presenter, &RecordingSourceTargetPresenter::targetChanged);

@@ -82,9 +82,8 @@ TEST(RecordingSourceTarget, PointingAtAWindowHighlightsItAndAReleaseAfterAPressR
 
   recordingtest::installBar();
   RecordingSourceTargetPresenter &target = recordingtest::barObjects().target;
-  QStringList recorded;
-  target.services.recordWindow = [&recorded](quint32 id) { recorded << QStringLiteral("window %1").arg(id); };
-  target.services.recordFullscreen = [&recorded](quint32 id) { recorded << QStringLiteral("display %1").arg(id); };
+  QStringList &recorded = recordingtest::barObjects().targetActions.recorded;
+  recorded.clear();
   RecordingBarPresenter &bar = recordingtest::barObjects().bar;
   bar.showPicker();
   RecordingBarWindow *barWindow = targetTestBar();

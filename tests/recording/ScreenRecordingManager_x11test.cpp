@@ -9,6 +9,7 @@
 #include "platform/Trash.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/FileSizeLimit.h"
 #include "support/FlashWindow.h"
 #include "support/MovieInspection.h"
@@ -75,7 +76,8 @@ protected:
     return int(QDir(RecordingSessionStore::recordingsDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
   }
 
-  CameraRecordingManager camera;
+  testsupport::FakeCameraPreview cameraPreview;
+  CameraRecordingManager camera{cameraPreview};
   ScreenRecordingManager manager{camera};
   DisplayInfo display;
   QList<RecordingAlert> alerts;

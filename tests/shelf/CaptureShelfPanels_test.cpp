@@ -166,7 +166,7 @@ TEST_F(ShelfPanelTest, SpaceAndEscapeActWhileThePanelHasTheKeyboard) {
 class ShelfPresenterTest : public ShelfPanelTest {};
 
 TEST_F(ShelfPresenterTest, PlacesThePanelAtTheEdgeOfTheScreenAndClosesItOnceEmpty) {
-  CaptureShelfPresenter presenter(shelf, defaults());
+  CaptureShelfPresenter presenter(shelf, defaults(), editors);
   addCaptures(1);
   presenter.show(std::nullopt);
   ASSERT_TRUE(presenter.panel());
@@ -188,7 +188,7 @@ TEST_F(ShelfPresenterTest, PlacesThePanelAtTheEdgeOfTheScreenAndClosesItOnceEmpt
 // comes up once the last capture running has given its windows back.
 TEST_F(ShelfPresenterTest, ThePanelComesUpOnlyOnceTheCapturesRunningHaveEnded) {
   PreviewWindowCaptureExclusion captures(defaults());
-  CaptureShelfPresenter presenter(shelf, defaults(), &captures);
+  CaptureShelfPresenter presenter(shelf, defaults(), editors, &captures);
   const auto panelShown = [&] { return presenter.panel() && presenter.panel()->isVisible(); };
   addCaptures(1);
   {
@@ -214,7 +214,7 @@ TEST_F(ShelfPresenterTest, ThePanelComesUpOnlyOnceTheCapturesRunningHaveEnded) {
 }
 
 TEST_F(ShelfPresenterTest, AStoredEdgeOtherThanLeftMeansRight) {
-  CaptureShelfPresenter presenter(shelf, defaults());
+  CaptureShelfPresenter presenter(shelf, defaults(), editors);
   defaults().setString(QStringLiteral("previewPosition"), QStringLiteral("top"));
   addCaptures(1);
   presenter.show(std::nullopt);
@@ -284,8 +284,7 @@ TEST_F(QuickLookPresenterTest, ExpandingAndShrinkingReturnsToTheFrameBefore) {
 
 TEST_F(QuickLookPresenterTest, SpaceClosesAndOpenWithGlimmoraHandsTheFileToItsEditor) {
   const QUrl url = shelftest::writePicture(QStringLiteral("ql-f.png"));
-  QList<QUrl> opened;
-  shelfPresenter.onAnnotate = [&](const QUrl &file) { opened.append(file); };
+  const QList<QUrl> &opened = editors.annotated;
   presenter.show(url, QUrl::fromLocalFile(QStringLiteral("/history/edit-me.png")));
   ASSERT_TRUE(testsupport::waitUntil([&] { return presenter.isVisible(); }, 5000));
   auto *open = presenter.panel()->view()->findChild<KitButton *>(QStringLiteral("openWithGlimmora"));

@@ -4,6 +4,7 @@
 // home, with the neighbouring panels and dialogs replaced by recorders that
 // the tests read and answer.
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/FakeShelfEditorOpeners.h"
 #include "support/FakeShelfServices.h"
 #include "support/HeldShelfImageFiles.h"
 #include "support/StillsOnlyRecordings.h"
@@ -163,7 +164,8 @@ protected:
   testsupport::FakeShelfDialogs dialogs;
   testsupport::FakeShelfNeighbours neighbours;
   CaptureShelf shelf{UserDefaults::standard(), clock, settings, images, recordings, history, dialogs, neighbours};
-  CaptureShelfPresenter shelfPresenter{shelf, UserDefaults::standard()};
+  testsupport::FakeShelfEditorOpeners editors;
+  CaptureShelfPresenter shelfPresenter{shelf, UserDefaults::standard(), editors};
   QuickLookPreviewPresenter quickLook{shelfPresenter};
   PinnedScreenshotPresenter pins{shelfPresenter};
   // What the shelf asked of its neighbours and dialogs, as the tests read and answer it.

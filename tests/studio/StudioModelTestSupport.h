@@ -35,6 +35,7 @@
 #include "studio/model/StudioFailureAlerts.h"
 #include "studio/model/StudioProjectHousekeeping.h"
 #include "studio/model/StudioScheduler.h"
+#include "support/FakeEditorShelfTuck.h"
 #include "support/InMemoryKeychain.h"
 #include "support/RecordedMovie.h"
 #include "support/TestEnvironment.h"
@@ -257,7 +258,8 @@ struct Services {
   AnnotationColorPanelBridge colorPanel;
   std::shared_ptr<ManualPlaybackClock> clock = std::make_shared<ManualPlaybackClock>();
   // The windows' activation policy; no shelf to tuck here.
-  AppActivationPolicy policy{{[] {}, [] {}}};
+  testsupport::FakeEditorShelfTuck shelfTuck;
+  AppActivationPolicy policy{shelfTuck};
 
   Services() { defaults.setBool(QStringLiteral("revealExportInFinder"), false); }
   // A render a test left running ends while the services its continuation reaches still exist;

@@ -4,6 +4,7 @@
 #include "desktop/PreviewWindowCaptureExclusion.h"
 #include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeEditorShelfTuck.h"
 #include "support/TestEnvironment.h"
 #include "updates/widgets/UpdateButtonStyle.h"
 #include "updates/widgets/UpdateCheckbox.h"
@@ -203,7 +204,8 @@ protected:
   UserDefaults defaults{QDir(testsupport::sandboxHome()).filePath(QStringLiteral("update-window.json"))};
   PreviewWindowCaptureExclusion exclusion{defaults};
   UpdateModel model;
-  AppActivationPolicy policy{{[] {}, [] {}}};
+  testsupport::FakeEditorShelfTuck shelfTuck;
+  AppActivationPolicy policy{shelfTuck};
   std::unique_ptr<UpdateWindowController> controller = std::make_unique<UpdateWindowController>(model, exclusion, policy);
 };
 

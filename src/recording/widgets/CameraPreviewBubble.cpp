@@ -58,28 +58,28 @@ void CameraPreviewBubble::mouseMoveEvent(QMouseEvent *event) {
   if (m_dragOffset && (event->buttons() & Qt::LeftButton)) move(event->globalPosition().toPoint() - *m_dragOffset);
 }
 
-void CameraPreviewBubble::install(CameraRecordingManager &camera) {
-  static QPointer<CameraPreviewBubble> bubble;
-  const auto dismiss = [] {
-    if (!bubble) return;
-    bubble->hide();
-    bubble->deleteLater();
-    bubble = nullptr;
-  };
-  camera.previewPresenter.showBubble = [dismiss, &camera](std::optional<quint32> displayID) {
-    dismiss();
-    bubble = new CameraPreviewBubble;
-    QScreen *screen = ActiveDisplayResolver::screen(displayID);
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    const QRect visible = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    bubble->setGeometry(placement(visible));
-    AppWindowSharing::markOwnWindow(bubble);
-    bubble->showPicture(camera.latestFrame());
-    bubble->show();
-    bubble->raise();
-  };
-  camera.previewPresenter.hideBubble = dismiss;
-  QObject::connect(&camera, &CameraRecordingManager::previewFrameChanged, &camera, [&camera] {
-    if (bubble) bubble->showPicture(camera.latestFrame());
-  });
+CameraPreviewBubbles::~CameraPreviewBubbles() { delete m_bubble; }
+
+void CameraPreviewBubbles::hideBubble() {
+  if (!m_bubble) return;
+  m_bubble->hide();
+  m_bubble->deleteLater();
+  m_bubble = nullptr;
+}
+
+void CameraPreviewBubbles::showBubble(CameraRecordingManager &camera, std::optional<quint32> displayID) {
+  hideBubble();
+  auto *bubble = new CameraPreviewBubble;
+  m_bubble = bubble;
+  QScreen *screen = ActiveDisplayResolver::screen(displayID);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect visible = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+  bubble->setGeometry(CameraPreviewBubble::placement(visible));
+  AppWindowSharing::markOwnWindow(bubble);
+  bubble->showPicture(camera.latestFrame());
+  // The pictures stop with the bubble.
+  QObject::connect(&camera, &CameraRecordingManager::previewFrameChanged, bubble,
+                   [bubble, &camera] { bubble->showPicture(camera.latestFrame()); });
+  bubble->show();
+  bubble->raise();
 }

@@ -3,7 +3,10 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QPointer>
 #include <QWidget>
+
+#include "recording/CameraPreviewPresenter.h"
 
 #include <optional>
 
@@ -22,9 +25,6 @@ public:
 
   // Where the bubble sits on a display whose visible frame (without panels) is given.
   [[nodiscard]] static QRect placement(const QRect &visibleFrame);
-  // Installs the bubble as the camera's preview.
-  static void install(CameraRecordingManager &camera);
-
   void showPicture(const QImage &picture);
 
 protected:
@@ -35,4 +35,19 @@ protected:
 private:
   QImage m_picture;
   std::optional<QPoint> m_dragOffset;
+};
+
+// The camera's one bubble, made as the camera asks for it and closed with it.
+class CameraPreviewBubbles final : public CameraPreviewPresenter {
+public:
+  CameraPreviewBubbles() = default;
+  ~CameraPreviewBubbles() override;
+  CameraPreviewBubbles(const CameraPreviewBubbles &) = delete;
+  CameraPreviewBubbles &operator=(const CameraPreviewBubbles &) = delete;
+
+  void showBubble(CameraRecordingManager &camera, std::optional<quint32> displayID) override;
+  void hideBubble() override;
+
+private:
+  QPointer<CameraPreviewBubble> m_bubble;
 };

@@ -5,7 +5,6 @@
 #include "platform/ScreenGrabber.h"
 #include "platform/Compositor.h"
 #include "recording/RecordingAreaSelection.h"
-#include "recording/RecordingBarPresenter.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -93,8 +92,8 @@ void RecordingAreaSelectionWindow::mouseReleaseEvent(QMouseEvent *event) {
   m_currentPoint = event->position();
   const auto chosen = m_startPoint ? RecordingAreaSelection::selection(*m_startPoint, *m_currentPoint, QRectF(rect()))
                                    : std::nullopt;
-  if (chosen && onSelect)
-    onSelect(*chosen);
+  if (chosen)
+    Q_EMIT selected(*chosen);
   else
     cancel();
 }
@@ -109,42 +108,44 @@ void RecordingAreaSelectionWindow::keyPressEvent(QKeyEvent *event) {
 }
 
 void RecordingAreaSelectionWindow::cancel() {
-  if (onCancel) onCancel();
+  Q_EMIT cancelled();
 }
 
-void RecordingAreaSelectionWindow::install(RecordingAreaSelectionPresenter &presenter) {
-  static QPointer<RecordingAreaSelectionWindow> window;
-  presenter.view.hide = [] {
-    if (!window) return;
-    window->onSelect = {};
-    window->onCancel = {};
-    window->close();
-    window = nullptr;
-  };
-  QObject::connect(&presenter, &QObject::destroyed, qApp, [hide = presenter.view.hide] { hide(); });
-  presenter.view.show = [&presenter](quint32 displayID) {
-    QScreen *screen = ActiveDisplayResolver::screen(displayID);
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return false;
-    const double scale = std::max(1.0, screen->devicePixelRatio());
-    window = new RecordingAreaSelectionWindow(QSizeF(scale, scale));
-    if (!compositorRuns()) {
-      const QRect geometry = screen->geometry();
-      const QRect pixels(geometry.topLeft() * scale, geometry.size() * scale);
-      if (const auto still = makeScreenGrabber()->grab(pixels)) window->setBackdrop(QPixmap::fromImage(*still));
-    }
-    window->setGeometry(screen->geometry());
-    const QPoint origin = screen->geometry().topLeft();
-    window->onCancel = [&presenter] { presenter.finish(std::nullopt); };
-    window->onSelect = [&presenter, origin, scale](QRectF chosen) {
-      // Root pixels, as recordings are described.
-      const QRectF global = chosen.translated(origin);
-      presenter.finish(
-          QRectF(global.x() * scale, global.y() * scale, global.width() * scale, global.height() * scale));
-    };
-    AppWindowSharing::markOwnWindow(window);
-    window->show();
-    window->raise();
-    return true;
-  };
+RecordingAreaSelectionScreens::~RecordingAreaSelectionScreens() { hide(); }
+
+void RecordingAreaSelectionScreens::hide() {
+  if (!m_window) return;
+  // A window on its way out tells nobody what was chosen.
+  m_window->disconnect();
+  m_window->close();
+  m_window = nullptr;
+}
+
+bool RecordingAreaSelectionScreens::show(quint32 displayID, RecordingAreaSelectionPresenter &presenter) {
+  QScreen *screen = ActiveDisplayResolver::screen(displayID);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return false;
+  const double scale = std::max(1.0, screen->devicePixelRatio());
+  auto *window = new RecordingAreaSelectionWindow(QSizeF(scale, scale));
+  m_window = window;
+  if (!RecordingAreaSelectionWindow::compositorRuns()) {
+    const QRect geometry = screen->geometry();
+    const QRect pixels(geometry.topLeft() * scale, geometry.size() * scale);
+    if (const auto still = makeScreenGrabber()->grab(pixels)) window->setBackdrop(QPixmap::fromImage(*still));
+  }
+  window->setGeometry(screen->geometry());
+  const QPoint origin = screen->geometry().topLeft();
+  QObject::connect(window, &RecordingAreaSelectionWindow::cancelled, &presenter,
+                   [&presenter] { presenter.finish(std::nullopt); });
+  QObject::connect(window, &RecordingAreaSelectionWindow::selected, &presenter,
+                   [&presenter, origin, scale](QRectF chosen) {
+                     // Root pixels, as recordings are described.
+                     const QRectF global = chosen.translated(origin);
+                     presenter.finish(QRectF(global.x() * scale, global.y() * scale, global.width() * scale,
+                                             global.height() * scale));
+                   });
+  AppWindowSharing::markOwnWindow(window);
+  window->show();
+  window->raise();
+  return true;
 }

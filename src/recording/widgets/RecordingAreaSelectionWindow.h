@@ -1,15 +1,15 @@
 #pragma once
 
+#include "recording/RecordingAreaSelectionPresenter.h"
+
 #include <QPixmap>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
-
-class RecordingAreaSelectionPresenter;
 
 // The dimmed cover of one screen on which an area to record is dragged out:
 // a clear hole with a white outline and the area's size in pixels beside it.
@@ -25,12 +25,11 @@ public:
   [[nodiscard]] static bool compositorRuns();
   ~RecordingAreaSelectionWindow() override;
 
-  // Installs the window as the presenter's view; an open selection goes with the presenter.
-  static void install(RecordingAreaSelectionPresenter &presenter);
-
-  // A rectangle in this window's coordinates, or nothing when cancelled.
-  std::function<void(QRectF)> onSelect;
-  std::function<void()> onCancel;
+Q_SIGNALS:
+  // A rectangle in this window's coordinates was dragged out.
+  void selected(QRectF area);
+  // Esc, or a click without a drag.
+  void cancelled();
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -47,4 +46,20 @@ private:
   QPixmap m_backdrop;
   std::optional<QPointF> m_startPoint;
   std::optional<QPointF> m_currentPoint;
+};
+
+// The one selection window, made on the display each selection asks for and
+// closed with it.
+class RecordingAreaSelectionScreens final : public RecordingAreaSelectionView {
+public:
+  RecordingAreaSelectionScreens() = default;
+  ~RecordingAreaSelectionScreens() override;
+  RecordingAreaSelectionScreens(const RecordingAreaSelectionScreens &) = delete;
+  RecordingAreaSelectionScreens &operator=(const RecordingAreaSelectionScreens &) = delete;
+
+  bool show(quint32 displayID, RecordingAreaSelectionPresenter &presenter) override;
+  void hide() override;
+
+private:
+  QPointer<RecordingAreaSelectionWindow> m_window;
 };

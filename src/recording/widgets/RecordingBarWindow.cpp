@@ -943,14 +943,17 @@ void RecordingBarWindow::markStickyAndAbove() {
   WindowHints::showOnAllDesktops(quint32(winId()));
 }
 
-void RecordingBarWindow::install(const RecordingBarContext &context) {
-  static QPointer<RecordingBarWindow> current;
-  // A bar made for earlier collaborators goes; the next use makes one for these.
-  delete current;
-  auto window = std::make_shared<QPointer<RecordingBarWindow>>();
+RecordingBarWindowOwner::RecordingBarWindowOwner(const RecordingBarContext &context) {
+  RecordingBarWindow::install(context, m_window);
+}
+
+RecordingBarWindowOwner::~RecordingBarWindowOwner() { delete m_window->data(); }
+
+void RecordingBarWindow::install(const RecordingBarContext &context,
+                                 const std::shared_ptr<QPointer<RecordingBarWindow>> &window) {
   const auto ensure = [context, window] {
     if (!*window) {
-      *window = current = new RecordingBarWindow(context);
+      *window = new RecordingBarWindow(context);
       AppWindowSharing::markOwnWindow(*window);
     }
     return window->data();
@@ -1000,7 +1003,6 @@ void RecordingBarWindow::install(const RecordingBarContext &context) {
   presenter.services.cancelCountdown = [&countdown = context.countdown] { countdown.cancel(); };
   presenter.services.isTargeting = [&target = context.target] { return target.mode().has_value(); };
   presenter.services.cancelTargeting = [&target = context.target] { target.cancel(); };
-  RecordingSourceTargetWindow::install(context.target, context.capture, presenter);
   presenter.services.activeDisplayID = [] {
     return ActiveDisplayResolver::displayID(
         ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow));

@@ -4,8 +4,10 @@
 #include "ui/DynamicColor.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class BarTooltipModel;
@@ -174,9 +176,9 @@ public:
   static constexpr int kModeChangeMilliseconds = 340;
 
   explicit RecordingBarWindow(const RecordingBarContext &context, QWidget *parent = nullptr);
-  // Installs the window, made at first use, as the presenter's panel, and the
-  // target overlay for the target presenter. The window goes with the presenter.
-  static void install(const RecordingBarContext &context);
+  // Installs the window, made at first use into `window`, as the presenter's
+  // panel. The window goes with the presenter.
+  static void install(const RecordingBarContext &context, const std::shared_ptr<QPointer<RecordingBarWindow>> &window);
   // Where the panel goes on a screen whose visible frame is given.
   [[nodiscard]] static QRect placement(const QRect &visibleFrame);
   // Where the panel's top-left corner goes so that its bar (at `barInPanel`),
@@ -237,4 +239,20 @@ private:
   QRectF m_morphFrom;
   double m_morphFromRadius = 16;
   std::optional<QPoint> m_dragOffset;
+};
+
+// The one recording bar, made at first use as the presenter's panel; it goes
+// with its owner.
+class RecordingBarWindowOwner final {
+public:
+  explicit RecordingBarWindowOwner(const RecordingBarContext &context);
+  ~RecordingBarWindowOwner();
+  RecordingBarWindowOwner(const RecordingBarWindowOwner &) = delete;
+  RecordingBarWindowOwner &operator=(const RecordingBarWindowOwner &) = delete;
+
+  // The bar, once made.
+  [[nodiscard]] RecordingBarWindow *window() const { return m_window->data(); }
+
+private:
+  std::shared_ptr<QPointer<RecordingBarWindow>> m_window = std::make_shared<QPointer<RecordingBarWindow>>();
 };

@@ -1,12 +1,10 @@
 #include "RecordingSourceTargetWindow.h"
 
-#include "capture/CaptureCoordinator.h"
 #include "desktop/ActiveDisplayResolver.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/InputMonitor.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/WindowList.h"
-#include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingSourceTargetPresenter.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
 #include "recording/widgets/RecordingBarWindow.h"
@@ -235,52 +233,51 @@ QImage RecordingSourceTargetWindow::windowIcon(quint32 window) {
   return WindowList::icon(window);
 }
 
-void RecordingSourceTargetWindow::install(RecordingSourceTargetPresenter &presenter, CaptureCoordinator &capture,
-                                          RecordingBarPresenter &bar) {
-  static QList<QPointer<RecordingSourceTargetWindow>> panels;
-  static QPointer<InputMonitor> escape;
-  presenter.environment.screens = targetScreens;
-  presenter.environment.windowStack = [] { return WindowList::onScreenWindows(); };
-  presenter.environment.currentPointer = []() -> std::optional<QPointF> {
-    if (const auto pointer = WindowList::pointerPosition()) return QPointF(*pointer);
-    return std::nullopt;
-  };
-  presenter.environment.icon = [](const WindowList::Window &window) { return windowIcon(window.id); };
-  presenter.services.recordFullscreen = [&capture](quint32 displayID) { capture.recordFullscreen(displayID); };
-  presenter.services.recordWindow = [&capture](quint32 windowID) { capture.recordWindow(windowID); };
-  presenter.services.closeTeleprompter = [&bar] { bar.closeTeleprompter(); };
-  presenter.overlay.hide = [] {
-    for (const auto &panel : std::as_const(panels))
-      if (panel) panel->close();
-    panels.clear();
-    if (escape) escape->deleteLater();
-  };
-  // The covers act on the presenter: they go before it.
-  QObject::connect(&presenter, &QObject::destroyed, qApp, [hide = presenter.overlay.hide] { hide(); });
-  presenter.overlay.show = [&presenter] {
-    const bool composited = RecordingAreaSelectionWindow::compositorRuns();
-    for (QScreen *screen : QGuiApplication::screens()) {
-      auto *panel = new RecordingSourceTargetWindow(presenter, QRectF(screen->geometry()));
-      if (!composited) {
-        const double scale = std::max(1.0, screen->devicePixelRatio());
-        const QRect geometry = screen->geometry();
-        const QRect pixels(geometry.topLeft() * scale, geometry.size() * scale);
-        if (const auto still = makeScreenGrabber()->grab(pixels)) panel->setBackdrop(QPixmap::fromImage(*still));
-      }
-      panel->setGeometry(screen->geometry());
-      AppWindowSharing::markOwnWindow(panel);
-      panel->show();
-      panels.append(panel);
+QList<RecordingSourceTargetPresenter::Screen> RecordingSourceTargetDesktop::screens() const { return targetScreens(); }
+
+QList<WindowList::Window> RecordingSourceTargetDesktop::windowStack() const { return WindowList::onScreenWindows(); }
+
+std::optional<QPointF> RecordingSourceTargetDesktop::currentPointer() const {
+  if (const auto pointer = WindowList::pointerPosition()) return QPointF(*pointer);
+  return std::nullopt;
+}
+
+QImage RecordingSourceTargetDesktop::icon(const WindowList::Window &window) const {
+  return RecordingSourceTargetWindow::windowIcon(window.id);
+}
+
+RecordingSourceTargetCovers::~RecordingSourceTargetCovers() { hide(); }
+
+void RecordingSourceTargetCovers::hide() {
+  for (const auto &panel : std::as_const(m_panels))
+    if (panel) panel->close();
+  m_panels.clear();
+  if (m_escape) m_escape->deleteLater();
+}
+
+void RecordingSourceTargetCovers::show(RecordingSourceTargetPresenter &presenter) {
+  const bool composited = RecordingAreaSelectionWindow::compositorRuns();
+  for (QScreen *screen : QGuiApplication::screens()) {
+    auto *panel = new RecordingSourceTargetWindow(presenter, QRectF(screen->geometry()));
+    if (!composited) {
+      const double scale = std::max(1.0, screen->devicePixelRatio());
+      const QRect geometry = screen->geometry();
+      const QRect pixels(geometry.topLeft() * scale, geometry.size() * scale);
+      if (const auto still = makeScreenGrabber()->grab(pixels)) panel->setBackdrop(QPixmap::fromImage(*still));
     }
-    // The bar stays above the covers, so that its buttons still answer.
-    for (QWidget *widget : QApplication::topLevelWidgets())
-      if (auto *bar = qobject_cast<RecordingBarWindow *>(widget); bar && bar->isVisible()) bar->raise();
-    // Esc while another application has the keyboard; with one of ours
-    // focused the key reaches the bar, which steps back itself.
-    escape = new InputMonitor(qApp);
-    QObject::connect(escape, &InputMonitor::keyPressed, &presenter, [&presenter](quint32 keysym) {
-      if (keysym == InputMonitor::kEscapeKeysym && !QGuiApplication::focusWindow()) presenter.cancel();
-    });
-    if (!escape->start()) escape->deleteLater();
-  };
+    panel->setGeometry(screen->geometry());
+    AppWindowSharing::markOwnWindow(panel);
+    panel->show();
+    m_panels.append(panel);
+  }
+  // The bar stays above the covers, so that its buttons still answer.
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *bar = qobject_cast<RecordingBarWindow *>(widget); bar && bar->isVisible()) bar->raise();
+  // Esc while another application has the keyboard; with one of ours
+  // focused the key reaches the bar, which steps back itself.
+  m_escape = new InputMonitor(qApp);
+  QObject::connect(m_escape, &InputMonitor::keyPressed, &presenter, [&presenter](quint32 keysym) {
+    if (keysym == InputMonitor::kEscapeKeysym && !QGuiApplication::focusWindow()) presenter.cancel();
+  });
+  if (!m_escape->start()) m_escape->deleteLater();
 }

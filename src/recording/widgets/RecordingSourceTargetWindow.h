@@ -1,13 +1,15 @@
 #pragma once
 
+#include "recording/RecordingSourceTargetPresenter.h"
+
+#include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
-class CaptureCoordinator;
+class InputMonitor;
 class QImage;
-class RecordingBarPresenter;
-class RecordingSourceTargetPresenter;
 
 // The clear cover of one screen while a display or window to record is
 // pointed at: the target's tinted outline and, on the screen holding most
@@ -22,10 +24,6 @@ public:
   void setBackdrop(QPixmap backdrop) { m_backdrop = std::move(backdrop); }
   [[nodiscard]] QRectF screenFrame() const { return m_screenFrame; }
 
-  // Installs the panels, the screens, the window stack, the pointer, the
-  // window icons and the Esc key for `presenter`, hands its commits to
-  // `capture` and closes the bar's teleprompter through `bar`.
-  static void install(RecordingSourceTargetPresenter &presenter, CaptureCoordinator &capture, RecordingBarPresenter &bar);
   // The icon a window carries (_NET_WM_ICON), the size nearest 128 pixels.
   [[nodiscard]] static QImage windowIcon(quint32 window);
 
@@ -45,4 +43,30 @@ private:
   QPixmap m_backdrop;
   // A release commits only after a press on the cover itself.
   bool m_pressed = false;
+};
+
+// The screens, the window stack, the pointer and the window icons of the X session.
+class RecordingSourceTargetDesktop final : public RecordingSourceTargetPresenter::Desktop {
+public:
+  [[nodiscard]] QList<RecordingSourceTargetPresenter::Screen> screens() const override;
+  [[nodiscard]] QList<WindowList::Window> windowStack() const override;
+  [[nodiscard]] std::optional<QPointF> currentPointer() const override;
+  [[nodiscard]] QImage icon(const WindowList::Window &window) const override;
+};
+
+// The covers of every screen and the Esc key while a display or window is
+// pointed at; what is up closes with it.
+class RecordingSourceTargetCovers final : public RecordingSourceTargetPresenter::Overlay {
+public:
+  RecordingSourceTargetCovers() = default;
+  ~RecordingSourceTargetCovers() override;
+  RecordingSourceTargetCovers(const RecordingSourceTargetCovers &) = delete;
+  RecordingSourceTargetCovers &operator=(const RecordingSourceTargetCovers &) = delete;
+
+  void show(RecordingSourceTargetPresenter &presenter) override;
+  void hide() override;
+
+private:
+  QList<QPointer<RecordingSourceTargetWindow>> m_panels;
+  QPointer<InputMonitor> m_escape;
 };

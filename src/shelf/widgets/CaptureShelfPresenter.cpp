@@ -19,9 +19,10 @@ namespace {
 constexpr int kShelfCloseDelayMs = 450;
 }  // namespace
 
-CaptureShelfPresenter::CaptureShelfPresenter(CaptureShelf &shelf, UserDefaults &defaults,
+CaptureShelfPresenter::CaptureShelfPresenter(CaptureShelf &shelf, UserDefaults &defaults, ShelfEditorOpeners &editors,
                                              PreviewWindowCaptureExclusion *captures, QObject *parent)
-    : QObject(parent), m_shelf(shelf), m_defaults(defaults), m_captures(captures), m_closeAfterSlide(new QTimer(this)) {
+    : QObject(parent), m_shelf(shelf), m_defaults(defaults), m_editors(editors), m_captures(captures),
+      m_closeAfterSlide(new QTimer(this)) {
   if (captures) {
     connect(captures, &PreviewWindowCaptureExclusion::captureEnded, this, [this] {
       // A card dismissed meanwhile leaves nothing to bring up.

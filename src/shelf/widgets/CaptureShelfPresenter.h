@@ -4,13 +4,13 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <functional>
 #include <optional>
 
 class CaptureShelf;
 class CaptureShelfPanel;
 class PreviewWindowCaptureExclusion;
 class QTimer;
+class ShelfEditorOpeners;
 class UserDefaults;
 
 // Owns the shelf's panel: makes it when a capture is shown, places it on the
@@ -23,14 +23,12 @@ class UserDefaults;
 class CaptureShelfPresenter final : public QObject {
   Q_OBJECT
 public:
-  CaptureShelfPresenter(CaptureShelf &shelf, UserDefaults &defaults, PreviewWindowCaptureExclusion *captures = nullptr,
-                        QObject *parent = nullptr);
+  CaptureShelfPresenter(CaptureShelf &shelf, UserDefaults &defaults, ShelfEditorOpeners &editors,
+                        PreviewWindowCaptureExclusion *captures = nullptr, QObject *parent = nullptr);
   ~CaptureShelfPresenter() override;
 
-  // Opens the annotation editor on an image file; the application installs both.
-  std::function<void(const QUrl &)> onAnnotate;
-  // Opens the recording editor on a movie or a project folder.
-  std::function<void(const QUrl &)> onEditVideo;
+  // Opens the annotation editor on an image file, or the recording editor on a movie or a project folder.
+  [[nodiscard]] ShelfEditorOpeners &editors() const { return m_editors; }
   // The display the panel is placed on; none means the active screen.
   std::optional<quint32> targetDisplayID;
 
@@ -57,6 +55,7 @@ private:
 
   CaptureShelf &m_shelf;
   UserDefaults &m_defaults;
+  ShelfEditorOpeners &m_editors;
   QPointer<PreviewWindowCaptureExclusion> m_captures;
   // The display of a show asked for during a capture (none: the active one).
   std::optional<std::optional<quint32>> m_heldShow;

@@ -5,6 +5,7 @@
 #include "platform/FutureContinuation.h"
 #include "shelf/widgets/CaptureShelfPanel.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
+#include "shelf/widgets/ShelfEditorOpeners.h"
 #include "shelf/widgets/QuickLookPanel.h"
 
 #include <QCursor>
@@ -127,8 +128,11 @@ void QuickLookPreviewPresenter::openInEditor() {
   const bool isVideo = m_content && m_content->isVideo;
   const QUrl target = m_editorURL;
   dismiss();
-  const auto &open = isVideo ? m_shelf.onEditVideo : m_shelf.onAnnotate;
-  if (!target.isEmpty()) open(target);
+  if (target.isEmpty()) return;
+  if (isVideo)
+    m_shelf.editors().editVideo(target);
+  else
+    m_shelf.editors().annotate(target);
 }
 
 QuickLookPanel *QuickLookPreviewPresenter::panel() const { return m_panel; }
