@@ -3,6 +3,7 @@
 #include "app/AppRecording.h"
 #include "app/AppStudioExport.h"
 #include "app/GlimmoraApp.h"
+#include "platform/FutureContinuation.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/RecordingSession.h"
 #include "recording/ScreenRecordingManager.h"
@@ -18,7 +19,8 @@ void AppLibraryProjects::flushDrafts() { m_app.studioProjects().flushDrafts(); }
 
 void AppLibraryProjects::resolveMovie(const QUrl &movie, std::function<void(Result<QUrl>)> done) {
   RecordingDeliverable &deliverable = m_app.studioExport().deliverable();
-  deliverable.resolve(movie).then(&deliverable, [done = std::move(done)](Result<QUrl> resolved) { done(resolved); });
+  FutureContinuation::whenReady(deliverable.resolve(movie), &deliverable,
+                                [done = std::move(done)](const Result<QUrl> &resolved) { done(resolved); });
 }
 
 Result<void> AppLibraryProjects::setDisplayName(const RecordingSession &session, const QString &name) {
