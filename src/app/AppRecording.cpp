@@ -1,36 +1,55 @@
 #include "AppRecording.h"
 
+#include "app/AppRecordingSourceNaming.h"
 #include "platform/Displays.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/RecordingSourceCatalog.h"
 #include "recording/RecordingSourceTargetPresenter.h"
+#include "recording/RecordingSourceTargeting.h"
+#include "recording/RecordingStarter.h"
 #include "recording/ScreenRecordingManager.h"
+#include "recording/SystemRecordingDesktop.h"
 #include "recording/teleprompter/TeleprompterController.h"
+#include "recording/widgets/RecordingAreaHighlight.h"
+#include "recording/widgets/RecordingCountdownCard.h"
 #include "recording/widgets/TeleprompterOverlayWindow.h"
 
 #include <QCoreApplication>
 
-AppRecording::AppRecording()
+AppRecording::AppRecording(CaptureCountdownPresenter &countdown, RecordingShelfPlacement &shelf)
     : m_projects(std::make_unique<RecordingProjectStore>()),
       m_teleprompterOverlay(std::make_unique<TeleprompterOverlayWindow>()),
       m_teleprompter(std::make_unique<TeleprompterController>(*m_teleprompterOverlay)),
       m_catalog(std::make_unique<RecordingSourceCatalog>(&RecordingSourceCatalog::readScreen,
                                                          QCoreApplication::applicationPid())),
       m_camera(std::make_unique<CameraRecordingManager>()),
-      m_recorder(std::make_unique<ScreenRecordingManager>(*m_camera)),
-      m_bar(std::make_unique<RecordingBarPresenter>(*m_recorder, *m_catalog, *m_camera)),
+      m_desktop(std::make_unique<SystemRecordingDesktop>()),
+      m_sourceNaming(std::make_unique<AppRecordingSourceNaming>()),
+      m_countdown(std::make_unique<RecordingCountdownCard>(countdown)),
+      m_recorder(std::make_unique<ScreenRecordingManager>(*m_camera, *m_desktop, shelf, *m_sourceNaming, *m_teleprompter)),
+      m_target(std::make_unique<RecordingSourceTargetPresenter>(*m_catalog, QCoreApplication::applicationPid())),
+      m_targeting(std::make_unique<RecordingSourceTargeting>(*m_target)),
+      m_bar(std::make_unique<RecordingBarPresenter>(*m_recorder, *m_catalog, *m_camera, *m_desktop, *m_countdown,
+                                                    *m_targeting)),
       m_areaSelection(std::make_unique<RecordingAreaSelectionPresenter>()),
-      m_target(std::make_unique<RecordingSourceTargetPresenter>(*m_catalog, QCoreApplication::applicationPid())) {
-  m_teleprompter->install(*m_recorder);
+      m_starter(std::make_unique<RecordingStarter>(*m_recorder, *m_countdown, *m_desktop, *m_areaSelection)) {
+  // The bar shows a recording's row on its display and goes when it closes.
+  RecordingBarPresenter *bar = m_bar.get();
+  QObject::connect(m_recorder.get(), &ScreenRecordingManager::displayChosen, bar,
+                   [bar](std::optional<quint32> displayID) { bar->showRecording(displayID); });
+  QObject::connect(m_recorder.get(), &ScreenRecordingManager::recordingClosed, bar, [bar] { bar->hide(); });
+  RecordingAreaHighlight::install(*m_recorder);
   ScreenRecordingManager *recorder = m_recorder.get();
   m_intents.isIdle = [recorder] { return recorder->state() == ScreenRecordingState::idle; };
+  m_intents.activeDisplayID = [desktop = m_desktop.get()] { return desktop->frontDisplayID(); };
   m_intents.recordableDisplays = [] {
     QList<quint32> ids;
     for (const DisplayInfo &display : Displays::list()) ids << display.id;
     return std::optional<QList<quint32>>(ids);
   };
+  m_intents.recordFullscreen = [starter = m_starter.get()](quint32 displayID) { starter->recordFullscreen(displayID); };
   m_intents.stopRecording = [recorder] { recorder->stopRecording(); };
 }
 

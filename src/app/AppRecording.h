@@ -4,22 +4,32 @@
 
 #include <memory>
 
+class AppRecordingSourceNaming;
 class CameraRecordingManager;
+class CaptureCountdownPresenter;
 class RecordingAreaSelectionPresenter;
 class RecordingBarPresenter;
+class RecordingCountdownCard;
 class RecordingProjectStore;
+class RecordingShelfPlacement;
 class RecordingSourceCatalog;
 class RecordingSourceTargetPresenter;
+class RecordingSourceTargeting;
+class RecordingStarter;
 class ScreenRecordingManager;
+class SystemRecordingDesktop;
 class TeleprompterController;
 class TeleprompterOverlayWindow;
 
 // The recorder's long-lived objects, made once by the application in the
 // order in which they reach each other, and handed from here to whatever
-// uses them.
+// uses them. The recorder only says what it does; the bar and the area
+// outline follow it through the connections made here.
 class AppRecording final {
 public:
-  AppRecording();
+  // A recording's start counts down on `countdown`, which the still captures
+  // share, and moves `shelf` to its display; both outlive this.
+  AppRecording(CaptureCountdownPresenter &countdown, RecordingShelfPlacement &shelf);
   ~AppRecording();
   AppRecording(const AppRecording &) = delete;
   AppRecording &operator=(const AppRecording &) = delete;
@@ -32,9 +42,9 @@ public:
   [[nodiscard]] RecordingAreaSelectionPresenter &areaSelection() const { return *m_areaSelection; }
   [[nodiscard]] RecordingSourceTargetPresenter &target() const { return *m_target; }
   [[nodiscard]] TeleprompterController &teleprompter() const { return *m_teleprompter; }
-  // The recording intents: the recorder's state and stop are bound here; the
-  // display and the start go through the capture coordinator, which the
-  // application binds.
+  // The countdown, then the recorder: what the bar, the pointing cover and the intents start recordings with.
+  [[nodiscard]] RecordingStarter &starter() const { return *m_starter; }
+  // The recording intents, bound to the recorder and the starter.
   [[nodiscard]] GlimmoraIntents::RecordingServices &intents() { return m_intents; }
   [[nodiscard]] const GlimmoraIntents::RecordingServices &intents() const { return m_intents; }
 
@@ -46,10 +56,16 @@ private:
   std::unique_ptr<RecordingSourceCatalog> m_catalog;
   // The one camera reader: the recorder, the bar and the bubble use it, so it outlives them.
   std::unique_ptr<CameraRecordingManager> m_camera;
+  // The recorder's ports, which outlive it.
+  std::unique_ptr<SystemRecordingDesktop> m_desktop;
+  std::unique_ptr<AppRecordingSourceNaming> m_sourceNaming;
+  std::unique_ptr<RecordingCountdownCard> m_countdown;
   std::unique_ptr<ScreenRecordingManager> m_recorder;
   // The presenters act on the recorder and the catalog: they go first.
+  std::unique_ptr<RecordingSourceTargetPresenter> m_target;
+  std::unique_ptr<RecordingSourceTargeting> m_targeting;
   std::unique_ptr<RecordingBarPresenter> m_bar;
   std::unique_ptr<RecordingAreaSelectionPresenter> m_areaSelection;
-  std::unique_ptr<RecordingSourceTargetPresenter> m_target;
+  std::unique_ptr<RecordingStarter> m_starter;
   GlimmoraIntents::RecordingServices m_intents;
 };

@@ -4,7 +4,6 @@
 #include "app/AppRecording.h"
 #include "app/GlimmoraIntents.h"
 #include "app/MenuBarView.h"
-#include "capture/CaptureCoordinator.h"
 #include "capture/HotkeyManager.h"
 #include "desktop/AppActivationPolicy.h"
 #include "library/CaptureLibraryAnalyzer.h"
@@ -14,7 +13,6 @@
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingSourceTargetPresenter.h"
-#include "recording/ScreenRecordingManager.h"
 #include "settings/SettingsContext.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 
@@ -157,33 +155,8 @@ QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
   return missing;
 }
 
-QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter) {
+QStringList unboundCapture(const CaptureShelfPresenter &shelfPresenter) {
   QStringList missing;
-  const CaptureCoordinator::Services &capture = coordinator.services;
-  check(missing, "CaptureCoordinator",
-        {{"activeDisplayID", bool(capture.activeDisplayID)},
-         {"countdown", bool(capture.countdown)},
-         {"startSourceProbe", bool(capture.startSourceProbe)},
-         {"captureFullscreen", bool(capture.captureFullscreen)},
-         {"captureWindow", bool(capture.captureWindow)},
-         {"captureArea", bool(capture.captureArea)},
-         {"captureTextArea", bool(capture.captureTextArea)},
-         {"recognizeText", bool(capture.recognizeText)},
-         {"importScreenshot", bool(capture.importScreenshot)},
-         {"setPageURL", bool(capture.setPageURL)},
-         {"pageURL", bool(capture.pageURL)},
-         {"playCaptureSound", bool(capture.playCaptureSound)},
-         {"beep", bool(capture.beep)},
-         {"setClipboardText", bool(capture.setClipboardText)},
-         {"placeShelf", bool(capture.placeShelf)},
-         {"addToShelf", bool(capture.addToShelf)},
-         {"showShelf", bool(capture.showShelf)},
-         {"beginFullscreenRecording", bool(capture.beginFullscreenRecording)},
-         {"beginWindowRecording", bool(capture.beginWindowRecording)},
-         {"beginAreaRecording", bool(capture.beginAreaRecording)},
-         {"selectRecordingArea", bool(capture.selectRecordingArea)},
-         {"toggleRecordingBar", bool(capture.toggleRecordingBar)}});
-
   check(missing, "HotkeyManager", {{"performAction", bool(HotkeyManager::shared().performAction)}});
   check(missing, "CaptureShelfPresenter",
         {{"onAnnotate", bool(shelfPresenter.onAnnotate)}, {"onEditVideo", bool(shelfPresenter.onEditVideo)}});
@@ -192,19 +165,6 @@ QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureS
 
 QStringList unboundRecording(const AppRecording &recording) {
   QStringList missing;
-  const ScreenRecordingServices &services = recording.recorder().services;
-  check(missing, "ScreenRecordingManager",
-        {{"activeDisplayID", bool(services.activeDisplayID)},
-         {"placeShelf", bool(services.placeShelf)},
-         {"showRecordingBar", bool(services.showRecordingBar)},
-         {"hideRecordingBar", bool(services.hideRecordingBar)},
-         {"showAreaOutline", bool(services.showAreaOutline)},
-         {"removeAreaOutline", bool(services.removeAreaOutline)},
-         {"captureSource", bool(services.captureSource)},
-         {"beginTeleprompterSession", bool(services.beginTeleprompterSession)},
-         {"setSpeechPaused", bool(services.setSpeechPaused)},
-         {"ingestMicrophone", bool(services.ingestMicrophone)},
-         {"endTeleprompterSession", bool(services.endTeleprompterSession)}});
   const CameraRecordingManager::PreviewPresenter &bubble = recording.camera().previewPresenter;
   check(missing, "CameraRecordingManager",
         {{"previewPresenter.showBubble", bool(bubble.showBubble)}, {"previewPresenter.hideBubble", bool(bubble.hideBubble)}});
@@ -215,11 +175,7 @@ QStringList unboundRecording(const AppRecording &recording) {
          {"panel.standsOn", bool(bar.panel.standsOn)},
          {"panel.present", bool(bar.panel.present)},
          {"panel.orderOut", bool(bar.panel.orderOut)},
-         {"panel.placeOutside", bool(bar.panel.placeOutside)},
-         {"activeDisplayID", bool(bar.services.activeDisplayID)},
-         {"cancelCountdown", bool(bar.services.cancelCountdown)},
-         {"isTargeting", bool(bar.services.isTargeting)},
-         {"cancelTargeting", bool(bar.services.cancelTargeting)}});
+         {"panel.placeOutside", bool(bar.panel.placeOutside)}});
   const RecordingAreaSelectionPresenter &area = recording.areaSelection();
   check(missing, "RecordingAreaSelectionPresenter", {{"view.show", bool(area.view.show)}, {"view.hide", bool(area.view.hide)}});
   const RecordingSourceTargetPresenter &target = recording.target();

@@ -7,7 +7,6 @@ class AppDelegate;
 class AppRecording;
 class CaptureLibraryIndex;
 class CaptureLibraryModel;
-class CaptureCoordinator;
 class CaptureShelfPresenter;
 class MenuBarView;
 struct PoboEnvironment;
@@ -24,12 +23,12 @@ namespace CollaboratorCheck {
 [[nodiscard]] QStringList unbound(const AppDelegate &delegate, const MenuBarView &menu,
                                   const PoboEnvironment &pobo,
                                   const CaptureLibraryModel &library, const SettingsContext &settings);
-// The same for the capture roads, the global keys and the shelf's editor openers.
-[[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter);
+// The same for the global keys and the shelf's editor openers.
+[[nodiscard]] QStringList unboundCapture(const CaptureShelfPresenter &shelfPresenter);
 // The same for the library's picture reading (as the index holds it) and the window count.
 [[nodiscard]] QStringList unboundWindows(const CaptureLibraryIndex &index, const AppActivationPolicy &policy);
 
-// The same for the recorder, its bar, area selection and targeting, and the recording intents.
+// The same for the camera bubble, the recording bar's panel, area selection and targeting, and the recording intents.
 [[nodiscard]] QStringList unboundRecording(const AppRecording &recording);
 
 }  // namespace CollaboratorCheck

@@ -18,6 +18,11 @@
 
 class AnnotationServices;
 class AppActivationPolicy;
+class AppCaptureDesktop;
+class AppCaptureHistory;
+class AppCaptureShelf;
+class AppCaptureStills;
+class AppCaptureTextRecognition;
 class AppDelegate;
 class AppHistoryRecordings;
 class AppRecording;
@@ -58,6 +63,7 @@ class UpdateApplicationHost;
 class UpdaterManager;
 class StudioProjectRegistry;
 class StudioServices;
+class SystemCaptureFeedback;
 class WelcomeWindowController;
 class WidgetShelfDialogs;
 class WindowOpener;
@@ -170,6 +176,9 @@ private:
   // registers them as they show: everything below acts on it, so it goes last.
   std::unique_ptr<PreviewWindowCaptureExclusion> m_captureExclusion;
   std::unique_ptr<OwnWindowRegistrar> m_ownWindows;
+  // The countdown card and the shelf's hand-off, which captures and recordings share.
+  std::unique_ptr<CaptureCountdownPresenter> m_countdown;
+  std::unique_ptr<AppCaptureShelf> m_captureShelf;
   // The recorder's objects come next: the history reaches its projects.
   std::unique_ptr<AppRecording> m_recording;
   // Keeps the floating panels out of the recorder's area; goes before the recorder.
@@ -194,9 +203,13 @@ private:
   std::unique_ptr<AnnotationServices> m_annotation;
   // The capture roads and the shelf: the mascot, the menus and the windows
   // below start captures and show cards through them.
-  std::unique_ptr<CaptureCountdownPresenter> m_countdown;
-  // The still captures the coordinator takes; they outlive it.
+  // The still captures the coordinator takes, and its other ports; they outlive it.
   std::unique_ptr<ScreenshotManager> m_stills;
+  std::unique_ptr<AppCaptureDesktop> m_captureDesktop;
+  std::unique_ptr<AppCaptureStills> m_captureStills;
+  std::unique_ptr<AppCaptureTextRecognition> m_captureRecognition;
+  std::unique_ptr<AppCaptureHistory> m_captureHistory;
+  std::unique_ptr<SystemCaptureFeedback> m_captureFeedback;
   std::unique_ptr<CaptureCoordinator> m_capture;
   std::unique_ptr<ShelfTimerClock> m_shelfClock;
   // The Studio's exports give the shelf its recordings.

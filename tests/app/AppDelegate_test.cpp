@@ -22,6 +22,7 @@
 #include "settings/model/SettingsNavigation.h"
 #include "support/FakeGlobalHotkeys.h"
 #include "support/FakeLibraryServices.h"
+#include "support/FakeRecordingServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QScreen>
@@ -100,7 +101,8 @@ struct DelegateParts {
   PoboHost pobo{std::make_unique<testsupport::FakeGlobalHotkeys>(), UserDefaults::standard(), stillDesktop(), sprites};
   StudioProjectRegistry projects;
   CameraRecordingManager camera;
-  ScreenRecordingManager recorder{camera};
+  testsupport::FakeRecordingServices recording;
+  ScreenRecordingManager recorder{camera, recording.desktop, recording.shelf, recording.naming, recording.teleprompter};
   // The library the launch opens and whose index it starts, and the welcome window with its settings.
   UserDefaults libraryDefaults{testsupport::sandboxHome() + QStringLiteral("/delegate-library.json")};
   testsupport::FakeLibraryIndexPacing libraryPacing;

@@ -10,6 +10,7 @@
 #include "capture/CaptureCoordinator.h"
 #include "capture/Notices.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "capture/widgets/CaptureCountdownPresenter.h"
 #include "desktop/PreviewWindowCaptureExclusion.h"
 #include "platform/AppPaths.h"
 #include "platform/AppWindowSharing.h"
@@ -27,6 +28,7 @@
 #include "settings/model/SettingsNavigation.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
+#include "support/FakeRecordingServices.h"
 #include "support/TestEnvironment.h"
 #include "updates/SoftwareUpdater.h"
 #include "updates/UpdaterManager.h"
@@ -461,10 +463,12 @@ TEST(GlimmoraApp, EveryCollaboratorIsBound) {
 
 // Left to itself, the recorder's graph names what the application must bind, the camera's bubble too.
 TEST(GlimmoraApp, TheCheckNamesTheRecordersUnboundCollaborators) {
-  AppRecording recording;
+  CaptureCountdownPresenter countdown;
+  testsupport::FakeRecordingShelf shelf;
+  AppRecording recording{countdown, shelf};
   const QStringList missing = CollaboratorCheck::unboundRecording(recording);
   for (const char *member : {"CameraRecordingManager.previewPresenter.showBubble", "CameraRecordingManager.previewPresenter.hideBubble",
-                             "RecordingBarPresenter.panel.present", "ScreenRecordingManager.showRecordingBar"})
+                             "RecordingBarPresenter.panel.present"})
     EXPECT_TRUE(missing.contains(QLatin1String(member))) << member;
 }
 

@@ -8,6 +8,7 @@
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboHost.h"
 #include "support/FakeGlobalHotkeys.h"
+#include "support/FakeRecordingServices.h"
 #include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
@@ -87,9 +88,10 @@ struct IdlePobo {
 // The recorder the menu follows and the bar it opens; nothing records here.
 struct IdleRecording {
   CameraRecordingManager camera;
-  ScreenRecordingManager recorder{camera};
+  testsupport::FakeRecordingServices fakes;
+  ScreenRecordingManager recorder{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
   RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
-  RecordingBarPresenter bar{recorder, catalog, camera};
+  RecordingBarPresenter bar{recorder, catalog, camera, fakes.desktop, fakes.countdown, fakes.targeting};
 };
 
 class TrayMenu : public testing::Test {

@@ -9,6 +9,8 @@
 #include "platform/Trash.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
+#include "recording/SystemRecordingDesktop.h"
+#include "support/FakeRecordingServices.h"
 #include "support/FileSizeLimit.h"
 #include "support/FlashWindow.h"
 #include "support/MovieInspection.h"
@@ -43,9 +45,6 @@ protected:
       alerts << alert;
       answer(0);
     };
-    // The bar is its presenter's; the manager only says when it shows and goes.
-    manager.services.showRecordingBar = [](std::optional<quint32>) {};
-    manager.services.hideRecordingBar = [] {};
     manager.setOnFinishRecording([this](const RecordingSession &session, std::optional<quint32> displayID) {
       EXPECT_EQ(manager.state(), ScreenRecordingState::idle) << "the handler runs after the clean-up";
       EXPECT_FALSE(manager.activeSessionDirectoryURL());
@@ -76,7 +75,9 @@ protected:
   }
 
   CameraRecordingManager camera;
-  ScreenRecordingManager manager{camera};
+  SystemRecordingDesktop desktop;
+  testsupport::FakeRecordingServices fakes;
+  ScreenRecordingManager manager{camera, desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
   DisplayInfo display;
   QList<RecordingAlert> alerts;
   QList<RecordingSession> finished;
@@ -88,16 +89,12 @@ TEST_F(RecordingManagerTest, RecordsADisplayWithItsPointerKeysAndSoundIntoAProje
   UserDefaults::standard().setBool(QStringLiteral("recordingSystemAudio"), sound);
   runXdotool({QStringLiteral("mousemove"), QStringLiteral("50"), QStringLiteral("50")});
   const CaptureManifest::Source named{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("notes.txt")};
-  int namings = 0;
-  manager.services.captureSource = [&](const ScreenRecordingSource &source) -> std::optional<CaptureManifest::Source> {
-    ++namings;
-    EXPECT_EQ(source.displayID, display.id);
-    return named;
-  };
+  fakes.naming.named = named;
   manager.startRecording(wholeDisplay());
   EXPECT_EQ(manager.state(), ScreenRecordingState::starting);
   ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
-  EXPECT_EQ(namings, 1);
+  ASSERT_EQ(fakes.naming.asked.size(), 1);
+  EXPECT_EQ(fakes.naming.asked[0].displayID, display.id);
   const double started = MonotonicClock::now();
   const auto folder = manager.activeSessionDirectoryURL();
   ASSERT_TRUE(folder);
@@ -320,7 +317,7 @@ TEST_F(RecordingManagerTest, AStartingRecordingThatIsDiscardedLeavesNoCameraRunn
   UserDefaults::standard().setString(QStringLiteral("recordingCameraDeviceID"), CameraDevices::kTestPatternID);
   manager.startRecording(wholeDisplay());
   // Discarded while the camera is still opening.
-  manager.services.beginTeleprompterSession = [this](std::optional<quint32>, bool) {
+  fakes.teleprompter.whenBegun = [this] {
     QTimer::singleShot(0, &manager, [this] { manager.deleteRecording(); });
   };
   ASSERT_TRUE(waitForState(ScreenRecordingState::idle, 20000));
@@ -334,7 +331,7 @@ TEST_F(RecordingManagerTest, AStartingRecordingThatIsDiscardedLeavesNoCameraRunn
 
 TEST_F(RecordingManagerTest, AStartDiscardedWhileItsMovieIsMadeNeverRecords) {
   // The discard comes while the encoder starts on the writer's worker.
-  manager.services.beginTeleprompterSession = [this](std::optional<quint32>, bool) {
+  fakes.teleprompter.whenBegun = [this] {
     QTimer::singleShot(0, &manager, [this] { manager.deleteRecording(); });
   };
   QList<ScreenRecordingState> states;
@@ -375,7 +372,7 @@ TEST_F(RecordingManagerTest, ACameraIsRecordedBesideTheScreenWithItsLeadIn) {
 
 TEST_F(RecordingManagerTest, AQuitThatComesWhileAFailedStartIsUndoneIsAnswered) {
   std::optional<std::optional<RecordingSession>> answer;
-  manager.services.beginTeleprompterSession = [&](std::optional<quint32>, bool) {
+  fakes.teleprompter.whenBegun = [&] {
     // Runs just after the failed start began undoing itself.
     QTimer::singleShot(0, &manager, [&] {
       manager.finishRecordingForTermination([&](const std::optional<RecordingSession> &session) { answer = session; });

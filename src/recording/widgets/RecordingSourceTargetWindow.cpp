@@ -1,6 +1,5 @@
 #include "RecordingSourceTargetWindow.h"
 
-#include "capture/CaptureCoordinator.h"
 #include "desktop/ActiveDisplayResolver.h"
 #include "platform/AppWindowSharing.h"
 #include "platform/InputMonitor.h"
@@ -8,6 +7,7 @@
 #include "platform/WindowList.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingSourceTargetPresenter.h"
+#include "recording/RecordingStarter.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
 #include "recording/widgets/RecordingBarWindow.h"
 #include "ui/Palette.h"
@@ -235,7 +235,7 @@ QImage RecordingSourceTargetWindow::windowIcon(quint32 window) {
   return WindowList::icon(window);
 }
 
-void RecordingSourceTargetWindow::install(RecordingSourceTargetPresenter &presenter, CaptureCoordinator &capture,
+void RecordingSourceTargetWindow::install(RecordingSourceTargetPresenter &presenter, RecordingStarter &starter,
                                           RecordingBarPresenter &bar) {
   static QList<QPointer<RecordingSourceTargetWindow>> panels;
   static QPointer<InputMonitor> escape;
@@ -246,8 +246,8 @@ void RecordingSourceTargetWindow::install(RecordingSourceTargetPresenter &presen
     return std::nullopt;
   };
   presenter.environment.icon = [](const WindowList::Window &window) { return windowIcon(window.id); };
-  presenter.services.recordFullscreen = [&capture](quint32 displayID) { capture.recordFullscreen(displayID); };
-  presenter.services.recordWindow = [&capture](quint32 windowID) { capture.recordWindow(windowID); };
+  presenter.services.recordFullscreen = [&starter](quint32 displayID) { starter.recordFullscreen(displayID); };
+  presenter.services.recordWindow = [&starter](quint32 windowID) { starter.recordWindow(windowID); };
   presenter.services.closeTeleprompter = [&bar] { bar.closeTeleprompter(); };
   presenter.overlay.hide = [] {
     for (const auto &panel : std::as_const(panels))

@@ -4,9 +4,9 @@
 #include <QRectF>
 #include <QWidget>
 
-class CaptureCoordinator;
 class QImage;
 class RecordingBarPresenter;
+class RecordingStarter;
 class RecordingSourceTargetPresenter;
 
 // The clear cover of one screen while a display or window to record is
@@ -25,7 +25,7 @@ public:
   // Installs the panels, the screens, the window stack, the pointer, the
   // window icons and the Esc key for `presenter`, hands its commits to
   // `capture` and closes the bar's teleprompter through `bar`.
-  static void install(RecordingSourceTargetPresenter &presenter, CaptureCoordinator &capture, RecordingBarPresenter &bar);
+  static void install(RecordingSourceTargetPresenter &presenter, RecordingStarter &starter, RecordingBarPresenter &bar);
   // The icon a window carries (_NET_WM_ICON), the size nearest 128 pixels.
   [[nodiscard]] static QImage windowIcon(quint32 window);
 
