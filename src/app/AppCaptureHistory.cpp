@@ -8,7 +8,9 @@ Result<QUrl> AppCaptureHistory::importScreenshot(const QUrl &file, const std::op
   return m_history.tryImportScreenshot(file, source, text);
 }
 
-void AppCaptureHistory::setPageURL(const QUrl &stored, const QString &pageURL) { m_history.setPageURL(stored, pageURL); }
+void AppCaptureHistory::setPageURL(const QUrl &stored, const QString &pageURL) {
+  m_history.setPageURL(stored, pageURL);
+}
 
 void AppCaptureHistory::pageURL(const std::optional<CaptureSource> &source, QObject *context,
                                 std::function<void(const std::optional<QString> &)> done) {

@@ -28,7 +28,8 @@ AppRecording::AppRecording(CaptureCountdownPresenter &countdown, RecordingShelfP
       m_desktop(std::make_unique<SystemRecordingDesktop>()),
       m_sourceNaming(std::make_unique<AppRecordingSourceNaming>()),
       m_countdown(std::make_unique<RecordingCountdownCard>(countdown)),
-      m_recorder(std::make_unique<ScreenRecordingManager>(*m_camera, *m_desktop, shelf, *m_sourceNaming, *m_teleprompter)),
+      m_recorder(
+          std::make_unique<ScreenRecordingManager>(*m_camera, *m_desktop, shelf, *m_sourceNaming, *m_teleprompter)),
       m_target(std::make_unique<RecordingSourceTargetPresenter>(*m_catalog, QCoreApplication::applicationPid())),
       m_targeting(std::make_unique<RecordingSourceTargeting>(*m_target)),
       m_bar(std::make_unique<RecordingBarPresenter>(*m_recorder, *m_catalog, *m_camera, *m_desktop, *m_countdown,

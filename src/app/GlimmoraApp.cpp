@@ -215,7 +215,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   connect(m_menuBarExtra, &MenuBarExtra::quitRequested, this, [this] { requestQuit(); });
   // The global capture keys, the tray menu and the intents start their roads here.
   // The recording key is no capture road: it toggles the recording bar, on the next turn.
-  HotkeyManager::shared().performAction = [capture = m_capture.get(), bar = &m_recording->bar()](CaptureHotkeyAction action) {
+  HotkeyManager::shared().performAction = [capture = m_capture.get(),
+                                           bar = &m_recording->bar()](CaptureHotkeyAction action) {
     if (action == CaptureHotkeyAction::screenRecording)
       QTimer::singleShot(0, bar, [bar] { bar->toggle(); });
     else

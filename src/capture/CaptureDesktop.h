@@ -18,7 +18,8 @@ enum class CountdownAnswer {
 enum class CaptureProbeTarget { fullscreen, window, area };
 
 // Finishes a started source probe, once: what the capture showed, when it can be told.
-using CaptureProbeFinish = std::function<std::optional<CaptureSource>(CaptureProbeTarget, std::optional<quint32> displayID)>;
+using CaptureProbeFinish =
+    std::function<std::optional<CaptureSource>(CaptureProbeTarget, std::optional<quint32> displayID)>;
 
 // The desktop a capture road stands on: its displays, the countdown card and
 // the probe that names what a capture shows. GUI thread.

@@ -4,7 +4,8 @@
 #include "platform/Displays.h"
 
 std::optional<quint32> SystemRecordingDesktop::pointerDisplayID() const {
-  return ActiveDisplayResolver::displayID(ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::pointer));
+  return ActiveDisplayResolver::displayID(
+      ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::pointer));
 }
 
 std::optional<quint32> SystemRecordingDesktop::frontDisplayID() const {

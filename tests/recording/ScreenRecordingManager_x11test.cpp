@@ -294,6 +294,50 @@ TEST_F(RecordingManagerTest, AQuitDuringTheFinishIsAnsweredWithTheWholeRecording
   EXPECT_TRUE(alerts.isEmpty());
 }
 
+// The recorder only says what it does: where its bar and the area's outline
+// go as it starts, and when they are done with; the shelf and the
+// teleprompter follow the recording from start to clean-up.
+TEST_F(RecordingManagerTest, SaysWhereItsBarAndOutlineGoAndWhenTheyAreDone) {
+  QList<std::optional<quint32>> chosenDisplays;
+  QList<std::pair<quint32, QRectF>> chosenAreas;
+  int closes = 0;
+  QObject::connect(&manager, &ScreenRecordingManager::displayChosen, &manager,
+                   [&](std::optional<quint32> displayID) { chosenDisplays << displayID; });
+  QObject::connect(&manager, &ScreenRecordingManager::areaChosen, &manager,
+                   [&](quint32 displayID, const QRectF &area) { chosenAreas << std::pair{displayID, area}; });
+  QObject::connect(&manager, &ScreenRecordingManager::recordingClosed, &manager, [&] { ++closes; });
+
+  const QRectF area(display.bounds.x() + 40, display.bounds.y() + 30, 321, 200);
+  manager.startRecording({ScreenRecordingSource::Kind::area, display.id, 0, area});
+  EXPECT_EQ(chosenDisplays, QList<std::optional<quint32>>{display.id}) << "said as the start is accepted";
+  ASSERT_EQ(chosenAreas.size(), 1);
+  EXPECT_EQ(chosenAreas[0], (std::pair{display.id, area}));
+  EXPECT_EQ(fakes.shelf.placed, QList<std::optional<quint32>>{display.id});
+  EXPECT_EQ(closes, 0);
+  ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
+  ASSERT_EQ(fakes.teleprompter.begun.size(), 1);
+  EXPECT_EQ(fakes.teleprompter.begun[0].first, std::optional<quint32>(display.id));
+  manager.pauseRecording();
+  manager.resumeRecording();
+  EXPECT_EQ(fakes.teleprompter.pauses, (QList<bool>{true, false}));
+
+  manager.deleteRecording();
+  ASSERT_TRUE(waitForState(ScreenRecordingState::idle, 20000));
+  EXPECT_EQ(closes, 1);
+  EXPECT_GE(fakes.teleprompter.ended, 1);
+  // A discard with nothing recording still closes what may show.
+  manager.deleteRecording();
+  EXPECT_EQ(closes, 2);
+  // A window recording's bar goes to the display under the pointer, else the main one.
+  chosenAreas.clear();
+  const std::optional<quint32> pointer = desktop.pointerDisplayID();
+  manager.startRecording({ScreenRecordingSource::Kind::window, 0, 0x7fffff0, {}});
+  EXPECT_EQ(chosenDisplays.last(), pointer ? pointer : desktop.mainDisplayID());
+  EXPECT_TRUE(chosenAreas.isEmpty());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !alerts.isEmpty(); }, 20000)) << "that window is not open";
+  EXPECT_EQ(closes, 3);
+}
+
 TEST_F(RecordingManagerTest, ARecordingWithoutFootageIsAFailure) {
   // Paused the moment it records, then stopped: not one frame reaches the movie.
   QObject::connect(&manager, &ScreenRecordingManager::stateChanged, &manager, [this] {

@@ -49,7 +49,8 @@ void RecordingAreaHighlight::install(ScreenRecordingManager &recorder) {
   };
   QObject::connect(&recorder, &QObject::destroyed, qApp, remove);
   QObject::connect(&recorder, &ScreenRecordingManager::recordingClosed, qApp, remove);
-  QObject::connect(&recorder, &ScreenRecordingManager::areaChosen, qApp, [remove](quint32 displayID, const QRectF &rootArea) {
+  QObject::connect(&recorder, &ScreenRecordingManager::areaChosen, qApp, [remove](quint32 displayID,
+                                                                                  const QRectF &rootArea) {
     remove();
     QScreen *screen = ActiveDisplayResolver::screen(displayID);
     if (!screen) screen = QGuiApplication::primaryScreen();
