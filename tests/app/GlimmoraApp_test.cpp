@@ -8,6 +8,7 @@
 #include "app/OpenedFiles.h"
 #include "app/WindowOpener.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/HotkeyManager.h"
 #include "capture/Notices.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
@@ -606,6 +607,22 @@ TEST(GlimmoraApp, TheTrayMenuOpensTheApplicationsOwnRecordingBarWhichGoesWithIt)
     ASSERT_NE(bar, nullptr);
   }
   EXPECT_TRUE(bar.isNull());
+}
+
+// The recording key is no capture road: the application sends it to the
+// recording bar, which shows its picker on the next turn and hides it on the
+// next press.
+TEST(GlimmoraApp, TheRecordingKeyTogglesTheRecordingBarOnTheNextTurn) {
+  GlimmoraApp app;
+  app.configurePreviewPresentation();
+  RecordingBarPresenter &bar = app.recording().bar();
+  ASSERT_FALSE(bar.isVisible());
+  HotkeyManager::shared().performAction(CaptureHotkeyAction::screenRecording);
+  EXPECT_FALSE(bar.isVisible()) << "the key's own turn ends first";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return bar.isVisible(); }));
+  EXPECT_EQ(bar.mode(), RecordingBarPresenter::Mode::picker);
+  HotkeyManager::shared().performAction(CaptureHotkeyAction::screenRecording);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !bar.isVisible(); }));
 }
 
 namespace {
