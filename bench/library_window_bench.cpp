@@ -21,6 +21,8 @@
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingSourceCatalog.h"
 #include "recording/ScreenRecordingManager.h"
+#include "support/FakeCaptureServices.h"
+#include "support/FakeRecordingServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,11 +118,15 @@ int main(int argc, char **argv) {
   model.services.recordingsDirectory = [&]() -> QString { return root.filePath(QStringLiteral("Recordings")); };
 
   CaptureLibraryThumbnails thumbnails{pictures};
-  CaptureCoordinator capture;
+  testsupport::FakeCaptureServices captureFakes;
+  CaptureCoordinator &capture = captureFakes.coordinator;
   CameraRecordingManager camera;
-  ScreenRecordingManager recorder{camera};
+  testsupport::FakeRecordingServices recordingFakes;
+  ScreenRecordingManager recorder{camera, recordingFakes.desktop, recordingFakes.shelf, recordingFakes.naming,
+                                  recordingFakes.teleprompter};
   RecordingSourceCatalog catalog([] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0);
-  RecordingBarPresenter recordingBar(recorder, catalog, camera);
+  RecordingBarPresenter recordingBar(recorder, catalog, camera, recordingFakes.desktop, recordingFakes.countdown,
+                                     recordingFakes.targeting);
   CaptureLibraryView view(model, index, thumbnails, defaults, capture, recorder, recordingBar,
                           CaptureLibraryView::Services{[] {}});
   view.resize(1180, 760);

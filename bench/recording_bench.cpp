@@ -9,6 +9,8 @@
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/ScreenRecordingManager.h"
+#include "recording/SystemRecordingDesktop.h"
+#include "support/FakeRecordingServices.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -150,7 +152,10 @@ int runRecord(int argc, char **argv) {
   QApplication app(argc, argv);
   UserDefaults::standard().setBool(QStringLiteral("recordingSystemAudio"), true);
   CameraRecordingManager camera;
-  ScreenRecordingManager manager{camera};
+  // The running desktop; no shelf, naming or teleprompter takes part.
+  SystemRecordingDesktop desktop;
+  testsupport::FakeRecordingServices neighbours;
+  ScreenRecordingManager manager{camera, desktop, neighbours.shelf, neighbours.naming, neighbours.teleprompter};
   std::optional<RecordingSession> saved;
   manager.setOnFinishRecording([&](const RecordingSession &session, std::optional<quint32>) {
     saved = session;

@@ -3,14 +3,17 @@
 #include "app/IntentDisplays.h"
 #include "app/IntentRecorder.h"
 
-class CaptureCoordinator;
+class CaptureDesktop;
+class RecordingStarter;
 class ScreenRecordingManager;
 
-// The recording intents over the application's recorder; the display and the
-// start go through the capture coordinator, as the tray's and the hot key's do.
+// The recording intents over the application's recorder; the start counts
+// down through the starter, as the bar's does, and the display is the one the
+// still captures take.
 class AppIntentRecording final : public IntentRecorder, public IntentDisplays {
 public:
-  AppIntentRecording(ScreenRecordingManager &recorder, CaptureCoordinator &capture) : m_recorder(recorder), m_capture(capture) {}
+  AppIntentRecording(ScreenRecordingManager &recorder, RecordingStarter &starter, const CaptureDesktop &desktop)
+      : m_recorder(recorder), m_starter(starter), m_desktop(desktop) {}
 
   [[nodiscard]] bool isIdle() const override;
   void recordFullscreen(quint32 displayID) override;
@@ -20,5 +23,6 @@ public:
 
 private:
   ScreenRecordingManager &m_recorder;
-  CaptureCoordinator &m_capture;
+  RecordingStarter &m_starter;
+  const CaptureDesktop &m_desktop;
 };

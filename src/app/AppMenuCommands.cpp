@@ -3,6 +3,7 @@
 #include "app/AppRecording.h"
 #include "app/GlimmoraApp.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/CaptureDesktop.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "library/CaptureLibraryModel.h"
 #include "mascot/widgets/PoboHost.h"
@@ -33,7 +34,7 @@ void AppMenuCommands::openProject(const QUrl &folder) { m_app.openInStudio(folde
 void AppMenuCommands::showHistoryPreview(const ScreenshotHistoryItem &item) {
   const PreviewMediaKind kind = item.kind == PreviewMediaKind::video ? PreviewMediaKind::video : PreviewMediaKind::image;
   m_app.shelf().show(m_app.history().url(item), kind);
-  m_app.shelfPresenter().show(m_app.capture().services.activeDisplayID(false));
+  m_app.shelfPresenter().show(m_app.captureDesktop().activeDisplayID(false));
 }
 
 void AppMenuCommands::openSidePanel() { m_pobo.openPanel(); }

@@ -4,9 +4,9 @@
 
 #include <memory>
 
+class AppRecordingSourceNaming;
 class CameraPreviewBubbles;
 class CameraRecordingManager;
-class CaptureCoordinator;
 class CaptureCountdownPresenter;
 class RecordingAreaSelectionScreens;
 class RecordingBarWindowOwner;
@@ -14,20 +14,29 @@ class RecordingSourceTargetCovers;
 class RecordingSourceTargetDesktop;
 class RecordingAreaSelectionPresenter;
 class RecordingBarPresenter;
+class RecordingCountdownCard;
 class RecordingProjectStore;
+class RecordingShelfPlacement;
 class RecordingSourceCatalog;
 class RecordingSourceTargetPresenter;
+class RecordingSourceTargeting;
+class RecordingStarter;
 class ScreenRecordingManager;
+class SystemRecordingDesktop;
 class TeleprompterController;
 class TeleprompterOverlayWindow;
 
 // The recorder's long-lived objects, made once by the application in the
 // order in which they reach each other, and handed from here to whatever
-// uses them.
+// uses them. The recorder only says what it does; the bar and the area
+// outline follow it through the connections made here.
 class AppRecording final {
 public:
-  // `targetActions` starts what the targeting presenter commits; it outlives the recorder's objects.
-  explicit AppRecording(RecordingSourceTargetPresenter::Actions &targetActions);
+  // A recording's start counts down on `countdown`, which the still captures
+  // share, and moves `shelf` to its display; `targetActions` starts what the
+  // targeting presenter commits. All three outlive this.
+  AppRecording(CaptureCountdownPresenter &countdown, RecordingShelfPlacement &shelf,
+               RecordingSourceTargetPresenter::Actions &targetActions);
   ~AppRecording();
   AppRecording(const AppRecording &) = delete;
   AppRecording &operator=(const AppRecording &) = delete;
@@ -40,9 +49,8 @@ public:
   [[nodiscard]] RecordingAreaSelectionPresenter &areaSelection() const { return *m_areaSelection; }
   [[nodiscard]] RecordingSourceTargetPresenter &target() const { return *m_target; }
   [[nodiscard]] TeleprompterController &teleprompter() const { return *m_teleprompter; }
-  // Makes the recording bar, which starts recordings through `capture` and
-  // rests while `countdown` runs; both are made after the recorder and outlive it.
-  void makeBar(CaptureCoordinator &capture, CaptureCountdownPresenter &countdown);
+  // The countdown, then the recorder: what the bar, the pointing cover and the intents start recordings with.
+  [[nodiscard]] RecordingStarter &starter() const { return *m_starter; }
 
 private:
   // The windows the presenters below show, made here and handed to them: they outlive what shows them.
@@ -58,11 +66,17 @@ private:
   std::unique_ptr<RecordingSourceCatalog> m_catalog;
   // The one camera reader: the recorder, the bar and the bubble use it, so it outlives them.
   std::unique_ptr<CameraRecordingManager> m_camera;
+  // The recorder's ports, which outlive it.
+  std::unique_ptr<SystemRecordingDesktop> m_desktop;
+  std::unique_ptr<AppRecordingSourceNaming> m_sourceNaming;
+  std::unique_ptr<RecordingCountdownCard> m_countdown;
   std::unique_ptr<ScreenRecordingManager> m_recorder;
   // The presenters act on the recorder and the catalog: they go first.
+  std::unique_ptr<RecordingSourceTargetPresenter> m_target;
+  std::unique_ptr<RecordingSourceTargeting> m_targeting;
   std::unique_ptr<RecordingBarPresenter> m_bar;
   std::unique_ptr<RecordingAreaSelectionPresenter> m_areaSelection;
-  std::unique_ptr<RecordingSourceTargetPresenter> m_target;
-  // The recording bar acts on the presenters and the recorder: it goes first.
+  std::unique_ptr<RecordingStarter> m_starter;
+  // The recording bar acts on the presenters, the starter and the recorder: it goes first.
   std::unique_ptr<RecordingBarWindowOwner> m_barWindow;
 };

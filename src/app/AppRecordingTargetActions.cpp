@@ -2,11 +2,11 @@
 
 #include "app/AppRecording.h"
 #include "app/GlimmoraApp.h"
-#include "capture/CaptureCoordinator.h"
 #include "recording/RecordingBarPresenter.h"
+#include "recording/RecordingStarter.h"
 
-void AppRecordingTargetActions::recordFullscreen(quint32 displayID) { m_app.capture().recordFullscreen(displayID); }
+void AppRecordingTargetActions::recordFullscreen(quint32 displayID) { m_app.recording().starter().recordFullscreen(displayID); }
 
-void AppRecordingTargetActions::recordWindow(quint32 windowID) { m_app.capture().recordWindow(windowID); }
+void AppRecordingTargetActions::recordWindow(quint32 windowID) { m_app.recording().starter().recordWindow(windowID); }
 
 void AppRecordingTargetActions::closeTeleprompter() { m_app.recording().bar().closeTeleprompter(); }

@@ -4,11 +4,11 @@
 
 class GlimmoraApp;
 
-// The capture coordinator's recordings and the recording bar's teleprompter,
-// for what the targeting presenter commits.
+// The recording starter and the recording bar's teleprompter, for what the
+// targeting presenter commits.
 class AppRecordingTargetActions final : public RecordingSourceTargetPresenter::Actions {
 public:
-  // The coordinator is made after the recorder's objects: each call finds it through `app`.
+  // The starter is made with the presenter it serves: each call finds it through `app`.
   explicit AppRecordingTargetActions(const GlimmoraApp &app) : m_app(app) {}
 
   void recordFullscreen(quint32 displayID) override;

@@ -2,10 +2,7 @@
 
 #include <QStringList>
 
-class AppActivationPolicy;
 class AppRecording;
-class CaptureCoordinator;
-class CaptureShelfPresenter;
 struct PoboEnvironment;
 
 // Names every collaborator of the long-lived objects that the application
@@ -16,10 +13,7 @@ namespace CollaboratorCheck {
 
 // `pobo` is what the application hands the mascot host.
 [[nodiscard]] QStringList unbound(const PoboEnvironment &pobo);
-// The same for the capture roads; the shelf's editor openers are proven by the compiler now.
-[[nodiscard]] QStringList unboundCapture(const CaptureCoordinator &coordinator, const CaptureShelfPresenter &shelfPresenter);
-
-// The same for the recorder, its bar and the recording intents.
+// The same for the recording bar's panel.
 [[nodiscard]] QStringList unboundRecording(const AppRecording &recording);
 
 }  // namespace CollaboratorCheck

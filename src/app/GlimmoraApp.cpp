@@ -7,6 +7,11 @@
 #include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "app/AnnotationServices.h"
+#include "app/AppCaptureDesktop.h"
+#include "app/AppCaptureHistory.h"
+#include "app/AppCaptureShelf.h"
+#include "app/AppCaptureStills.h"
+#include "app/AppCaptureTextRecognition.h"
 #include "app/AppDelegate.h"
 #include "app/AppEditorShelfTuck.h"
 #include "app/AppHistoryRecordings.h"
@@ -45,8 +50,8 @@
 #include "capture/ImageTextRecognizer.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/ScreenshotManager.h"
+#include "capture/SystemCaptureFeedback.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
-#include "desktop/ActiveDisplayResolver.h"
 #include "capture/AfterCaptureActions.h"
 #include "desktop/AppActivationPolicy.h"
 #include "desktop/PreviewWindowCaptureExclusion.h"
@@ -71,14 +76,12 @@
 #include "platform/Keychain.h"
 #include "platform/GlobalHotkeys.h"
 #include "platform/UserDefaults.h"
-#include "capture/CaptureSourceProbe.h"
 #include "recording/CaptureManifest.h"
 #include "recording/RecordingAreaSelectionPresenter.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/ScreenRecordingManager.h"
 #include "recording/widgets/RecordingAlertPresenter.h"
-#include "recording/widgets/RecordingAreaHighlight.h"
 #include "recording/widgets/RecordingPanelExclusion.h"
 #include "recording/teleprompter/TeleprompterController.h"
 #include "settings/SettingsContext.h"
@@ -129,8 +132,10 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
     : QObject(parent), m_jobs(std::make_unique<QThreadPool>()),
       m_captureExclusion(std::make_unique<PreviewWindowCaptureExclusion>(UserDefaults::standard())),
       m_ownWindows(std::make_unique<OwnWindowRegistrar>(*m_captureExclusion)),
+      m_countdown(std::make_unique<CaptureCountdownPresenter>()),
+      m_captureShelf(std::make_unique<AppCaptureShelf>(*this)),
       m_recordingTargetActions(std::make_unique<AppRecordingTargetActions>(*this)),
-      m_recording(std::make_unique<AppRecording>(*m_recordingTargetActions)),
+      m_recording(std::make_unique<AppRecording>(*m_countdown, *m_captureShelf, *m_recordingTargetActions)),
       m_historyRecordings(std::make_unique<AppHistoryRecordings>(m_recording->projects())),
       m_history(std::make_unique<ScreenshotHistoryStore>(ScreenshotHistoryStore::applicationSupportDirectory(),
                                                          *m_historyRecordings)),
@@ -156,7 +161,14 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_welcomeWindow(std::make_unique<WelcomeWindowController>(*m_settings)),
       m_annotation(std::make_unique<AnnotationServices>(UserDefaults::standard(), Keychain::system(),
                                                         AppPaths::applicationSupportDirectory(), *this)),
-      m_countdown(std::make_unique<CaptureCountdownPresenter>()), m_capture(std::make_unique<CaptureCoordinator>()),
+      m_stills(std::make_unique<ScreenshotManager>(UserDefaults::standard(), *m_jobs, m_captureExclusion.get())),
+      m_captureDesktop(std::make_unique<AppCaptureDesktop>(*m_countdown)),
+      m_captureStills(std::make_unique<AppCaptureStills>(*m_stills)),
+      m_captureRecognition(std::make_unique<AppCaptureTextRecognition>()),
+      m_captureHistory(std::make_unique<AppCaptureHistory>(*m_history)),
+      m_captureFeedback(std::make_unique<SystemCaptureFeedback>()),
+      m_capture(std::make_unique<CaptureCoordinator>(*m_captureDesktop, *m_captureStills, *m_captureRecognition,
+                                                     *m_captureHistory, *m_captureFeedback, *m_captureShelf)),
       m_shelfClock(std::make_unique<ShelfTimerClock>()),
       m_studioExport(std::make_unique<AppStudioExport>()),
       m_shelfSettings(std::make_unique<PreferenceShelfSettings>()),
@@ -181,7 +193,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_poboCommands(std::make_unique<AppPoboCommands>(*m_capture, m_recording->bar(), UserDefaults::standard())),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
-      m_intentRecording(std::make_unique<AppIntentRecording>(m_recording->recorder(), *m_capture)),
+      m_intentRecording(std::make_unique<AppIntentRecording>(m_recording->recorder(), m_recording->starter(), *m_captureDesktop)),
       m_quitWork(std::make_unique<AppQuitWork>(*m_studioProjects, *m_shelf, m_recording->recorder(), *m_history)),
       m_quitAlerts(std::make_unique<WidgetQuitAlerts>()),
       m_menuContents(std::make_unique<StoreMenuContents>(*m_history, m_recording->projects(), m_recording->recorder())),
@@ -219,49 +231,20 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   confirmEditorWindows = [](std::function<void(bool)> done) { EditorCloseGuard::confirmQuit(std::move(done)); };
   connect(m_delegate, &AppDelegate::terminationReplied, this, &GlimmoraApp::finishQuit);
   connect(m_menuBarExtra, &MenuBarExtra::quitRequested, this, [this] { requestQuit(); });
-  m_stills = std::make_unique<ScreenshotManager>(UserDefaults::standard(), *m_jobs, m_captureExclusion.get());
-  m_capture->takeStillsFrom(*m_stills);
-  // The coordinator sits below the shelf: it reaches the shelf through these.
-  auto &captureServices = m_capture->services;
-  captureServices.placeShelf = [presenter = m_shelfPresenter.get()](std::optional<quint32> displayID) {
-    presenter->targetDisplayID = displayID;
-    presenter->applyPlacement();
-  };
-  captureServices.addToShelf = [shelf = m_shelf.get()](const QUrl &url) { shelf->add(url); };
-  captureServices.importScreenshot = [history = m_history.get()](const QUrl &file, const std::optional<CaptureSource> &source,
-                                                                 const std::optional<QString> &text) {
-    return history->tryImportScreenshot(file, source, text);
-  };
-  captureServices.setPageURL = [history = m_history.get()](const QUrl &stored, const QString &pageURL) {
-    history->setPageURL(stored, pageURL);
-  };
-  captureServices.showShelf = [presenter = m_shelfPresenter.get()](std::optional<quint32> displayID) {
-    presenter->show(displayID);
-  };
-  captureServices.countdown = [countdown = m_countdown.get()](int seconds, std::optional<quint32> displayID,
-                                                              std::function<void(CountdownAnswer)> done) {
-    CaptureCountdownPresenter &presenter = *countdown;
-    // The presenter refuses a second countdown; the caller hears why.
-    if (seconds > 0 && presenter.isRunning()) return done(CountdownAnswer::busy);
-    presenter.runIfNeeded(seconds, displayID, [done = std::move(done)](bool proceed) {
-      done(proceed ? CountdownAnswer::proceed : CountdownAnswer::cancelled);
-    });
-  };
   // The global capture keys, the tray menu and the intents start their roads here.
+  // The recording key is no capture road: it toggles the recording bar, on the next turn.
   connect(&HotkeyManager::shared(), &HotkeyManager::actionPressed, m_capture.get(),
-          [capture = m_capture.get()](CaptureHotkeyAction action) { perform(action, *capture); });
+          [capture = m_capture.get(), bar = &m_recording->bar()](CaptureHotkeyAction action) {
+            if (action == CaptureHotkeyAction::screenRecording)
+              QTimer::singleShot(0, bar, [bar] { bar->toggle(); });
+            else
+              perform(action, *capture);
+          });
   installRecordingServices();
   installSettingsServices();
   // A text-capture notice shows no line that the smart-redaction rules find sensitive.
   CaptureTextFeedbackPresenter::setSecretTest(
       [](const QString &line) { return !SmartRedactionRecognizer::sensitiveRanges(line).isEmpty(); });
-  // The recogniser holds some 15 MB that only text captures use: it is set up
-  // as the first one begins, while the user picks the area, not at start.
-  m_capture->services.captureTextArea = [select = m_capture->services.captureTextArea](
-                                            int delaySeconds, CaptureCoordinator::FileCompletion done) {
-    ImageTextRecognizer::warmUpWhenIdle();
-    select(delaySeconds, std::move(done));
-  };
   connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
     if (key == kShowMenuBarIcon) evaluateScenes();
   });
@@ -303,42 +286,8 @@ void GlimmoraApp::installUpdates() {
 }
 
 void GlimmoraApp::installRecordingServices() {
-  // The recorder sits below the capture layer and the shelf: it reaches them through these.
   ScreenRecordingManager &recorder = m_recording->recorder();
-  RecordingBarPresenter &bar = m_recording->bar();
-  auto &recording = recorder.services;
-  recording.activeDisplayID = [] {
-    return ActiveDisplayResolver::displayID(ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::pointer));
-  };
-  recording.placeShelf = m_capture->services.placeShelf;
-  // The bar sits above the recorder: it shows and hides through these.
-  recording.showRecordingBar = [&bar](std::optional<quint32> displayID) { bar.showRecording(displayID); };
-  recording.hideRecordingBar = [&bar] { bar.hide(); };
-  recording.captureSource = [](const ScreenRecordingSource &source) -> std::optional<CaptureManifest::Source> {
-    CaptureSourceProbe probe(CaptureSourceProbe::PointerTracking::off);
-    const auto named = probe.finish(CaptureSourceProbe::Target::fullscreen(source.displayID));
-    if (!named) return std::nullopt;
-    return CaptureManifest::Source{named->bundleIdentifier, named->appName, named->windowTitle};
-  };
-  // The capture coordinator starts recordings and toggles the bar through these.
-  auto &capture = m_capture->services;
-  capture.beginFullscreenRecording = [&recorder](quint32 displayID) {
-    recorder.startRecording({ScreenRecordingSource::Kind::fullscreen, displayID, 0, {}});
-  };
-  capture.beginWindowRecording = [&recorder](quint32 windowID) {
-    recorder.startRecording({ScreenRecordingSource::Kind::window, 0, windowID, {}});
-  };
-  capture.beginAreaRecording = [&recorder](quint32 displayID, const QRectF &area) {
-    recorder.startRecording({ScreenRecordingSource::Kind::area, displayID, 0, area});
-  };
-  capture.selectRecordingArea = [area = &m_recording->areaSelection()](quint32 displayID,
-                                                                       std::function<void(std::optional<QRectF>)> done) {
-    area->selectArea(displayID, std::move(done));
-  };
-  capture.toggleRecordingBar = [&bar] { bar.toggle(); };
   RecordingAlertPresenter::install();
-  m_recording->makeBar(*m_capture, *m_countdown);
-  RecordingAreaHighlight::install(recorder);
   // X11 records whatever is on the screen: the floating panels leave the recorded area.
   m_panelExclusion = std::make_unique<RecordingPanelExclusion>(recorder, *m_captureExclusion);
 }
@@ -395,9 +344,7 @@ void GlimmoraApp::attachCommands(QWidget *window) {
 
 QStringList GlimmoraApp::unboundCollaborators() const {
   return CollaboratorCheck::unbound(m_pobo->environment()) +
-         CollaboratorCheck::unboundCapture(*m_capture, *m_shelfPresenter) +
-         CollaboratorCheck::unboundRecording(*m_recording) +
-         CollaboratorCheck::unboundWindows(*m_activationPolicy);
+         CollaboratorCheck::unboundRecording(*m_recording);
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {
@@ -454,6 +401,8 @@ void GlimmoraApp::configurePreviewPresentation() {
         if (self) self->finishRecording(session, displayID);
       });
 }
+
+const CaptureDesktop &GlimmoraApp::captureDesktop() const { return *m_captureDesktop; }
 
 void GlimmoraApp::openLibraryWindow() { m_windows->openInTurns(kLibraryScene); }
 

@@ -18,6 +18,11 @@
 
 class AnnotationServices;
 class AppActivationPolicy;
+class AppCaptureDesktop;
+class AppCaptureHistory;
+class AppCaptureShelf;
+class AppCaptureStills;
+class AppCaptureTextRecognition;
 class AppDelegate;
 class AppEditorShelfTuck;
 class AppHistoryRecordings;
@@ -48,6 +53,7 @@ class CaptureLibraryThumbnails;
 class MachineLibraryIndexPacing;
 class CaptureCoordinator;
 class CaptureCountdownPresenter;
+class CaptureDesktop;
 class CaptureShelf;
 class CaptureShelfImageFiles;
 class CaptureShelfPresenter;
@@ -78,6 +84,7 @@ class UpdateApplicationHost;
 class UpdaterManager;
 class StudioProjectRegistry;
 class StudioServices;
+class SystemCaptureFeedback;
 class WelcomeWindowController;
 class WidgetQuitAlerts;
 class WidgetShelfDialogs;
@@ -127,6 +134,7 @@ public:
   [[nodiscard]] AppRecording &recording() const { return *m_recording; }
   [[nodiscard]] ScreenshotHistoryStore &history() const { return *m_history; }
   [[nodiscard]] CaptureCoordinator &capture() const { return *m_capture; }
+  [[nodiscard]] const CaptureDesktop &captureDesktop() const;
   [[nodiscard]] CaptureCountdownPresenter &countdown() const { return *m_countdown; }
   [[nodiscard]] CaptureShelf &shelf() const { return *m_shelf; }
   [[nodiscard]] CaptureShelfPresenter &shelfPresenter() const { return *m_shelfPresenter; }
@@ -197,6 +205,9 @@ private:
   // registers them as they show: everything below acts on it, so it goes last.
   std::unique_ptr<PreviewWindowCaptureExclusion> m_captureExclusion;
   std::unique_ptr<OwnWindowRegistrar> m_ownWindows;
+  // The countdown card and the shelf's hand-off, which captures and recordings share.
+  std::unique_ptr<CaptureCountdownPresenter> m_countdown;
+  std::unique_ptr<AppCaptureShelf> m_captureShelf;
   // The recorder's objects come next: the history reaches its projects.
   std::unique_ptr<AppRecordingTargetActions> m_recordingTargetActions;
   std::unique_ptr<AppRecording> m_recording;
@@ -230,9 +241,13 @@ private:
   std::unique_ptr<AnnotationServices> m_annotation;
   // The capture roads and the shelf: the mascot, the menus and the windows
   // below start captures and show cards through them.
-  std::unique_ptr<CaptureCountdownPresenter> m_countdown;
-  // The still captures the coordinator takes; they outlive it.
+  // The still captures the coordinator takes, and its other ports; they outlive it.
   std::unique_ptr<ScreenshotManager> m_stills;
+  std::unique_ptr<AppCaptureDesktop> m_captureDesktop;
+  std::unique_ptr<AppCaptureStills> m_captureStills;
+  std::unique_ptr<AppCaptureTextRecognition> m_captureRecognition;
+  std::unique_ptr<AppCaptureHistory> m_captureHistory;
+  std::unique_ptr<SystemCaptureFeedback> m_captureFeedback;
   std::unique_ptr<CaptureCoordinator> m_capture;
   std::unique_ptr<ShelfTimerClock> m_shelfClock;
   // The Studio's exports give the shelf its recordings.

@@ -1,22 +1,19 @@
 #include "CaptureCoordinator.h"
 
-#include "capture/BrowserPageProbe.h"
+#include "capture/CaptureFeedback.h"
+#include "capture/CaptureHistory.h"
 #include "capture/CaptureLog.h"
-#include "capture/CaptureSourceProbe.h"
+#include "capture/CaptureShelfHandOff.h"
+#include "capture/CaptureTextRecognition.h"
 #include "capture/ImageTextRecognizer.h"
 #include "capture/Notices.h"
-#include "capture/ScreenshotManager.h"
-#include "desktop/ActiveDisplayResolver.h"
 #include "capture/AfterCaptureActions.h"
 #include "desktop/GlimmoraPreferences.h"
 #include "platform/FutureContinuation.h"
-#include "platform/SystemSound.h"
 #include "platform/UserDefaults.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QPointer>
 
 namespace {
@@ -43,17 +40,6 @@ Failure tooManyWaiting() {
 }
 
 int delaySetting(const QString &key) { return int(std::clamp<qint64>(UserDefaults::standard().integerValue(key), 0, 3600)); }
-
-// The capture sound, made on first use; none when the sound theme lacks it.
-SystemSound *captureSound() {
-  static SystemSound *sound = [] {
-    auto *made = new SystemSound(QStringLiteral("screen-capture"));
-    if (made->isValid()) return made;
-    delete made;
-    return static_cast<SystemSound *>(nullptr);
-  }();
-  return sound;
-}
 
 }  // namespace
 
@@ -82,69 +68,11 @@ std::shared_ptr<CaptureCoordinator::ToolTurn> CaptureCoordinator::takeToolTurn()
   return std::make_shared<ToolTurn>(m_capturesAtTool);
 }
 
-CaptureCoordinator::CaptureCoordinator(QObject *parent) : QObject(parent) {
-  services.activeDisplayID = [](bool preferPointer) {
-    using Preference = ActiveDisplayResolver::Preference;
-    return ActiveDisplayResolver::displayID(
-        ActiveDisplayResolver::activeScreen(preferPointer ? Preference::pointer : Preference::frontmostWindow));
-  };
-  // The countdown card is a window: the application installs it. Without it a
-  // capture goes ahead at once.
-  services.countdown = [](int, std::optional<quint32>, std::function<void(CountdownAnswer)> done) {
-    done(CountdownAnswer::proceed);
-  };
-  services.startSourceProbe = [](bool tracksPointer) -> ProbeFinish {
-    // The probe lives until it is finished, which happens once per capture.
-    auto probe = std::make_shared<CaptureSourceProbe>(tracksPointer ? CaptureSourceProbe::PointerTracking::on
-                                                                     : CaptureSourceProbe::PointerTracking::off);
-    return [probe](CaptureProbeTarget target, std::optional<quint32> displayID) {
-      switch (target) {
-      case CaptureProbeTarget::fullscreen: return probe->finish(CaptureSourceProbe::Target::fullscreen(displayID));
-      case CaptureProbeTarget::window: return probe->finish(CaptureSourceProbe::Target::window());
-      case CaptureProbeTarget::area: return probe->finish(CaptureSourceProbe::Target::area());
-      }
-      return std::optional<CaptureSource>();
-    };
-  };
-  services.recognizeText = [](const QString &path) { return ImageTextRecognizer::recognizeText(path); };
-  services.pageURL = [](const std::optional<CaptureSource> &source, QObject *context,
-                        std::function<void(const std::optional<QString> &)> done) {
-    BrowserPageProbe::pageURL(source, context, std::move(done));
-  };
-  services.playCaptureSound = [] {
-    if (SystemSound *sound = captureSound()) sound->play();
-  };
-  services.beep = [] { SystemSound::beep(); };
-  services.setClipboardText = [](const QString &text) {
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
-  };
-}
-
-void CaptureCoordinator::takeStillsFrom(ScreenshotManager &stills) {
-  auto toPath = [](FileCompletion done) {
-    return [done = std::move(done)](const StillCaptureOutcome &file) {
-      if (!file) return done(file.error());
-      done(file.value() ? std::optional<QString>(file.value()->toLocalFile()) : std::nullopt);
-    };
-  };
-  auto shadow = [](bool include) {
-    return include ? ScreenshotManager::Shadow::include : ScreenshotManager::Shadow::omit;
-  };
-  services.captureFullscreen = [toPath, &stills](std::optional<quint32> displayID, FileCompletion done) {
-    stills.captureFullscreen(displayID, toPath(std::move(done)));
-  };
-  services.captureWindow = [toPath, shadow, &stills](bool includeShadow, int delay, FileCompletion done) {
-    stills.captureWindow(shadow(includeShadow), delay, toPath(std::move(done)));
-  };
-  services.captureArea = [toPath, shadow, &stills](bool includeShadow, int delay, FileCompletion done) {
-    stills.captureArea(shadow(includeShadow), delay, toPath(std::move(done)));
-  };
-  services.captureTextArea = [toPath, &stills](int delay, FileCompletion done) {
-    stills.captureTextArea(delay, toPath(std::move(done)));
-  };
-}
+CaptureCoordinator::CaptureCoordinator(CaptureDesktop &desktop, CaptureStillTool &tool,
+                                       CaptureTextRecognition &recognition, CaptureHistory &history,
+                                       CaptureFeedback &feedback, CaptureShelfHandOff &shelf, QObject *parent)
+    : QObject(parent), m_desktop(desktop), m_tool(tool), m_recognition(recognition), m_history(history),
+      m_feedback(feedback), m_shelf(shelf) {}
 
 void CaptureCoordinator::setOnShowPreview(PreviewHandler handler) {
   m_onShowPreview = std::move(handler);
@@ -165,7 +93,7 @@ void CaptureCoordinator::captureText() {
 }
 
 void CaptureCoordinator::playSound() {
-  if (GlimmoraPreferences::playSounds() && services.playCaptureSound) services.playCaptureSound();
+  if (GlimmoraPreferences::playSounds()) m_feedback.playCaptureSound();
 }
 
 void CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32> displayID,
@@ -173,7 +101,7 @@ void CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32> displa
                                  const std::function<void(StillCaptureOutcome)> &done) {
   const bool presents = bool(m_onShowPreview);
   Result<QUrl> stored = presents ? m_onShowPreview(file, displayID, source)
-                                 : services.importScreenshot(file, source, std::nullopt);
+                                 : m_history.importScreenshot(file, source, std::nullopt);
   if (!stored) stored = notSaved(stored.error());
   // The file is in the history: the caller hears now, the shelf and the notices follow.
   QPointer<CaptureCoordinator> self(this);
@@ -184,10 +112,9 @@ void CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32> displa
     return;
   }
   if (!presents) {
-    services.addToShelf(stored.value());
-    if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot) &&
-        services.showShelf)
-      services.showShelf(displayID);
+    m_shelf.addToShelf(stored.value());
+    if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot))
+      m_shelf.showShelf(displayID);
   }
   Notices::captured();
 }
@@ -199,18 +126,18 @@ Failure CaptureCoordinator::announceUnsaved(const Failure &failure, std::optiona
 }
 
 void CaptureCoordinator::performCaptureFullscreen(std::function<void(StillCaptureOutcome)> done) {
-  const std::optional<quint32> displayID = services.activeDisplayID(false);
-  if (services.placeShelf) services.placeShelf(displayID ? displayID : services.activeDisplayID(false));
+  const std::optional<quint32> displayID = m_desktop.activeDisplayID(false);
+  m_shelf.placeShelf(displayID ? displayID : m_desktop.activeDisplayID(false));
   QPointer<CaptureCoordinator> self(this);
-  services.countdown(delaySetting(QStringLiteral("captureDelaySeconds")), displayID,
+  m_desktop.countdown(delaySetting(QStringLiteral("captureDelaySeconds")), displayID,
                      [self, displayID, done](CountdownAnswer answer) {
     if (answer == CountdownAnswer::busy) return done(countdownRunning());
     if (!self || answer != CountdownAnswer::proceed) return done(std::optional<QUrl>());
     const std::shared_ptr<ToolTurn> turn = self->takeToolTurn();
     if (!turn) return done(tooManyWaiting());
     const std::optional<CaptureSource> source =
-        self->services.startSourceProbe(false)(CaptureProbeTarget::fullscreen, displayID);
-    self->services.captureFullscreen(displayID, [self, displayID, source, done, turn](const CaptureToolOutcome &tool) {
+        self->m_desktop.startSourceProbe(false)(CaptureProbeTarget::fullscreen, displayID);
+    self->m_tool.captureFullscreen(displayID, [self, displayID, source, done, turn](const CaptureToolOutcome &tool) {
       turn->release();
       if (!tool) return done(tool.error());
       if (!self || !tool.value()) return done(std::optional<QUrl>());
@@ -224,7 +151,7 @@ void CaptureCoordinator::captureInteractively(bool window, std::function<void(St
   // Refused before the probe: each probe watches the pointer on a connection of its own.
   const std::shared_ptr<ToolTurn> turn = takeToolTurn();
   if (!turn) return done(tooManyWaiting());
-  const ProbeFinish finishProbe = services.startSourceProbe(true);
+  const ProbeFinish finishProbe = m_desktop.startSourceProbe(true);
   const bool shadow = UserDefaults::standard().boolValue(GlimmoraPreferenceKeys::kCaptureWindowShadow);
   const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
   QPointer<CaptureCoordinator> self(this);
@@ -234,14 +161,14 @@ void CaptureCoordinator::captureInteractively(bool window, std::function<void(St
         finishProbe(window ? CaptureProbeTarget::window : CaptureProbeTarget::area, std::nullopt);
     if (!tool) return done(tool.error());
     if (!self || !tool.value()) return done(std::optional<QUrl>());
-    const std::optional<quint32> displayID = self->services.activeDisplayID(true);
+    const std::optional<quint32> displayID = self->m_desktop.activeDisplayID(true);
     self->playSound();
     self->handOff(QUrl::fromLocalFile(*tool.value()), displayID, source, done);
   };
   if (window)
-    services.captureWindow(shadow, delay, finished);
+    m_tool.captureWindow(shadow, delay, finished);
   else
-    services.captureArea(shadow, delay, finished);
+    m_tool.captureArea(shadow, delay, finished);
 }
 
 void CaptureCoordinator::performCaptureWindow(std::function<void(StillCaptureOutcome)> done) {
@@ -255,34 +182,33 @@ void CaptureCoordinator::performCaptureArea(std::function<void(StillCaptureOutco
 void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcome)> done) {
   const std::shared_ptr<ToolTurn> turn = takeToolTurn();
   if (!turn) return done(CaptureTextOutcome::failedWith(tooManyWaiting()));
-  const ProbeFinish finishProbe = services.startSourceProbe(true);
+  const ProbeFinish finishProbe = m_desktop.startSourceProbe(true);
   const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
   QPointer<CaptureCoordinator> self(this);
-  services.captureTextArea(delay, [self, finishProbe, done, turn](const CaptureToolOutcome &tool) {
+  m_tool.captureTextArea(delay, [self, finishProbe, done, turn](const CaptureToolOutcome &tool) {
     turn->release();
     const std::optional<QString> path = tool ? tool.value() : std::nullopt;
     // Recognition starts first: the source and the display are asked while it runs.
-    const QFuture<QString> recognized = self && path ? self->services.recognizeText(*path) : QFuture<QString>();
+    const QFuture<QString> recognized = self && path ? self->m_recognition.recognizeText(*path) : QFuture<QString>();
     const std::optional<CaptureSource> source = finishProbe(CaptureProbeTarget::area, std::nullopt);
     if (!tool) return done(CaptureTextOutcome::failedWith(tool.error()));
     if (!self || !path) return done(CaptureTextOutcome{});
-    const std::optional<quint32> displayID = self->services.activeDisplayID(true);
+    const std::optional<quint32> displayID = self->m_desktop.activeDisplayID(true);
     const QString file = *path;
     FutureContinuation::whenReady(recognized, self.data(), [self, file, source, displayID, done](const QString &text) {
-      Services &services = self->services;
       if (text.trimmed().isEmpty()) {
         CaptureTextFeedbackPresenter::showNoTextFound(displayID);
-        if (GlimmoraPreferences::playSounds() && services.beep) services.beep();
+        if (GlimmoraPreferences::playSounds()) self->m_feedback.beep();
         QFile::remove(file);
         return done(CaptureTextOutcome{CaptureTextOutcome::Kind::noTextFound, {}});
       }
-      services.setClipboardText(text);
+      self->m_feedback.setClipboardText(text);
       // The text is on the clipboard whatever happens to the history entry;
       // an import that fails is the store's to report.
       if (GlimmoraPreferences::savesCapturedTexts()) {
-        if (const Result<QUrl> stored = services.importScreenshot(QUrl::fromLocalFile(file), source, text)) {
-          services.pageURL(source, self.data(), [self, url = stored.value()](const std::optional<QString> &page) {
-            if (self && page) self->services.setPageURL(url, *page);
+        if (const Result<QUrl> stored = self->m_history.importScreenshot(QUrl::fromLocalFile(file), source, text)) {
+          self->m_history.pageURL(source, self.data(), [self, url = stored.value()](const std::optional<QString> &page) {
+            if (self && page) self->m_history.setPageURL(url, *page);
           });
         }
       }
@@ -290,33 +216,6 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
       self->playSound();
       QFile::remove(file);
       done(CaptureTextOutcome::copied(text));
-    });
-  });
-}
-
-void CaptureCoordinator::startRecordingAfterCountdown(std::optional<quint32> countdownDisplay,
-                                                      std::function<void()> start) {
-  QPointer<CaptureCoordinator> self(this);
-  services.countdown(delaySetting(GlimmoraPreferenceKeys::kRecordingStartDelaySeconds), countdownDisplay,
-                     [self, start = std::move(start)](CountdownAnswer answer) {
-                       if (self && answer == CountdownAnswer::proceed) start();
-                     });
-}
-
-void CaptureCoordinator::recordFullscreen(quint32 displayID) {
-  startRecordingAfterCountdown(displayID, [this, displayID] { services.beginFullscreenRecording(displayID); });
-}
-
-void CaptureCoordinator::recordWindow(quint32 windowID) {
-  startRecordingAfterCountdown(services.activeDisplayID(true), [this, windowID] { services.beginWindowRecording(windowID); });
-}
-
-void CaptureCoordinator::recordArea(quint32 displayID) {
-  QPointer<CaptureCoordinator> self(this);
-  services.selectRecordingArea(displayID, [self, displayID](std::optional<QRectF> rect) {
-    if (!self || !rect) return;
-    self->startRecordingAfterCountdown(displayID, [coordinator = self.data(), displayID, area = *rect] {
-      coordinator->services.beginAreaRecording(displayID, area);
     });
   });
 }

@@ -1,19 +1,23 @@
 #pragma once
 
+#include "capture/CaptureDesktop.h"
 #include "capture/CaptureFailureKind.h"
 #include "capture/CaptureSource.h"
+#include "capture/CaptureStillTool.h"
 #include "platform/Result.h"
 
 #include <QFuture>
 #include <QObject>
-#include <QRectF>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class ScreenshotManager;
+class CaptureFeedback;
+class CaptureHistory;
+class CaptureShelfHandOff;
+class CaptureTextRecognition;
 
 // The result of a text capture.
 struct CaptureTextOutcome {
@@ -27,65 +31,18 @@ struct CaptureTextOutcome {
   bool operator==(const CaptureTextOutcome &) const = default;
 };
 
-// How a countdown request ends.
-enum class CountdownAnswer {
-  proceed,
-  cancelled,  // the user ended it
-  busy,       // another countdown is on screen: this one never started
-};
-
-// What a source probe is finished with.
-enum class CaptureProbeTarget { fullscreen, window, area };
-
-// The one entry for still captures (full screen, window, area, text) and for
-// the start of screen recordings. Every road runs on the GUI thread and waits
-// for its slow steps (countdown, the capture tool, text recognition) without
-// blocking it.
+// The one entry for still captures (full screen, window, area, text). Every
+// road runs on the GUI thread and waits for its slow steps (countdown, the
+// capture tool, text recognition) without blocking it. Recordings start in
+// the recording layer, which this one never calls.
 class CaptureCoordinator final : public QObject {
   Q_OBJECT
 public:
   // Stores a finished still capture; the stored file, or why it could not be stored.
   using PreviewHandler = std::function<Result<QUrl>(const QUrl &file, std::optional<quint32> displayID,
                                                     const std::optional<CaptureSource> &source)>;
-  using FileCompletion = std::function<void(const CaptureToolOutcome &)>;
-  using ProbeFinish = std::function<std::optional<CaptureSource>(CaptureProbeTarget, std::optional<quint32> displayID)>;
-
-  // The services a road uses. The defaults reach the desktop directly; the
-  // shelf and recorder entries are installed by the application, which owns
-  // them; tests install their own.
-  struct Services {
-    std::function<std::optional<quint32>(bool preferPointer)> activeDisplayID;
-    std::function<void(int seconds, std::optional<quint32> displayID, std::function<void(CountdownAnswer)>)> countdown;
-    // Starts a source probe (with pointer tracking or not); the result finishes it once.
-    std::function<ProbeFinish(bool tracksPointer)> startSourceProbe;
-    std::function<void(std::optional<quint32> displayID, FileCompletion)> captureFullscreen;
-    std::function<void(bool includeShadow, int delaySeconds, FileCompletion)> captureWindow;
-    std::function<void(bool includeShadow, int delaySeconds, FileCompletion)> captureArea;
-    // An area whose text is read: the selection says so.
-    std::function<void(int delaySeconds, FileCompletion)> captureTextArea;
-    std::function<QFuture<QString>(const QString &path)> recognizeText;
-    std::function<Result<QUrl>(const QUrl &, const std::optional<CaptureSource> &, const std::optional<QString> &)>
-        importScreenshot;
-    std::function<void(const QUrl &stored, const QString &pageURL)> setPageURL;
-    std::function<void(const std::optional<CaptureSource> &, QObject *context,
-                       std::function<void(const std::optional<QString> &)>)>
-        pageURL;
-    std::function<void()> playCaptureSound;
-    std::function<void()> beep;
-    std::function<void(const QString &)> setClipboardText;
-    // The shelf: placement before a full-screen capture and the fallback hand-off.
-    std::function<void(std::optional<quint32> displayID)> placeShelf;
-    std::function<void(const QUrl &)> addToShelf;
-    std::function<void(std::optional<quint32> displayID)> showShelf;
-    // The recorder and its bar sit above this layer; the application installs these.
-    // A recording starts on a whole display, on one window, or on an area of a
-    // display (root pixels, y growing downward).
-    std::function<void(quint32 displayID)> beginFullscreenRecording;
-    std::function<void(quint32 windowID)> beginWindowRecording;
-    std::function<void(quint32 displayID, const QRectF &area)> beginAreaRecording;
-    std::function<void(quint32 displayID, std::function<void(std::optional<QRectF>)>)> selectRecordingArea;
-    std::function<void()> toggleRecordingBar;
-  };
+  using FileCompletion = CaptureFileCompletion;
+  using ProbeFinish = CaptureProbeFinish;
 
   // How many captures may wait for the screen-capture tool behind the one it
   // takes now; one more is refused at once (CaptureFailureKind::tooManyWaiting).
@@ -95,11 +52,10 @@ public:
   // X server for its pointer probe, of the few hundred the server takes.
   static constexpr int kMaxWaitingCaptures = 16;
 
-  explicit CaptureCoordinator(QObject *parent = nullptr);
-
-  Services services;
-  // The still captures run through `stills`, which outlives their use here.
-  void takeStillsFrom(ScreenshotManager &stills);
+  // Every collaborator outlives the coordinator.
+  CaptureCoordinator(CaptureDesktop &desktop, CaptureStillTool &tool, CaptureTextRecognition &recognition,
+                     CaptureHistory &history, CaptureFeedback &feedback, CaptureShelfHandOff &shelf,
+                     QObject *parent = nullptr);
 
   void setOnShowPreview(PreviewHandler handler);
   [[nodiscard]] const PreviewHandler &onShowPreview() const { return m_onShowPreview; }
@@ -122,11 +78,6 @@ public:
   void performCaptureArea(std::function<void(StillCaptureOutcome)> done);
   void performCaptureText(std::function<void(CaptureTextOutcome)> done);
 
-  // Recording starts: the start countdown, then the recording manager.
-  void recordFullscreen(quint32 displayID);
-  void recordWindow(quint32 windowID);
-  void recordArea(quint32 displayID);
-
 Q_SIGNALS:
   void onShowPreviewChanged();
 
@@ -142,7 +93,13 @@ private:
   // Tells the user that a capture was taken but not stored.
   Failure announceUnsaved(const Failure &failure, std::optional<quint32> displayID);
   void playSound();
-  void startRecordingAfterCountdown(std::optional<quint32> countdownDisplay, std::function<void()> start);
+
+  CaptureDesktop &m_desktop;
+  CaptureStillTool &m_tool;
+  CaptureTextRecognition &m_recognition;
+  CaptureHistory &m_history;
+  CaptureFeedback &m_feedback;
+  CaptureShelfHandOff &m_shelf;
 
   PreviewHandler m_onShowPreview;
   // Captures between the start of their tool step and the end of its run.

@@ -3,7 +3,6 @@
 #include "capture/CaptureCoordinator.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 namespace {
 
@@ -56,9 +55,6 @@ void perform(CaptureHotkeyAction action, CaptureCoordinator &coordinator) {
     coordinator.captureArea();
     return;
   case CaptureHotkeyAction::screenRecording:
-    QTimer::singleShot(0, &coordinator, [&coordinator] {
-      coordinator.services.toggleRecordingBar();
-    });
     return;
   case CaptureHotkeyAction::textCapture:
     coordinator.captureText();

@@ -31,7 +31,7 @@ inline constexpr auto kAllCaptureHotkeyActions = enumCases<CaptureHotkeyAction>(
 // 1 to 5 give the actions in order; every other identifier gives nothing.
 [[nodiscard]] std::optional<CaptureHotkeyAction> captureHotkeyActionFromHotKeyID(quint32 id);
 
-// Runs the action and returns at once: a capture entry of the coordinator, or,
-// for the recording action, a toggle of the recording bar on the next turn of
-// the event loop.
+// Runs a capture action and returns at once through the coordinator's capture
+// entries. The recording action is no capture road: the application binds it
+// to the recording bar, and here it does nothing.
 void perform(CaptureHotkeyAction action, CaptureCoordinator &coordinator);

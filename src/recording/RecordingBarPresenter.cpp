@@ -3,16 +3,22 @@
 #include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
+#include "recording/RecordingDesktop.h"
 #include "recording/RecordingLog.h"
 #include "recording/RecordingSourceCatalog.h"
+#include "recording/RecordingStartCountdown.h"
+#include "recording/RecordingTargeting.h"
 #include "recording/ScreenRecordingCaptureOptions.h"
 #include "recording/ScreenRecordingManager.h"
 
 #include <QTimer>
 
 RecordingBarPresenter::RecordingBarPresenter(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog,
-                                             CameraRecordingManager &camera, QObject *parent)
-    : QObject(parent), m_recorder(recorder), m_catalog(catalog), m_camera(camera) {}
+                                             CameraRecordingManager &camera, RecordingDesktop &desktop,
+                                             RecordingStartCountdown &countdown, RecordingTargeting &targeting,
+                                             QObject *parent)
+    : QObject(parent), m_recorder(recorder), m_catalog(catalog), m_camera(camera), m_desktop(desktop),
+      m_countdown(countdown), m_targeting(targeting) {}
 
 void RecordingBarPresenter::toggle() {
   ScreenRecordingManager &manager = m_recorder;
@@ -40,7 +46,7 @@ void RecordingBarPresenter::showPicker() {
   }
   m_catalog.refresh();
   setMode(Mode::picker, false);
-  const std::optional<quint32> displayID = services.activeDisplayID ? services.activeDisplayID() : std::nullopt;
+  const std::optional<quint32> displayID = m_desktop.frontDisplayID();
   panel.place(displayID);
   if (panel.present) panel.present();
   warmCameraPreviewIfEnabled(displayID);
@@ -51,7 +57,7 @@ void RecordingBarPresenter::showPicker() {
 
 void RecordingBarPresenter::showRecording(std::optional<quint32> displayID) {
   if (!panel.place) return;
-  if (services.cancelTargeting) services.cancelTargeting();
+  m_targeting.cancelTargeting();
   const std::optional<QRectF> recorded = m_recorder.recordedArea();
   // X11 cannot leave the bar out of the recording: it must stand elsewhere.
   if (recorded && panel.placeOutside) {
@@ -75,8 +81,8 @@ void RecordingBarPresenter::showRecording(std::optional<quint32> displayID) {
 
 void RecordingBarPresenter::hide() {
   m_hasGivenWay = false;
-  if (m_mode == Mode::picker && services.cancelCountdown) services.cancelCountdown();
-  if (services.cancelTargeting) services.cancelTargeting();
+  if (m_mode == Mode::picker) m_countdown.cancel();
+  m_targeting.cancelTargeting();
   if (panel.orderOut) panel.orderOut();
   setMode(Mode::picker, false);
   setTeleprompterOpen(false, false);
@@ -93,8 +99,8 @@ void RecordingBarPresenter::cancelOperation() {
   if (m_mode == Mode::recording) return;
   if (m_isTeleprompterOpen) {
     closeTeleprompter();
-  } else if (services.isTargeting && services.isTargeting()) {
-    if (services.cancelTargeting) services.cancelTargeting();
+  } else if (m_targeting.isTargeting()) {
+    m_targeting.cancelTargeting();
   } else {
     hide();
     m_camera.stopPreview();

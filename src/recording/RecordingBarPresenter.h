@@ -8,13 +8,15 @@
 #include <optional>
 
 class CameraRecordingManager;
+class RecordingDesktop;
 class RecordingSourceCatalog;
+class RecordingStartCountdown;
+class RecordingTargeting;
 class ScreenRecordingManager;
 
 // The floating recording bar: the picker before a recording, the session row
 // while one runs. The presenter holds the mode; the window is installed by
-// the interface through `panel`, and the neighbours above this layer through
-// `services`.
+// the interface through `panel`; its neighbours come through the constructor.
 class RecordingBarPresenter final : public QObject {
   Q_OBJECT
 public:
@@ -33,20 +35,15 @@ public:
     // (root pixels) on any screen; false when no screen has room for it.
     std::function<bool(const QRectF &recordedArea)> placeOutside;
   };
-  struct Services {
-    std::function<std::optional<quint32>()> activeDisplayID;
-    std::function<void()> cancelCountdown;
-    std::function<bool()> isTargeting;
-    std::function<void()> cancelTargeting;
-  };
-
-  // The bar steers the recording of `recorder`, lists the sources of `catalog`
-  // and warms the preview of `camera`.
+  // The bar steers the recording of `recorder`, lists the sources of `catalog`,
+  // warms the preview of `camera`, shows the picker on the desktop's front
+  // display and ends the start countdown and the pointing at a source when it
+  // goes. Every one outlives the presenter.
   RecordingBarPresenter(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog, CameraRecordingManager &camera,
+                        RecordingDesktop &desktop, RecordingStartCountdown &countdown, RecordingTargeting &targeting,
                         QObject *parent = nullptr);
 
   Panel panel;
-  Services services;
 
   [[nodiscard]] Mode mode() const { return m_mode; }
   [[nodiscard]] bool isTeleprompterOpen() const { return m_isTeleprompterOpen; }
@@ -88,6 +85,9 @@ private:
   ScreenRecordingManager &m_recorder;
   RecordingSourceCatalog &m_catalog;
   CameraRecordingManager &m_camera;
+  RecordingDesktop &m_desktop;
+  RecordingStartCountdown &m_countdown;
+  RecordingTargeting &m_targeting;
   Mode m_mode = Mode::picker;
   bool m_isTeleprompterOpen = false;
   bool m_hasGivenWay = false;

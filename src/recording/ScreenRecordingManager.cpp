@@ -2,15 +2,18 @@
 
 #include "media/MediaBackend.h"
 #include "platform/AtomicFile.h"
-#include "platform/Displays.h"
 #include "platform/FutureContinuation.h"
 #include "platform/MonotonicClock.h"
 #include "platform/SleepInhibitor.h"
 #include "platform/SpaceReserve.h"
 #include "platform/WindowList.h"
 #include "recording/CameraRecordingManager.h"
+#include "recording/RecordingDesktop.h"
 #include "recording/RecordingInputJournal.h"
 #include "recording/RecordingLog.h"
+#include "recording/RecordingShelfPlacement.h"
+#include "recording/RecordingSourceNaming.h"
+#include "recording/RecordingTeleprompter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,12 +32,6 @@ namespace {
 QString managerTr(const char *text) { return QCoreApplication::translate("ScreenRecordingManager", text); }
 
 constexpr int kElapsedTimerIntervalMs = 250;
-
-std::optional<quint32> primaryDisplayID() {
-  const QList<DisplayInfo> displays = Displays::list();
-  if (displays.isEmpty()) return std::nullopt;
-  return displays.first().id;
-}
 
 constexpr double kShortestUsableRecording = 0.1;
 
@@ -69,8 +66,11 @@ QString keptFootageText(double seconds) {
 
 }  // namespace
 
-ScreenRecordingManager::ScreenRecordingManager(CameraRecordingManager &camera, QObject *parent)
-    : QObject(parent), m_camera(camera), m_devices(std::make_unique<QThreadPool>()) {
+ScreenRecordingManager::ScreenRecordingManager(CameraRecordingManager &camera, RecordingDesktop &desktop,
+                                               RecordingShelfPlacement &shelf, RecordingSourceNaming &naming,
+                                               RecordingTeleprompter &teleprompter, QObject *parent)
+    : QObject(parent), m_camera(camera), m_desktop(desktop), m_shelf(shelf), m_naming(naming),
+      m_teleprompter(teleprompter), m_devices(std::make_unique<QThreadPool>()) {
   m_devices->setMaxThreadCount(1);
   m_timer.setInterval(kElapsedTimerIntervalMs);
   connect(&m_timer, &QTimer::timeout, this, [this] { updateElapsedTime(); });
@@ -127,23 +127,21 @@ void ScreenRecordingManager::startRecording(const ScreenRecordingSource &source)
   // An X11 desktop asks no permission to read the screen.
   std::optional<quint32> displayID;
   if (source.kind == ScreenRecordingSource::Kind::window) {
-    displayID = services.activeDisplayID ? services.activeDisplayID() : std::nullopt;
-    if (!displayID) displayID = services.mainDisplayID ? services.mainDisplayID() : primaryDisplayID();
+    displayID = m_desktop.pointerDisplayID();
+    if (!displayID) displayID = m_desktop.mainDisplayID();
   } else {
     displayID = source.displayID;
   }
-  m_recordedArea = ScreenRecordingCaptureTarget::recordedArea(
-      source, services.desktop ? services.desktop() : ScreenRecordingCaptureTarget::Desktop::current());
+  m_recordedArea = ScreenRecordingCaptureTarget::recordedArea(source, m_desktop.desktop());
   setState(ScreenRecordingState::starting);
   setErrorMessage(std::nullopt);
   m_displayID = displayID;
   m_currentSource = source;
   m_finishAction = ScreenRecordingFinishAction::preview;
   m_isStopping = false;
-  if (services.placeShelf) services.placeShelf(displayID);
-  services.showRecordingBar(displayID);
-  if (source.kind == ScreenRecordingSource::Kind::area && services.showAreaOutline)
-    services.showAreaOutline(source.displayID, source.rect);
+  m_shelf.placeShelf(displayID);
+  Q_EMIT displayChosen(displayID);
+  if (source.kind == ScreenRecordingSource::Kind::area) Q_EMIT areaChosen(source.displayID, source.rect);
   const quint64 generation = ++m_startGeneration;
   QPointer<ScreenRecordingManager> self(this);
   QTimer::singleShot(0, this, [self, generation, displayID, source] {
@@ -195,15 +193,14 @@ void ScreenRecordingManager::startWithDevices(quint64 generation, std::optional<
 void ScreenRecordingManager::startWithOptions(quint64 generation, std::optional<quint32> displayID,
                                               ScreenRecordingSource source, ScreenRecordingCaptureOptions options) {
   if (generation != m_startGeneration || m_state != ScreenRecordingState::starting || m_isStopping) return;
-  if (services.beginTeleprompterSession) services.beginTeleprompterSession(displayID, options.microphoneDeviceID.has_value());
+  m_teleprompter.beginSession(displayID, options.microphoneDeviceID.has_value());
 
   auto created = RecordingSessionStore::createSession();
   if (!created) return finishFailedStart(created.errorMessage());
   const RecordingSession session = created.value();
   m_session = session;
 
-  const ScreenRecordingCaptureTarget::Desktop desktop =
-      services.desktop ? services.desktop() : ScreenRecordingCaptureTarget::Desktop::current();
+  const ScreenRecordingCaptureTarget::Desktop desktop = m_desktop.desktop();
   if (!isStarting(session)) return;
   auto target = ScreenRecordingCaptureTarget::make(source, desktop, options);
   if (!target) return finishFailedStart(target.errorMessage());
@@ -256,9 +253,9 @@ void ScreenRecordingManager::wireCallbacks() {
     m_pointerActivityRecorder.recordFrameGeometry(frame);
     m_writer.writeVideoFrame(frame);
   };
-  m_capture.onAudioSample = [this, ingest = services.ingestMicrophone](const float *samples, int frames, int channels,
-                                                                     double uptime, ScreenRecordingAudioKind kind) {
-    if (kind == ScreenRecordingAudioKind::microphone && ingest) ingest(samples, frames, uptime);
+  m_capture.onAudioSample = [this](const float *samples, int frames, int channels, double uptime,
+                                   ScreenRecordingAudioKind kind) {
+    if (kind == ScreenRecordingAudioKind::microphone) m_teleprompter.ingestMicrophone(samples, frames, uptime);
     m_writer.writeAudioSample(samples, frames, channels, uptime, kind);
   };
   QPointer<ScreenRecordingManager> self(this);
@@ -289,8 +286,8 @@ void ScreenRecordingManager::finishStart(quint64 generation, ScreenRecordingSour
   if (source.kind == ScreenRecordingSource::Kind::window) {
     for (const WindowList::Window &window : WindowList::onScreenWindows())
       if (window.id == source.windowID) named = ScreenRecordingSource::windowSource(window);
-  } else if (services.captureSource) {
-    named = services.captureSource(source);
+  } else {
+    named = m_naming.captureSource(source);
   }
   m_pointerActivityRecorder.start(target.inputMapping, target.tracksDynamicGeometry);
   m_keystrokeRecorder.start();
@@ -357,7 +354,7 @@ void ScreenRecordingManager::pauseRecording() {
   m_pointerActivityRecorder.pause(now);
   m_keystrokeRecorder.pause(now);
   m_camera.pause();
-  if (services.setSpeechPaused) services.setSpeechPaused(true);
+  m_teleprompter.setSpeechPaused(true);
   m_pausedAt = now;
   setState(ScreenRecordingState::paused);
   updateElapsedTime();
@@ -372,7 +369,7 @@ void ScreenRecordingManager::resumeRecording() {
   m_pointerActivityRecorder.resume(now);
   m_keystrokeRecorder.resume(now);
   m_camera.resume();
-  if (services.setSpeechPaused) services.setSpeechPaused(false);
+  m_teleprompter.setSpeechPaused(false);
   setState(ScreenRecordingState::recording);
   updateElapsedTime();
 }
@@ -388,13 +385,7 @@ RecordingAlert ScreenRecordingManager::recordingResultAlert(const QString &messa
   return {RecordingAlert::Style::critical, managerTr("The recording could not be saved"), message, {managerTr("OK")}};
 }
 
-void ScreenRecordingManager::hideRecordingBar() {
-  services.hideRecordingBar();
-}
-
-void ScreenRecordingManager::removeAreaOutline() {
-  if (services.removeAreaOutline) services.removeAreaOutline();
-}
+void ScreenRecordingManager::closeRecording() { Q_EMIT recordingClosed(); }
 
 void ScreenRecordingManager::answerTermination(const std::optional<RecordingSession> &session) {
   if (auto completion = std::exchange(terminationCompletion, {})) completion(session);
@@ -414,8 +405,7 @@ void ScreenRecordingManager::restartRecording() {
 
 void ScreenRecordingManager::deleteRecording() {
   if (m_state == ScreenRecordingState::idle) {
-    hideRecordingBar();
-    removeAreaOutline();
+    closeRecording();
     return;
   }
   m_finishAction = ScreenRecordingFinishAction::discard;
@@ -497,8 +487,7 @@ void ScreenRecordingManager::finishFailedStart(const QString &description) {
       if (self->m_session) RecordingSessionStore::deleteSession(*self->m_session);
       self->cleanupAfterRecording();
       self->setErrorMessage(managerTr("Failed to start screen recording: ") + description);
-      self->hideRecordingBar();
-      self->removeAreaOutline();
+      self->closeRecording();
       // A quit that came while this start was undone is answered here: no
       // other stop runs to answer it. The quit shows no alert.
       if (self->terminationCompletion) {
@@ -599,14 +588,12 @@ void ScreenRecordingManager::finishSession(const ScreenRecordingWriterResult &re
     // The user threw this recording away: that it held nothing worth keeping is no failure.
     if (action == ScreenRecordingFinishAction::discard || action == ScreenRecordingFinishAction::restart) {
       if (action == ScreenRecordingFinishAction::restart && source) return startRecording(*source);
-      hideRecordingBar();
-      removeAreaOutline();
+      closeRecording();
       return;
     }
     setErrorMessage(result.error ? managerTr("Recording failed: ") + result.error->message
                                  : managerTr("Failed to finish recording."));
-    hideRecordingBar();
-    removeAreaOutline();
+    closeRecording();
     if (action == ScreenRecordingFinishAction::terminate)
       answerTermination(std::nullopt);
     else
@@ -628,21 +615,18 @@ void ScreenRecordingManager::finishSession(const ScreenRecordingWriterResult &re
   switch (action) {
     case ScreenRecordingFinishAction::discard:
       RecordingSessionStore::trashSession(*session);
-      hideRecordingBar();
-      removeAreaOutline();
+      closeRecording();
       break;
     case ScreenRecordingFinishAction::restart:
       RecordingSessionStore::trashSession(*session);
       if (source) startRecording(*source);
       break;
     case ScreenRecordingFinishAction::terminate:
-      hideRecordingBar();
-      removeAreaOutline();
+      closeRecording();
       answerTermination(session);
       break;
     case ScreenRecordingFinishAction::preview:
-      hideRecordingBar();
-      removeAreaOutline();
+      closeRecording();
       if (m_errorMessage) RecordingAlert::run(recordingResultAlert(*m_errorMessage, true));
       if (m_onFinishRecording) m_onFinishRecording(*session, displayID);
       break;
@@ -658,7 +642,7 @@ void ScreenRecordingManager::cleanupAfterRecording() {
   m_writer.setOnFailure({});
   m_pointerActivityRecorder.stop();
   m_keystrokeRecorder.stop();
-  if (services.endTeleprompterSession) services.endTeleprompterSession();
+  m_teleprompter.endSession();
   endActivity();
   m_session.reset();
   m_displayID.reset();

@@ -9,6 +9,7 @@
 #include "recording/ScreenRecordingCaptureOptions.h"
 #include "recording/ScreenRecordingCaptureTarget.h"
 #include "recording/ScreenRecordingSource.h"
+#include "recording/ScreenRecordingStart.h"
 #include "recording/ScreenRecordingWriter.h"
 
 #include <QDateTime>
@@ -23,52 +24,29 @@
 struct CameraRecordingResult;
 class CameraRecordingManager;
 class QThreadPool;
+class RecordingDesktop;
 class RecordingInputJournal;
+class RecordingShelfPlacement;
+class RecordingSourceNaming;
+class RecordingTeleprompter;
 class SleepInhibitor;
 
 enum class ScreenRecordingState { idle, starting, recording, paused, finishing };
 enum class ScreenRecordingFinishAction { preview, discard, restart, terminate };
 
-// What the manager asks of the layers above it; the application installs
-// every member at launch. Only `mainDisplayID` and `desktop` may stay empty:
-// the primary display and the running desktop are used then.
-struct ScreenRecordingServices {
-  // The display a window recording is tied to: the one under the pointer, else the frontmost window's.
-  std::function<std::optional<quint32>()> activeDisplayID;
-  std::function<std::optional<quint32>()> mainDisplayID;
-  // Moves the capture shelf to the recording's display.
-  std::function<void(std::optional<quint32> displayID)> placeShelf;
-  std::function<void(std::optional<quint32> displayID)> showRecordingBar;
-  std::function<void()> hideRecordingBar;
-  std::function<void(quint32 displayID, const QRectF &area)> showAreaOutline;
-  std::function<void()> removeAreaOutline;
-  // Names what a display or area recording shows (a window recording names itself).
-  std::function<std::optional<CaptureManifest::Source>(const ScreenRecordingSource &source)> captureSource;
-  // The teleprompter of the recording: begun with the display and whether a
-  // microphone is recorded, paused and resumed with it, fed the microphone
-  // (on the audio thread) and ended at the clean-up.
-  std::function<void(std::optional<quint32> displayID, bool microphoneActive)> beginTeleprompterSession;
-  std::function<void(bool paused)> setSpeechPaused;
-  std::function<void(const float *samples, int frameCount, double uptime)> ingestMicrophone;
-  std::function<void()> endTeleprompterSession;
-  // What the screen shows and how windows are found; the system's by default.
-  std::function<ScreenRecordingCaptureTarget::Desktop()> desktop;
-};
-
 // The one screen recording at a time: from the request to record a display,
 // a window or an area to the moment its project folder is handed over.
 // GUI thread only; samples are handled on the capture's threads.
-class ScreenRecordingManager final : public QObject {
+class ScreenRecordingManager final : public QObject, public ScreenRecordingStart {
   Q_OBJECT
 public:
   using FinishHandler = std::function<void(const RecordingSession &, std::optional<quint32> displayID)>;
   using TerminationCompletion = std::function<void(const std::optional<RecordingSession> &)>;
 
-  // Records the camera movie with `camera`, which outlives the manager.
-  explicit ScreenRecordingManager(CameraRecordingManager &camera, QObject *parent = nullptr);
+  // Records the camera movie with `camera`; every collaborator outlives the manager.
+  ScreenRecordingManager(CameraRecordingManager &camera, RecordingDesktop &desktop, RecordingShelfPlacement &shelf,
+                         RecordingSourceNaming &naming, RecordingTeleprompter &teleprompter, QObject *parent = nullptr);
   ~ScreenRecordingManager() override;
-
-  ScreenRecordingServices services;
 
   [[nodiscard]] ScreenRecordingState state() const { return m_state; }
   [[nodiscard]] double elapsedTime() const { return m_elapsedTime; }
@@ -91,7 +69,7 @@ public:
   // the bar asks as it shows its picker.
   void prepareMediaModule();
   // Accepts a start when idle; the rest runs after this returns.
-  void startRecording(const ScreenRecordingSource &source);
+  void startRecording(const ScreenRecordingSource &source) override;
   void pauseRecording();
   void resumeRecording();
   // Finish and hand the folder over (preview), record again (restart) or delete it (discard).
@@ -116,6 +94,13 @@ public:
   [[nodiscard]] static RecordingAlert recordingResultAlert(const QString &message, bool footageWasSaved);
 
 Q_SIGNALS:
+  // A recording was accepted on the display (none for a window off every screen);
+  // its bar shows there. Emitted again when a restart starts over.
+  void displayChosen(std::optional<quint32> displayID);
+  // The area of an area recording, in root pixels, just after its display was chosen.
+  void areaChosen(quint32 displayID, const QRectF &area);
+  // The recording's bar and outline are done with: it ended, failed or was thrown away.
+  void recordingClosed();
   void stateChanged();
   void elapsedTimeChanged();
   void errorMessageChanged();
@@ -150,11 +135,14 @@ private:
   void finalizeSession(const ScreenRecordingWriterResult &result, const std::optional<CameraRecordingResult> &camera);
   void finishSession(const ScreenRecordingWriterResult &result, bool usable, const QStringList &warnings);
   void cleanupAfterRecording();
-  void removeAreaOutline();
-  void hideRecordingBar();
+  void closeRecording();
   void answerTermination(const std::optional<RecordingSession> &session);
 
   CameraRecordingManager &m_camera;
+  RecordingDesktop &m_desktop;
+  RecordingShelfPlacement &m_shelf;
+  RecordingSourceNaming &m_naming;
+  RecordingTeleprompter &m_teleprompter;
   ScreenRecordingState m_state = ScreenRecordingState::idle;
   double m_elapsedTime = 0;
   std::optional<QString> m_errorMessage;

@@ -25,6 +25,7 @@
 #include "support/FakeMascotServices.h"
 #include "support/FakeSettingsServices.h"
 #include "support/FakeLibraryServices.h"
+#include "support/FakeRecordingServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QScreen>
@@ -120,7 +121,8 @@ struct DelegateParts {
   testsupport::FakeQuitAlerts alerts;
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
-  ScreenRecordingManager recorder{camera};
+  testsupport::FakeRecordingServices recording;
+  ScreenRecordingManager recorder{camera, recording.desktop, recording.shelf, recording.naming, recording.teleprompter};
   // The library the launch opens and whose index it starts, and the welcome window with its settings.
   UserDefaults libraryDefaults{testsupport::sandboxHome() + QStringLiteral("/delegate-library.json")};
   testsupport::FakeLibraryIndexPacing libraryPacing;

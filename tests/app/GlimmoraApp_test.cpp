@@ -10,8 +10,10 @@
 #include "app/OpenedFiles.h"
 #include "app/WindowOpener.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/HotkeyManager.h"
 #include "capture/Notices.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "capture/widgets/CaptureCountdownPresenter.h"
 #include "desktop/PreviewWindowCaptureExclusion.h"
 #include "platform/AppPaths.h"
 #include "platform/AppWindowSharing.h"
@@ -32,6 +34,7 @@
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/ShelfEditorOpeners.h"
 #include "support/FakeRecordingPorts.h"
+#include "support/FakeRecordingServices.h"
 #include "support/TestEnvironment.h"
 #include "updates/SoftwareUpdater.h"
 #include "updates/UpdaterManager.h"
@@ -474,10 +477,12 @@ TEST(GlimmoraApp, EveryCollaboratorIsBound) {
 
 // Left to itself, the recorder's graph names what the application must bind.
 TEST(GlimmoraApp, TheCheckNamesTheRecordersUnboundCollaborators) {
+  CaptureCountdownPresenter countdown;
+  testsupport::FakeRecordingShelf shelf;
   testsupport::FakeSourceTargeting targetActions;
-  AppRecording recording{targetActions};
+  AppRecording recording{countdown, shelf, targetActions};
   const QStringList missing = CollaboratorCheck::unboundRecording(recording);
-  for (const char *member : {"RecordingBarPresenter.panel.present", "ScreenRecordingManager.showRecordingBar"})
+  for (const char *member : {"RecordingBarPresenter.panel.present"})
     EXPECT_TRUE(missing.contains(QLatin1String(member))) << member;
 }
 
@@ -615,6 +620,22 @@ TEST(GlimmoraApp, TheTrayMenuOpensTheApplicationsOwnRecordingBarWhichGoesWithIt)
     ASSERT_NE(bar, nullptr);
   }
   EXPECT_TRUE(bar.isNull());
+}
+
+// The recording key is no capture road: the application sends it to the
+// recording bar, which shows its picker on the next turn and hides it on the
+// next press.
+TEST(GlimmoraApp, TheRecordingKeyTogglesTheRecordingBarOnTheNextTurn) {
+  GlimmoraApp app;
+  app.configurePreviewPresentation();
+  RecordingBarPresenter &bar = app.recording().bar();
+  ASSERT_FALSE(bar.isVisible());
+  Q_EMIT HotkeyManager::shared().actionPressed(CaptureHotkeyAction::screenRecording);
+  EXPECT_FALSE(bar.isVisible()) << "the key's own turn ends first";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return bar.isVisible(); }));
+  EXPECT_EQ(bar.mode(), RecordingBarPresenter::Mode::picker);
+  Q_EMIT HotkeyManager::shared().actionPressed(CaptureHotkeyAction::screenRecording);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !bar.isVisible(); }));
 }
 
 namespace {

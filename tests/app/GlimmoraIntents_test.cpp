@@ -3,6 +3,7 @@
 #include "app/IntentsAdaptor.h"
 #include "app/LaunchTurns.h"
 #include "capture/CaptureCoordinator.h"
+#include "support/FakeCaptureServices.h"
 #include "platform/SingleInstance.h"
 #include "support/FakeAppServices.h"
 #include "support/TestEnvironment.h"
@@ -10,7 +11,6 @@
 #include <QDBusConnection>
 #include <QProcess>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -20,40 +20,19 @@ namespace {
 
 // Scripts what the coordinator's capture tool and recogniser answer.
 struct ScriptedCaptures {
-  std::optional<QString> toolFile;
-  QString recognized;
-  int answerAfterMs = 0;
-  std::optional<Failure> importFailure;  // the history refuses every capture
-  std::optional<Failure> toolFailure;    // the tool makes no capture, for this reason
-  bool countdownBusy = false;
-  CaptureCoordinator coordinator;
+  testsupport::FakeCaptureServices fakes;
+  // The file the tool answers; none is a cancel.
+  std::optional<QString> &toolFile = fakes.tool.file;
+  QString &recognized = fakes.recognition.recognized;
+  std::optional<int> &answerAfterMs = fakes.tool.answerAfterMs;
+  std::optional<Failure> &importFailure = fakes.history.importFailure;  // the history refuses every capture
+  std::optional<Failure> &toolFailure = fakes.tool.failure;              // the tool makes no capture, for this reason
+  bool &countdownBusy = fakes.desktop.countdownBusy;
+  CaptureCoordinator &coordinator = fakes.coordinator;
 
   ScriptedCaptures() {
-    auto &s = coordinator.services;
-    auto tool = [this](CaptureCoordinator::FileCompletion done) {
-      const CaptureToolOutcome outcome = toolFailure ? CaptureToolOutcome(*toolFailure) : CaptureToolOutcome(toolFile);
-      QTimer::singleShot(answerAfterMs, [done, outcome] { done(outcome); });
-    };
-    s.captureArea = [tool](bool, int, CaptureCoordinator::FileCompletion done) { tool(std::move(done)); };
-    s.captureWindow = s.captureArea;
-    s.captureTextArea = [tool](int, CaptureCoordinator::FileCompletion done) { tool(std::move(done)); };
-    s.captureFullscreen = [tool](std::optional<quint32>, CaptureCoordinator::FileCompletion done) { tool(std::move(done)); };
-    s.countdown = [this](int, std::optional<quint32>, std::function<void(CountdownAnswer)> done) {
-      done(countdownBusy ? CountdownAnswer::busy : CountdownAnswer::proceed);
-    };
-    s.recognizeText = [this](const QString &) {
-      const QString text = recognized;
-      return QtConcurrent::run([text] { return text; });
-    };
-    s.importScreenshot = [this](const QUrl &file, const std::optional<CaptureSource> &,
-                                const std::optional<QString> &) -> Result<QUrl> {
-      if (importFailure) return *importFailure;
-      return QUrl::fromLocalFile(file.toLocalFile() + QStringLiteral(".stored"));
-    };
-    s.setClipboardText = [](const QString &) {};
-    s.addToShelf = [](const QUrl &) {};
-    s.playCaptureSound = [] {};
-    s.beep = [] {};
+    fakes.tool.writesFile = false;
+    answerAfterMs = 0;
   }
 };
 
@@ -217,12 +196,6 @@ TEST(IntentsAdaptor, ACaptureHoldsTheRestOfTheLaunchUntilItIsAnswered) {
   ScriptedCaptures scripted;
   scripted.answerAfterMs = 400;
   scripted.toolFile = QStringLiteral("/tmp/full.png");
-  bool asked = false;
-  scripted.coordinator.services.captureFullscreen = [&asked, tool = scripted.coordinator.services.captureFullscreen](
-                                                        std::optional<quint32> display, CaptureCoordinator::FileCompletion done) {
-    asked = true;
-    tool(display, std::move(done));
-  };
   const QString service = QStringLiteral("app.glimmora.Test.launch%1").arg(::getpid());
   SingleInstance instance(service);
   ASSERT_EQ(instance.claim(), SingleInstance::Role::Primary);
@@ -239,7 +212,7 @@ TEST(IntentsAdaptor, ACaptureHoldsTheRestOfTheLaunchUntilItIsAnswered) {
                                               QStringLiteral("--reply-timeout=10000"), QStringLiteral("--dest=") + service,
                                               SingleInstance::kObjectPath,
                                               QStringLiteral("app.glimmora.Intents.TakeFullScreenScreenshot")});
-  ASSERT_TRUE(testsupport::waitUntil([&] { return asked; }, 10000));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return scripted.fakes.tool.roads.contains(QStringLiteral("fullscreen")); }, 10000));
   underWay.reset();
   testsupport::waitUntil([] { return false; }, 150);
   EXPECT_FALSE(windowsShown) << "the launch went on while the capture ran";

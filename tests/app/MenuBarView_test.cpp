@@ -6,6 +6,7 @@
 #include "support/FakeRecordingPorts.h"
 #include "support/StillsOnlyRecordings.h"
 #include "support/FakeAppServices.h"
+#include "support/FakeRecordingServices.h"
 #include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
@@ -445,7 +446,8 @@ protected:
   RecordingProjectStore projectStore;
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
-  ScreenRecordingManager recorder{camera};
+  testsupport::FakeRecordingServices recording;
+  ScreenRecordingManager recorder{camera, recording.desktop, recording.shelf, recording.naming, recording.teleprompter};
   StoreMenuContents contents{stored.store, projectStore, recorder};
   testsupport::FakeMenu fakes;
   MenuBarExtra extra{stored.store, projectStore, recorder,

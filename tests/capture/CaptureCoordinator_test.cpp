@@ -2,11 +2,10 @@
 
 #include "capture/Notices.h"
 #include "platform/UserDefaults.h"
-#include "recording/ScreenRecordingManager.h"
+#include "support/FakeCaptureServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -14,111 +13,34 @@ namespace {
 
 // A coordinator whose every service is recorded or scripted by the test.
 struct Harness {
-  CaptureCoordinator coordinator;
-  QStringList calls;
-  QList<int> countdownSeconds;
-  bool countdownAnswer = true;
-  bool countdownBusy = false;
-  QList<std::pair<bool, int>> toolArguments;  // shadow, delay
-  bool toolWritesFile = true;
+  testsupport::FakeCaptureServices fakes;
+  CaptureCoordinator &coordinator = fakes.coordinator;
+  QStringList &calls = fakes.calls;
+  QList<int> &countdownSeconds = fakes.desktop.countdownSeconds;
+  bool &countdownAnswer = fakes.desktop.countdownAnswer;
+  bool &countdownBusy = fakes.desktop.countdownBusy;
+  QList<std::pair<bool, int>> &toolArguments = fakes.tool.arguments;  // shadow, delay
+  bool &toolWritesFile = fakes.tool.writesFile;
   // When set, the tool keeps every run going until the test ends it.
-  bool toolHolds = false;
-  QList<CaptureCoordinator::FileCompletion> heldTools;
-  std::optional<Failure> toolFailure;
-  QString recognized;
-  QList<CaptureProbeTarget> probeTargets;
-  QList<std::optional<quint32>> pointerDisplays{5u};
-  QStringList clipboard;
-  QList<std::optional<QString>> importedTexts;
-  QList<QUrl> shelf;
-  QList<std::optional<quint32>> shelfShown;
+  bool &toolHolds = fakes.tool.holds;
+  QList<CaptureCoordinator::FileCompletion> &heldTools = fakes.tool.held;
+  std::optional<Failure> &toolFailure = fakes.tool.failure;
+  QString &recognized = fakes.recognition.recognized;
+  QList<CaptureProbeTarget> &probeTargets = fakes.desktop.probeTargets;
+  QList<std::optional<quint32>> &pointerDisplays = fakes.desktop.pointerDisplays;
+  QStringList &clipboard = fakes.feedback.clipboard;
+  QList<std::optional<QString>> &importedTexts = fakes.history.importedTexts;
+  QList<QUrl> &shelf = fakes.shelf.cards;
+  QList<std::optional<quint32>> &shelfShown = fakes.shelf.shown;
   QList<Notice> notices;
-  QList<ScreenRecordingSource> recordings;
-  std::optional<QRectF> chosenArea;
-  QString lastToolFile;
+  QString &lastToolFile = fakes.tool.lastFile;
   // When set, the history refuses every import with this failure.
-  std::optional<Failure> importFailure;
-  CaptureSource probeSource{QStringLiteral("Files"), QStringLiteral("Files"), QStringLiteral("Home")};
+  std::optional<Failure> &importFailure = fakes.history.importFailure;
+  std::optional<CaptureSource> &probeSource = fakes.desktop.probeSource;
 
   Harness() {
     UserDefaults::standard().remove(QStringLiteral("captureDelaySeconds"));
-    auto &s = coordinator.services;
-    s.activeDisplayID = [this](bool preferPointer) -> std::optional<quint32> {
-      calls << (preferPointer ? QStringLiteral("display(pointer)") : QStringLiteral("display(front)"));
-      return preferPointer ? pointerDisplays.value(0) : std::optional<quint32>(9u);
-    };
-    s.countdown = [this](int seconds, std::optional<quint32>, std::function<void(CountdownAnswer)> done) {
-      calls << QStringLiteral("countdown");
-      countdownSeconds << seconds;
-      done(countdownBusy ? CountdownAnswer::busy : countdownAnswer ? CountdownAnswer::proceed : CountdownAnswer::cancelled);
-    };
-    s.startSourceProbe = [this](bool tracksPointer) -> CaptureCoordinator::ProbeFinish {
-      calls << (tracksPointer ? QStringLiteral("probe(tracking)") : QStringLiteral("probe"));
-      return [this](CaptureProbeTarget target, std::optional<quint32>) {
-        calls << QStringLiteral("probe.finish");
-        probeTargets << target;
-        return std::optional<CaptureSource>(probeSource);
-      };
-    };
-    auto tool = [this](CaptureCoordinator::FileCompletion done) {
-      calls << QStringLiteral("tool");
-      if (toolHolds) return heldTools.append(std::move(done));
-      if (toolFailure) return done(*toolFailure);
-      if (!toolWritesFile) return done(std::optional<QString>());
-      lastToolFile = testsupport::sandboxHome() + QStringLiteral("/tool-%1.png").arg(toolArguments.size());
-      QFile file(lastToolFile);
-      file.open(QIODevice::WriteOnly);
-      file.write("png");
-      done(std::optional<QString>(lastToolFile));
-    };
-    s.captureFullscreen = [this, tool](std::optional<quint32>, CaptureCoordinator::FileCompletion done) {
-      toolArguments << std::pair{false, 0};
-      tool(std::move(done));
-    };
-    s.captureWindow = [this, tool](bool shadow, int delay, CaptureCoordinator::FileCompletion done) {
-      toolArguments << std::pair{shadow, delay};
-      tool(std::move(done));
-    };
-    s.captureArea = s.captureWindow;
-    s.captureTextArea = [this, tool](int delay, CaptureCoordinator::FileCompletion done) {
-      calls << QStringLiteral("text area");
-      toolArguments << std::pair{false, delay};
-      tool(std::move(done));
-    };
-    s.recognizeText = [this](const QString &) {
-      const QString text = recognized;
-      return QtConcurrent::run([text] { return text; });
-    };
-    s.importScreenshot = [this](const QUrl &file, const std::optional<CaptureSource> &, const std::optional<QString> &text) {
-      calls << QStringLiteral("import");
-      importedTexts << text;
-      if (importFailure) return Result<QUrl>(*importFailure);
-      return Result<QUrl>(QUrl::fromLocalFile(file.toLocalFile() + QStringLiteral(".stored")));
-    };
-    s.setPageURL = [this](const QUrl &, const QString &) { calls << QStringLiteral("setPageURL"); };
-    s.pageURL = [this](const std::optional<CaptureSource> &, QObject *, std::function<void(const std::optional<QString> &)> done) {
-      calls << QStringLiteral("pageProbe");
-      done(QStringLiteral("https://example.com"));
-    };
-    s.playCaptureSound = [this] { calls << QStringLiteral("sound"); };
-    s.beep = [this] { calls << QStringLiteral("beep"); };
-    s.setClipboardText = [this](const QString &text) { clipboard << text; };
-    s.placeShelf = [this](std::optional<quint32>) { calls << QStringLiteral("placeShelf"); };
-    s.addToShelf = [this](const QUrl &url) { shelf << url; };
-    s.showShelf = [this](std::optional<quint32> id) { shelfShown << id; };
-    s.beginFullscreenRecording = [this](quint32 displayID) {
-      recordings << ScreenRecordingSource{ScreenRecordingSource::Kind::fullscreen, displayID, 0, {}};
-    };
-    s.beginWindowRecording = [this](quint32 windowID) {
-      recordings << ScreenRecordingSource{ScreenRecordingSource::Kind::window, 0, windowID, {}};
-    };
-    s.beginAreaRecording = [this](quint32 displayID, const QRectF &area) {
-      recordings << ScreenRecordingSource{ScreenRecordingSource::Kind::area, displayID, 0, area};
-    };
-    s.selectRecordingArea = [this](quint32, std::function<void(std::optional<QRectF>)> done) {
-      calls << QStringLiteral("selectArea");
-      done(chosenArea);
-    };
+    probeSource = CaptureSource{QStringLiteral("Files"), QStringLiteral("Files"), QStringLiteral("Home")};
     Notices::setPresenter([this](const Notice &notice) { notices << notice; });
   }
   ~Harness() { Notices::setPresenter({}); }
@@ -479,33 +401,4 @@ TEST(CaptureCoordinator, CancelledTextCaptureTouchesNothing) {
   EXPECT_EQ(h.probeTargets, QList<CaptureProbeTarget>{CaptureProbeTarget::area});
   EXPECT_TRUE(h.clipboard.isEmpty());
   EXPECT_TRUE(h.notices.isEmpty());
-}
-
-TEST(CaptureCoordinator, RecordingStartsWaitForTheirCountdown) {
-  Harness h;
-  UserDefaults::standard().setInteger(QStringLiteral("recordingStartDelaySeconds"), 2);
-  h.coordinator.recordFullscreen(4);
-  h.coordinator.recordWindow(77);
-  ASSERT_EQ(h.recordings.size(), 2);
-  EXPECT_EQ(h.countdownSeconds, (QList<int>{2, 2}));
-  EXPECT_EQ(h.recordings[0].kind, ScreenRecordingSource::Kind::fullscreen);
-  EXPECT_EQ(h.recordings[0].displayID, 4u);
-  EXPECT_EQ(h.recordings[1].windowID, 77u);
-
-  h.countdownAnswer = false;
-  h.coordinator.recordFullscreen(4);
-  EXPECT_EQ(h.recordings.size(), 2);
-  UserDefaults::standard().remove(QStringLiteral("recordingStartDelaySeconds"));
-}
-
-TEST(CaptureCoordinator, AreaRecordingNeedsAnArea) {
-  Harness h;
-  h.coordinator.recordArea(3);
-  EXPECT_FALSE(h.calls.contains(QStringLiteral("countdown")));
-  EXPECT_TRUE(h.recordings.isEmpty());
-  h.chosenArea = QRectF(10, 20, 300, 200);
-  h.coordinator.recordArea(3);
-  ASSERT_EQ(h.recordings.size(), 1);
-  EXPECT_EQ(h.recordings[0].rect, *h.chosenArea);
-  EXPECT_EQ(h.recordings[0].displayID, 3u);
 }

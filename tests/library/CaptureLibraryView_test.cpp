@@ -15,7 +15,9 @@
 #include "ui/AppearanceScope.h"
 #include "ui/Palette.h"
 #include "support/FakeRecordingPorts.h"
+#include "support/FakeCaptureServices.h"
 #include "support/FakeLibraryServices.h"
+#include "support/FakeRecordingServices.h"
 #include "support/PaintCounter.h"
 #include "support/TestEnvironment.h"
 
@@ -74,12 +76,16 @@ protected:
     return label && label->isVisibleTo(view.get()) ? label->text() : QString();
   }
 
-  CaptureCoordinator capture;
+  testsupport::FakeCaptureServices captureFakes;
+  CaptureCoordinator &capture = captureFakes.coordinator;
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
-  ScreenRecordingManager recorder{camera};
+  testsupport::FakeRecordingServices recordingFakes;
+  ScreenRecordingManager recorder{camera, recordingFakes.desktop, recordingFakes.shelf, recordingFakes.naming,
+                                  recordingFakes.teleprompter};
   RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
-  RecordingBarPresenter recordingBar{recorder, catalog, camera};
+  RecordingBarPresenter recordingBar{recorder, catalog, camera, recordingFakes.desktop, recordingFakes.countdown,
+                                     recordingFakes.targeting};
   // The window's neighbours are the model's, as in the application.
   testsupport::FakeLibraryNeighbours &neighbours = services.neighbours;
   std::unique_ptr<CaptureLibraryView> view;
@@ -126,16 +132,9 @@ TEST_F(LibraryWindowTest, EmptyLibraryThenSearchThenClear) {
   EXPECT_EQ(emptyTitle(), QStringLiteral("I haven't captured anything yet."));
   EXPECT_EQ(view->findChildren<QAbstractButton *>(QStringLiteral("LibraryActionPill")).size(), 2);
   // The primary pill starts an area capture on the window's own coordinator.
-  int areaCaptures = 0;
-  capture.services.startSourceProbe = [](bool) -> CaptureCoordinator::ProbeFinish {
-    return [](CaptureProbeTarget, std::optional<quint32>) { return std::optional<CaptureSource>(); };
-  };
-  capture.services.captureArea = [&](bool, int, CaptureCoordinator::FileCompletion done) {
-    ++areaCaptures;
-    done(CaptureToolOutcome(std::optional<QString>()));
-  };
+  captureFakes.tool.writesFile = false;
   view->findChildren<QAbstractButton *>(QStringLiteral("LibraryActionPill")).front()->click();
-  EXPECT_TRUE(testsupport::waitUntil([&] { return areaCaptures == 1; }, 2000));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return captureFakes.tool.roads == QStringList{QStringLiteral("area")}; }, 2000));
 
   add(QStringLiteral("holiday"), 1);
   model->refresh();

@@ -4,6 +4,7 @@
 #include "recording/CameraRecordingManager.h"
 #include "recording/ScreenRecordingManager.h"
 #include "support/FakeRecordingPorts.h"
+#include "support/FakeRecordingServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -38,25 +39,23 @@ TEST(RecordingAreaHighlight, WithoutACompositorOnlyAFrameOutsideTheAreaIsShown) 
 TEST(RecordingAreaHighlight, TheRecorderShowsOneVeilOutOfCapturesAndRemovesIt) {
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
-  ScreenRecordingManager recorder{camera};
+  testsupport::FakeRecordingServices fakes;
+  ScreenRecordingManager recorder{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
   RecordingAreaHighlight::install(recorder);
-  auto &services = recorder.services;
   const auto veils = [] {
     QList<RecordingAreaHighlight *> found;
     for (QWidget *widget : QApplication::topLevelWidgets())
       if (auto *veil = qobject_cast<RecordingAreaHighlight *>(widget); veil && veil->isVisible()) found << veil;
     return found;
   };
-  services.showAreaOutline(0, QRectF(10, 20, 200, 100));
-  services.showAreaOutline(0, QRectF(30, 40, 300, 150));
+  Q_EMIT recorder.areaChosen(0, QRectF(10, 20, 200, 100));
+  Q_EMIT recorder.areaChosen(0, QRectF(30, 40, 300, 150));
   ASSERT_EQ(veils().size(), 1);
   RecordingAreaHighlight *veil = veils().first();
   EXPECT_EQ(veil->area().size(), QSize(300, 150)) << "the second area wins";
   EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(veil));
-  services.removeAreaOutline();
+  Q_EMIT recorder.recordingClosed();
   EXPECT_TRUE(testsupport::waitUntil([&] { return veils().isEmpty(); }));
-  services.showAreaOutline = {};
-  services.removeAreaOutline = {};
 }
 
 }  // namespace
@@ -66,9 +65,10 @@ TEST(RecordingAreaHighlight, TheVeilGoesWithItsRecorder) {
   {
     testsupport::FakeCameraPreview cameraPreview;
     CameraRecordingManager camera{cameraPreview};
-    ScreenRecordingManager recorder{camera};
+    testsupport::FakeRecordingServices fakes;
+    ScreenRecordingManager recorder{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
     RecordingAreaHighlight::install(recorder);
-    recorder.services.showAreaOutline(0, QRectF(10, 20, 200, 100));
+    Q_EMIT recorder.areaChosen(0, QRectF(10, 20, 200, 100));
     for (QWidget *widget : QApplication::topLevelWidgets())
       if (auto *shown = qobject_cast<RecordingAreaHighlight *>(widget); shown && shown->isVisible()) veil = shown;
     ASSERT_TRUE(veil);

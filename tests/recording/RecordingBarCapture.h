@@ -1,19 +1,24 @@
 #pragma once
 
-// The recorder, its presenters and the capture side the recording bar starts
-// recordings through and watches for a countdown, made as the application
+// The recorder, its presenters, the starter the recording bar starts
+// recordings through and the countdown it watches, made as the application
 // makes them. The bar window outlives each test, so these live as long as the
 // test process.
-#include "capture/CaptureCoordinator.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingSourceCatalog.h"
 #include "recording/RecordingSourceTargetPresenter.h"
+#include "recording/RecordingSourceTargeting.h"
+#include "recording/RecordingStarter.h"
 #include "recording/ScreenRecordingManager.h"
+#include "recording/SystemRecordingDesktop.h"
+#include "recording/widgets/RecordingAreaSelectionWindow.h"
 #include "recording/widgets/RecordingBarWindow.h"
+#include "recording/widgets/RecordingCountdownCard.h"
 #include "recording/widgets/RecordingSourceTargetWindow.h"
 #include "support/FakeRecordingPorts.h"
+#include "support/FakeRecordingServices.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -38,22 +43,29 @@ private:
 };
 
 struct BarObjects {
-  CaptureCoordinator capture;
   CaptureCountdownPresenter countdown;
+  RecordingCountdownCard startCountdown{countdown};
+  SystemRecordingDesktop desktop;
+  testsupport::FakeRecordingServices fakes;
   RecordingSourceCatalog catalog{&RecordingSourceCatalog::readScreen, QCoreApplication::applicationPid()};
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
-  ScreenRecordingManager recorder{camera};
-  RecordingBarPresenter bar{recorder, catalog, camera};
+  ScreenRecordingManager recorder{camera, desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
   RecordingSourceTargetDesktop targetDesktop;
   RecordingSourceTargetCovers targetCovers;
+  // Holds the bar, made below, and reaches it only when targeting commits.
   LoggedTargetActions targetActions{bar};
   RecordingSourceTargetPresenter target{catalog, QCoreApplication::applicationPid(), targetDesktop, targetCovers,
                                         targetActions};
+  RecordingSourceTargeting targeting{target};
+  RecordingBarPresenter bar{recorder, catalog, camera, desktop, startCountdown, targeting};
+  RecordingAreaSelectionScreens areaScreens;
+  RecordingAreaSelectionPresenter areaSelection{areaScreens};
+  RecordingStarter starter{recorder, startCountdown, desktop, areaSelection};
   // The bar of the test that installed it last.
   std::unique_ptr<RecordingBarWindowOwner> barWindow;
 
-  [[nodiscard]] RecordingBarContext context() { return {recorder, catalog, bar, target, capture, countdown, camera}; }
+  [[nodiscard]] RecordingBarContext context() { return {recorder, catalog, bar, target, starter, countdown, camera}; }
 };
 
 inline BarObjects &barObjects() {
@@ -61,7 +73,7 @@ inline BarObjects &barObjects() {
   return *objects;
 }
 
-inline CaptureCoordinator &barCapture() { return barObjects().capture; }
+inline RecordingStarter &barStarter() { return barObjects().starter; }
 inline CaptureCountdownPresenter &barCountdown() { return barObjects().countdown; }
 // A bar made for an earlier test goes; the next use makes one anew.
 inline void installBar() {

@@ -6,6 +6,7 @@
 #include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeRecordingPorts.h"
+#include "support/FakeRecordingServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -23,10 +24,7 @@ protected:
     presenter.panel.standsOn = [this](std::optional<quint32> id) { return id == standingOn; };
     presenter.panel.present = [this] { visible = true; };
     presenter.panel.orderOut = [this] { visible = false; };
-    presenter.services.activeDisplayID = [] { return std::optional<quint32>(7); };
-    presenter.services.isTargeting = [this] { return targeting; };
-    presenter.services.cancelTargeting = [this] { targeting = false; };
-    presenter.services.cancelCountdown = [this] { ++countdownsCancelled; };
+    fakes.desktop.frontDisplay = 7;
     presenter.hide();
     countdownsCancelled = 0;
   }
@@ -36,13 +34,14 @@ protected:
   RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
-  ScreenRecordingManager recorder{camera};
-  RecordingBarPresenter presenter{recorder, catalog, camera};
+  testsupport::FakeRecordingServices fakes;
+  ScreenRecordingManager recorder{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
+  RecordingBarPresenter presenter{recorder, catalog, camera, fakes.desktop, fakes.countdown, fakes.targeting};
   bool visible = false;
-  bool targeting = false;
+  bool &targeting = fakes.targeting.targeting;
   std::optional<quint32> standingOn;
   QList<quint32> placedOn;
-  int countdownsCancelled = 0;
+  int &countdownsCancelled = fakes.countdown.cancels;
 };
 
 TEST_F(RecordingBarPresenterTest, TheHotKeyShowsAndHidesThePickerOnTheActiveDisplay) {

@@ -23,13 +23,17 @@
 
 namespace {
 
-// The recorder shows and hides the bar as the application connects them.
+// The bar follows the recorder as the application connects them, once.
 ScreenRecordingManager &recorderWithBar() {
   auto &manager = recordingtest::barObjects().recorder;
-  manager.services.showRecordingBar = [](std::optional<quint32> displayID) {
-    recordingtest::barObjects().bar.showRecording(displayID);
-  };
-  manager.services.hideRecordingBar = [] { recordingtest::barObjects().bar.hide(); };
+  static const bool connected = [&manager] {
+    RecordingBarPresenter &bar = recordingtest::barObjects().bar;
+    QObject::connect(&manager, &ScreenRecordingManager::displayChosen, &bar,
+                     [&bar](std::optional<quint32> displayID) { bar.showRecording(displayID); });
+    QObject::connect(&manager, &ScreenRecordingManager::recordingClosed, &bar, [&bar] { bar.hide(); });
+    return true;
+  }();
+  (void)connected;
   return manager;
 }
 

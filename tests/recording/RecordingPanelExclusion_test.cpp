@@ -5,6 +5,7 @@
 #include "recording/CameraRecordingManager.h"
 #include "recording/ScreenRecordingManager.h"
 #include "support/FakeRecordingPorts.h"
+#include "support/FakeRecordingServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QDialog>
@@ -24,14 +25,7 @@ bool onScreen(const QWidget &window) { return window.windowHandle() && window.wi
 class RecordingPanelExclusionTest : public testing::Test {
 protected:
   void SetUp() override {
-    manager.services.desktop = [] {
-      ScreenRecordingCaptureTarget::Desktop desktop;
-      desktop.displays = {DisplayInfo{7, QStringLiteral("TEST-1"), QRect(0, 0, 800, 600), true}};
-      return desktop;
-    };
-    // The recording's own windows and neighbours are not part of this.
-    manager.services.showRecordingBar = [](std::optional<quint32>) {};
-    manager.services.hideRecordingBar = [] {};
+    fakes.desktop.displays = {DisplayInfo{7, QStringLiteral("TEST-1"), QRect(0, 0, 800, 600), true}};
   }
   void TearDown() override {
     if (manager.state() != ScreenRecordingState::idle) {
@@ -59,7 +53,9 @@ protected:
   PreviewWindowCaptureExclusion registry{defaults};
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
-  ScreenRecordingManager manager{camera};
+  // The recording's own windows and neighbours are not part of this.
+  testsupport::FakeRecordingServices fakes;
+  ScreenRecordingManager manager{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
   RecordingPanelExclusion exclusion{manager, registry};
 };
 

@@ -9,7 +9,9 @@
 #include "platform/Trash.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
+#include "recording/SystemRecordingDesktop.h"
 #include "support/FakeRecordingPorts.h"
+#include "support/FakeRecordingServices.h"
 #include "support/FileSizeLimit.h"
 #include "support/FlashWindow.h"
 #include "support/MovieInspection.h"
@@ -44,9 +46,6 @@ protected:
       alerts << alert;
       answer(0);
     };
-    // The bar is its presenter's; the manager only says when it shows and goes.
-    manager.services.showRecordingBar = [](std::optional<quint32>) {};
-    manager.services.hideRecordingBar = [] {};
     manager.setOnFinishRecording([this](const RecordingSession &session, std::optional<quint32> displayID) {
       EXPECT_EQ(manager.state(), ScreenRecordingState::idle) << "the handler runs after the clean-up";
       EXPECT_FALSE(manager.activeSessionDirectoryURL());
@@ -78,7 +77,9 @@ protected:
 
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
-  ScreenRecordingManager manager{camera};
+  SystemRecordingDesktop desktop;
+  testsupport::FakeRecordingServices fakes;
+  ScreenRecordingManager manager{camera, desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
   DisplayInfo display;
   QList<RecordingAlert> alerts;
   QList<RecordingSession> finished;
@@ -90,16 +91,12 @@ TEST_F(RecordingManagerTest, RecordsADisplayWithItsPointerKeysAndSoundIntoAProje
   UserDefaults::standard().setBool(QStringLiteral("recordingSystemAudio"), sound);
   runXdotool({QStringLiteral("mousemove"), QStringLiteral("50"), QStringLiteral("50")});
   const CaptureManifest::Source named{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("notes.txt")};
-  int namings = 0;
-  manager.services.captureSource = [&](const ScreenRecordingSource &source) -> std::optional<CaptureManifest::Source> {
-    ++namings;
-    EXPECT_EQ(source.displayID, display.id);
-    return named;
-  };
+  fakes.naming.named = named;
   manager.startRecording(wholeDisplay());
   EXPECT_EQ(manager.state(), ScreenRecordingState::starting);
   ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
-  EXPECT_EQ(namings, 1);
+  ASSERT_EQ(fakes.naming.asked.size(), 1);
+  EXPECT_EQ(fakes.naming.asked[0].displayID, display.id);
   const double started = MonotonicClock::now();
   const auto folder = manager.activeSessionDirectoryURL();
   ASSERT_TRUE(folder);
@@ -299,6 +296,50 @@ TEST_F(RecordingManagerTest, AQuitDuringTheFinishIsAnsweredWithTheWholeRecording
   EXPECT_TRUE(alerts.isEmpty());
 }
 
+// The recorder only says what it does: where its bar and the area's outline
+// go as it starts, and when they are done with; the shelf and the
+// teleprompter follow the recording from start to clean-up.
+TEST_F(RecordingManagerTest, SaysWhereItsBarAndOutlineGoAndWhenTheyAreDone) {
+  QList<std::optional<quint32>> chosenDisplays;
+  QList<std::pair<quint32, QRectF>> chosenAreas;
+  int closes = 0;
+  QObject::connect(&manager, &ScreenRecordingManager::displayChosen, &manager,
+                   [&](std::optional<quint32> displayID) { chosenDisplays << displayID; });
+  QObject::connect(&manager, &ScreenRecordingManager::areaChosen, &manager,
+                   [&](quint32 displayID, const QRectF &area) { chosenAreas << std::pair{displayID, area}; });
+  QObject::connect(&manager, &ScreenRecordingManager::recordingClosed, &manager, [&] { ++closes; });
+
+  const QRectF area(display.bounds.x() + 40, display.bounds.y() + 30, 321, 200);
+  manager.startRecording({ScreenRecordingSource::Kind::area, display.id, 0, area});
+  EXPECT_EQ(chosenDisplays, QList<std::optional<quint32>>{display.id}) << "said as the start is accepted";
+  ASSERT_EQ(chosenAreas.size(), 1);
+  EXPECT_EQ(chosenAreas[0], (std::pair{display.id, area}));
+  EXPECT_EQ(fakes.shelf.placed, QList<std::optional<quint32>>{display.id});
+  EXPECT_EQ(closes, 0);
+  ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
+  ASSERT_EQ(fakes.teleprompter.begun.size(), 1);
+  EXPECT_EQ(fakes.teleprompter.begun[0].first, std::optional<quint32>(display.id));
+  manager.pauseRecording();
+  manager.resumeRecording();
+  EXPECT_EQ(fakes.teleprompter.pauses, (QList<bool>{true, false}));
+
+  manager.deleteRecording();
+  ASSERT_TRUE(waitForState(ScreenRecordingState::idle, 20000));
+  EXPECT_EQ(closes, 1);
+  EXPECT_GE(fakes.teleprompter.ended, 1);
+  // A discard with nothing recording still closes what may show.
+  manager.deleteRecording();
+  EXPECT_EQ(closes, 2);
+  // A window recording's bar goes to the display under the pointer, else the main one.
+  chosenAreas.clear();
+  const std::optional<quint32> pointer = desktop.pointerDisplayID();
+  manager.startRecording({ScreenRecordingSource::Kind::window, 0, 0x7fffff0, {}});
+  EXPECT_EQ(chosenDisplays.last(), pointer ? pointer : desktop.mainDisplayID());
+  EXPECT_TRUE(chosenAreas.isEmpty());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !alerts.isEmpty(); }, 20000)) << "that window is not open";
+  EXPECT_EQ(closes, 3);
+}
+
 TEST_F(RecordingManagerTest, ARecordingWithoutFootageIsAFailure) {
   // Paused the moment it records, then stopped: not one frame reaches the movie.
   QObject::connect(&manager, &ScreenRecordingManager::stateChanged, &manager, [this] {
@@ -322,7 +363,7 @@ TEST_F(RecordingManagerTest, AStartingRecordingThatIsDiscardedLeavesNoCameraRunn
   UserDefaults::standard().setString(QStringLiteral("recordingCameraDeviceID"), CameraDevices::kTestPatternID);
   manager.startRecording(wholeDisplay());
   // Discarded while the camera is still opening.
-  manager.services.beginTeleprompterSession = [this](std::optional<quint32>, bool) {
+  fakes.teleprompter.whenBegun = [this] {
     QTimer::singleShot(0, &manager, [this] { manager.deleteRecording(); });
   };
   ASSERT_TRUE(waitForState(ScreenRecordingState::idle, 20000));
@@ -336,7 +377,7 @@ TEST_F(RecordingManagerTest, AStartingRecordingThatIsDiscardedLeavesNoCameraRunn
 
 TEST_F(RecordingManagerTest, AStartDiscardedWhileItsMovieIsMadeNeverRecords) {
   // The discard comes while the encoder starts on the writer's worker.
-  manager.services.beginTeleprompterSession = [this](std::optional<quint32>, bool) {
+  fakes.teleprompter.whenBegun = [this] {
     QTimer::singleShot(0, &manager, [this] { manager.deleteRecording(); });
   };
   QList<ScreenRecordingState> states;
@@ -377,7 +418,7 @@ TEST_F(RecordingManagerTest, ACameraIsRecordedBesideTheScreenWithItsLeadIn) {
 
 TEST_F(RecordingManagerTest, AQuitThatComesWhileAFailedStartIsUndoneIsAnswered) {
   std::optional<std::optional<RecordingSession>> answer;
-  manager.services.beginTeleprompterSession = [&](std::optional<quint32>, bool) {
+  fakes.teleprompter.whenBegun = [&] {
     // Runs just after the failed start began undoing itself.
     QTimer::singleShot(0, &manager, [&] {
       manager.finishRecordingForTermination([&](const std::optional<RecordingSession> &session) { answer = session; });

@@ -1,6 +1,7 @@
 #include "SettingsTestSupport.h"
 
 #include "capture/CaptureCoordinator.h"
+#include "support/FakeCaptureServices.h"
 #include "capture/CaptureHotkeyAction.h"
 #include "capture/AfterCaptureActions.h"
 #include "desktop/PreviewWindowCaptureExclusion.h"
@@ -219,21 +220,16 @@ TEST_F(SettingsPanesTest, ThreeSecondsChosenHereDelayTheNextFullScreenCapture) {
   ScreenshotsSettingsPane pane(context);
   rowTitled<SettingsChoiceRow>(&pane, QStringLiteral("Countdown"))->control()->segment(1)->click();
 
-  CaptureCoordinator coordinator;
-  std::optional<int> countdown;
-  coordinator.services.activeDisplayID = [](bool) { return std::nullopt; };
-  coordinator.services.countdown = [&](int seconds, std::optional<quint32>, std::function<void(CountdownAnswer)> done) {
-    countdown = seconds;
-    done(CountdownAnswer::cancelled);  // nothing is captured
-  };
+  testsupport::FakeCaptureServices capture;
+  capture.desktop.countdownAnswer = false;  // nothing is captured
   bool finished = false;
-  coordinator.performCaptureFullscreen([&](StillCaptureOutcome outcome) {
+  capture.coordinator.performCaptureFullscreen([&](StillCaptureOutcome outcome) {
     finished = true;
     ASSERT_TRUE(outcome);
     EXPECT_FALSE(outcome.value().has_value());
   });
   EXPECT_TRUE(finished);
-  EXPECT_EQ(countdown, 3);
+  EXPECT_EQ(capture.desktop.countdownSeconds, QList<int>{3});
   UserDefaults::standard().remove(QStringLiteral("captureDelaySeconds"));
 }
 

@@ -101,14 +101,14 @@ void TeleprompterController::endRecordingSession() {
   m_overlay.hideIsland();
 }
 
-void TeleprompterController::install(ScreenRecordingManager &manager) {
-  auto &services = manager.services;
-  services.beginTeleprompterSession = [this](std::optional<quint32> displayID, bool microphoneActive) {
-    beginRecordingSession(displayID, microphoneActive);
-  };
-  services.setSpeechPaused = [this](bool paused) { setPaused(paused); };
-  services.ingestMicrophone = [this](const float *samples, int frameCount, double) {
-    if (samples && frameCount > 0) ingest(std::span(samples, size_t(frameCount)), ScreenRecordingCapture::kSampleRate);
-  };
-  services.endTeleprompterSession = [this] { endRecordingSession(); };
+void TeleprompterController::beginSession(std::optional<quint32> displayID, bool microphoneActive) {
+  beginRecordingSession(displayID, microphoneActive);
 }
+
+void TeleprompterController::setSpeechPaused(bool paused) { setPaused(paused); }
+
+void TeleprompterController::ingestMicrophone(const float *samples, int frameCount, double) {
+  if (samples && frameCount > 0) ingest(std::span(samples, size_t(frameCount)), ScreenRecordingCapture::kSampleRate);
+}
+
+void TeleprompterController::endSession() { endRecordingSession(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recording/RecordingTeleprompter.h"
 #include "recording/teleprompter/TeleprompterOverlay.h"
 #include "recording/teleprompter/TeleprompterOverlayModel.h"
 #include "recording/teleprompter/TeleprompterPreferenceKeys.h"
@@ -16,7 +17,6 @@
 #include <span>
 
 class TeleprompterAudioTracker;
-class ScreenRecordingManager;
 
 // "12 words · about 5 s": how long a script takes to read at 150 words a minute.
 [[nodiscard]] QString teleprompterReadingSummary(const QString &script);
@@ -24,7 +24,7 @@ class ScreenRecordingManager;
 // Whether and how the teleprompter runs during a recording: shows the script
 // on the recorded display and follows the microphone through it.
 // GUI thread, except ingest(), which the recording's audio thread calls.
-class TeleprompterController final : public QObject {
+class TeleprompterController final : public QObject, public RecordingTeleprompter {
   Q_OBJECT
 public:
   explicit TeleprompterController(TeleprompterOverlay &overlay, QObject *parent = nullptr);
@@ -41,8 +41,11 @@ public:
   void endRecordingSession();
   [[nodiscard]] std::shared_ptr<TeleprompterAudioTracker> activeEngine() const;
 
-  // Hands the recording manager the teleprompter of each recording.
-  void install(ScreenRecordingManager &manager);
+  // The recorder's teleprompter: each recording's session.
+  void beginSession(std::optional<quint32> displayID, bool microphoneActive) override;
+  void setSpeechPaused(bool paused) override;
+  void ingestMicrophone(const float *samples, int frameCount, double uptime) override;
+  void endSession() override;
 
 private:
   void setActiveEngine(std::shared_ptr<TeleprompterAudioTracker> engine);

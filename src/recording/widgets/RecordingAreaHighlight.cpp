@@ -41,15 +41,16 @@ void RecordingAreaHighlight::paintEvent(QPaintEvent *) {
 
 void RecordingAreaHighlight::install(ScreenRecordingManager &recorder) {
   static QPointer<RecordingAreaHighlight> veil;
-  auto &services = recorder.services;
-  services.removeAreaOutline = [] {
+  const auto remove = [] {
     if (!veil) return;
     veil->close();
     veil->deleteLater();
     veil = nullptr;
   };
-  QObject::connect(&recorder, &QObject::destroyed, qApp, [remove = services.removeAreaOutline] { remove(); });
-  services.showAreaOutline = [remove = services.removeAreaOutline](quint32 displayID, const QRectF &rootArea) {
+  QObject::connect(&recorder, &QObject::destroyed, qApp, remove);
+  QObject::connect(&recorder, &ScreenRecordingManager::recordingClosed, qApp, remove);
+  QObject::connect(&recorder, &ScreenRecordingManager::areaChosen, qApp, [remove](quint32 displayID,
+                                                                                  const QRectF &rootArea) {
     remove();
     QScreen *screen = ActiveDisplayResolver::screen(displayID);
     if (!screen) screen = QGuiApplication::primaryScreen();
@@ -63,5 +64,5 @@ void RecordingAreaHighlight::install(ScreenRecordingManager &recorder) {
     veil->setGeometry(geometry);
     AppWindowSharing::markOwnWindow(veil);
     veil->show();
-  };
+  });
 }

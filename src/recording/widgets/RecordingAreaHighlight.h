@@ -16,7 +16,8 @@ public:
   // `area`: the recorded area in this window's coordinates.
   RecordingAreaHighlight(QRect area, bool veiled, QWidget *parent = nullptr);
 
-  // Installs the veil as the recorder's area outline; the veil goes with the recorder.
+  // Shows the veil on each area the recorder chooses and removes it as the
+  // recording closes; the veil goes with the recorder.
   static void install(ScreenRecordingManager &recorder);
   [[nodiscard]] QRect area() const { return m_area; }
   [[nodiscard]] bool isVeiled() const { return m_veiled; }

@@ -1,6 +1,5 @@
 #include "RecordingBarWindow.h"
 
-#include "capture/CaptureCoordinator.h"
 #include "capture/widgets/CaptureCountdownPresenter.h"
 #include "desktop/ActiveDisplayResolver.h"
 #include "platform/AppWindowSharing.h"
@@ -20,6 +19,7 @@
 #include "ui/SymbolImage.h"
 #include "recording/bar/BarTooltipModel.h"
 #include "recording/RecordingSourceCatalog.h"
+#include "recording/RecordingStarter.h"
 #include "recording/RecordingSourceTargetPresenter.h"
 #include "recording/widgets/RecordingSourceTargetWindow.h"
 #include "recording/ScreenRecordingManager.h"
@@ -614,7 +614,7 @@ void RecordingPickerControls::startAreaRecording() {
     if (active && entry.id == *active) chosen = entry.id;
   m_context.target.cancel();
   m_context.presenter.hide();
-  m_context.capture.recordArea(chosen);
+  m_context.starter.recordArea(chosen);
 }
 
 void RecordingPickerControls::showWindowMenu() {
@@ -632,7 +632,7 @@ void RecordingPickerControls::showWindowMenu() {
       const auto open = WindowList::onScreenWindows();
       if (std::none_of(open.cbegin(), open.cend(), [id](const WindowList::Window &w) { return w.id == id; })) return;
       m_context.presenter.closeTeleprompter();
-      m_context.capture.recordWindow(id);
+      m_context.starter.recordWindow(id);
     });
   }
   popUp(menu, window);
@@ -999,12 +999,5 @@ void RecordingBarWindow::install(const RecordingBarContext &context,
   };
   presenter.panel.orderOut = [window] {
     if (*window) (*window)->hide();
-  };
-  presenter.services.cancelCountdown = [&countdown = context.countdown] { countdown.cancel(); };
-  presenter.services.isTargeting = [&target = context.target] { return target.mode().has_value(); };
-  presenter.services.cancelTargeting = [&target = context.target] { target.cancel(); };
-  presenter.services.activeDisplayID = [] {
-    return ActiveDisplayResolver::displayID(
-        ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow));
   };
 }

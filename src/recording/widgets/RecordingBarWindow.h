@@ -11,11 +11,11 @@
 #include <optional>
 
 class BarTooltipModel;
-class CaptureCoordinator;
 class CaptureCountdownPresenter;
 class RecordingBarPresenter;
 class CameraRecordingManager;
 class RecordingSourceCatalog;
+class RecordingStarter;
 class RecordingSourceTargetPresenter;
 class ScreenRecordingManager;
 class QLabel;
@@ -29,8 +29,8 @@ struct RecordingBarContext {
   RecordingSourceCatalog &catalog;
   RecordingBarPresenter &presenter;
   RecordingSourceTargetPresenter &target;
-  // Recordings start through the capture coordinator; the picker rests while the countdown runs.
-  CaptureCoordinator &capture;
+  // Recordings start through the starter; the picker rests while the countdown runs.
+  RecordingStarter &starter;
   CaptureCountdownPresenter &countdown;
   // The camera's preview follows the picker's camera choice.
   CameraRecordingManager &camera;
