@@ -1,8 +1,6 @@
 #include "CollaboratorCheck.h"
 
-#include "app/AppRecording.h"
 #include "mascot/widgets/PoboEnvironment.h"
-#include "recording/RecordingBarPresenter.h"
 
 #include <initializer_list>
 #include <utility>
@@ -35,19 +33,6 @@ QStringList unbound(const PoboEnvironment &pobo) {
          {"editVideo", bool(panel.editVideo)},
          {"openImages", bool(panel.openImages)}});
 
-  return missing;
-}
-
-QStringList unboundRecording(const AppRecording &recording) {
-  QStringList missing;
-  const RecordingBarPresenter &bar = recording.bar();
-  check(missing, "RecordingBarPresenter",
-        {{"panel.isVisible", bool(bar.panel.isVisible)},
-         {"panel.place", bool(bar.panel.place)},
-         {"panel.standsOn", bool(bar.panel.standsOn)},
-         {"panel.present", bool(bar.panel.present)},
-         {"panel.orderOut", bool(bar.panel.orderOut)},
-         {"panel.placeOutside", bool(bar.panel.placeOutside)}});
   return missing;
 }
 

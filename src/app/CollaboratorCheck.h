@@ -2,7 +2,6 @@
 
 #include <QStringList>
 
-class AppRecording;
 struct PoboEnvironment;
 
 // Names every collaborator of the long-lived objects that the application
@@ -13,7 +12,5 @@ namespace CollaboratorCheck {
 
 // `pobo` is what the application hands the mascot host.
 [[nodiscard]] QStringList unbound(const PoboEnvironment &pobo);
-// The same for the recording bar's panel.
-[[nodiscard]] QStringList unboundRecording(const AppRecording &recording);
 
 }  // namespace CollaboratorCheck

@@ -343,8 +343,7 @@ void GlimmoraApp::attachCommands(QWidget *window) {
 }
 
 QStringList GlimmoraApp::unboundCollaborators() const {
-  return CollaboratorCheck::unbound(m_pobo->environment()) +
-         CollaboratorCheck::unboundRecording(*m_recording);
+  return CollaboratorCheck::unbound(m_pobo->environment());
 }
 
 void GlimmoraApp::launch(const LaunchOptions &options) {

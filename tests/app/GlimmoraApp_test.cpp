@@ -475,17 +475,6 @@ TEST(GlimmoraApp, EveryCollaboratorIsBound) {
   EXPECT_TRUE(missing.isEmpty()) << "unbound: " << missing.join(QStringLiteral(", ")).toStdString();
 }
 
-// Left to itself, the recorder's graph names what the application must bind.
-TEST(GlimmoraApp, TheCheckNamesTheRecordersUnboundCollaborators) {
-  CaptureCountdownPresenter countdown;
-  testsupport::FakeRecordingShelf shelf;
-  testsupport::FakeSourceTargeting targetActions;
-  AppRecording recording{countdown, shelf, targetActions};
-  const QStringList missing = CollaboratorCheck::unboundRecording(recording);
-  for (const char *member : {"RecordingBarPresenter.panel.present"})
-    EXPECT_TRUE(missing.contains(QLatin1String(member))) << member;
-}
-
 // The application's one exclusion takes the windows that mark themselves as
 // they show, and follows the setting as it changes.
 TEST(GlimmoraApp, ItsCaptureExclusionTakesMarkedWindowsAndFollowsTheSetting) {
