@@ -28,8 +28,8 @@ struct PoboRecent {
 
 // The state of the side tab and its quick panel: phase, pin, search text,
 // drop highlight, the four most recent captures of `library` and the panel's
-// hand-offs to the library window and the editors. Every action that leaves the panel goes through `onLeave`,
-// which folds the panel first.
+// hand-offs to the library window and the editors. Every action that leaves
+// the panel goes through `onLeave`, which folds the panel first.
 // GUI thread only.
 class PoboSideTabModel final : public QObject {
   Q_OBJECT
@@ -54,8 +54,6 @@ public:
   std::function<void()> onClose;
   std::function<void(std::function<void()> action)> onLeave;
   std::function<void()> onOpenPhase;
-
-  [[nodiscard]] PoboLibraryFeed &library() const { return m_library; }
 
   // Rebuilds the four most recent captures, newest first (a stable sort: equal
   // dates keep the library's order), keeping thumbnails already shown, and

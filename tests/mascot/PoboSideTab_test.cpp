@@ -130,6 +130,39 @@ TEST_F(PoboSideTabTest, LeavingFoldsFirstAndRunsTheActionAfterwards) {
   EXPECT_EQ(tab->model().phase(), PoboSideTabPhase::rest);
 }
 
+// Opening rescans the library and follows its new scans while the panel is
+// open; once folded, a new scan changes nothing.
+TEST_F(PoboSideTabTest, TheOpenPanelFollowsTheLibraryUntilItFolds) {
+  PoboSideTab *tab = startTab();
+  ASSERT_NE(tab, nullptr);
+  const auto capture = [](const QString &id, int createdSeconds) {
+    PoboRecentItem item{id, id + QStringLiteral(".png")};
+    item.createdAt = QDateTime::fromSecsSinceEpoch(createdSeconds);
+    return item;
+  };
+  const auto shownIDs = [&] {
+    QStringList ids;
+    for (const PoboRecent &recent : tab->model().recents()) ids << recent.id;
+    return ids;
+  };
+  library.library = {capture(QStringLiteral("old"), 1)};
+  tab->setPhase(PoboSideTabPhase::open, false);
+  EXPECT_EQ(library.refreshes, 1);
+  EXPECT_EQ(shownIDs(), QStringList{QStringLiteral("old")});
+
+  library.library.prepend(capture(QStringLiteral("new"), 2));
+  library.publish();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return shownIDs().size() == 2; }, 1000));
+  EXPECT_EQ(shownIDs(), (QStringList{QStringLiteral("new"), QStringLiteral("old")}));
+
+  tab->setPhase(PoboSideTabPhase::rest, false);
+  library.library.prepend(capture(QStringLiteral("later"), 3));
+  library.publish();
+  pass(100);
+  EXPECT_EQ(shownIDs(), (QStringList{QStringLiteral("new"), QStringLiteral("old")})) << "no longer watched";
+  EXPECT_EQ(library.refreshes, 1);
+}
+
 TEST_F(PoboSideTabTest, FullScreenFoldsAndHidesTheTab) {
   PoboSideTab *tab = startTab();
   tab->setPhase(PoboSideTabPhase::open, false);
