@@ -7,6 +7,7 @@
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationCanvas.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/FakeAnnotationModelServices.h"
 #include "support/StillsOnlyRecordings.h"
 #include "platform/UserDefaults.h"
 
@@ -85,6 +86,8 @@ BENCHMARK(BM_FinalRender4K)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTim
 struct CanvasBench {
   QTemporaryDir folder;
   testsupport::StillsOnlyRecordings recordings;
+  // The application's renderer, recogniser, wallpaper leases and keyboard, no saved style.
+  testsupport::StandardAnnotationModelParts parts;
   std::unique_ptr<ScreenshotHistoryStore> store;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<AnnotationEditorModel> model;
@@ -97,11 +100,10 @@ struct CanvasBench {
     defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("defaults.json")));
     const QString file = folder.filePath(QStringLiteral("capture.png"));
     benchCapture().save(file);
-    AnnotationEditorModel::Services services;
-    services.history = store.get();
-    services.defaults = defaults.get();
-    services.activePreset = [] { return std::optional<AnnotationBackgroundPreset>(); };
-    model = std::make_unique<AnnotationEditorModel>(services);
+    model = std::make_unique<AnnotationEditorModel>(*store, *defaults, parts.noSavedStyle, parts.rendering,
+                                                    parts.sensitiveRegions, parts.wallpaperLeases, parts.keyboard,
+                                                    *QThreadPool::globalInstance(),
+                                                    AnnotationEditorModel::PictureThreads::asTheyAre);
     model->load(store->importScreenshot(QUrl::fromLocalFile(file), std::nullopt, std::nullopt), {});
     AnnotationBackgroundSettings look = benchLook();
     look.camera = {};

@@ -9,6 +9,7 @@
 #include "annotation/render/AnnotationWallpaperPreviewCache.h"
 #include "annotation/widgets/AnnotationCanvas.h"
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/FakeAnnotationModelServices.h"
 #include "support/StillsOnlyRecordings.h"
 #include "platform/UserDefaults.h"
 
@@ -37,6 +38,8 @@ QImage blurBenchCapture() {
 struct SceneBlurCanvas {
   QTemporaryDir folder;
   testsupport::StillsOnlyRecordings recordings;
+  // The application's renderer, recogniser, wallpaper leases and keyboard, no saved style.
+  testsupport::StandardAnnotationModelParts parts;
   std::unique_ptr<ScreenshotHistoryStore> store;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<AnnotationEditorModel> model;
@@ -50,11 +53,10 @@ struct SceneBlurCanvas {
     defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("defaults.json")));
     const QString file = folder.filePath(QStringLiteral("capture.png"));
     blurBenchCapture().save(file);
-    AnnotationEditorModel::Services services;
-    services.history = store.get();
-    services.defaults = defaults.get();
-    services.activePreset = [] { return std::optional<AnnotationBackgroundPreset>(); };
-    model = std::make_unique<AnnotationEditorModel>(services);
+    model = std::make_unique<AnnotationEditorModel>(*store, *defaults, parts.noSavedStyle, parts.rendering,
+                                                    parts.sensitiveRegions, parts.wallpaperLeases, parts.keyboard,
+                                                    *QThreadPool::globalInstance(),
+                                                    AnnotationEditorModel::PictureThreads::asTheyAre);
     model->load(store->importScreenshot(QUrl::fromLocalFile(file), std::nullopt, std::nullopt), {});
     AnnotationBackgroundSettings look;
     look.style = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().at(0));

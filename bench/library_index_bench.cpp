@@ -17,8 +17,10 @@
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibrarySearch.h"
 #include "library/InterfaceCaptures.h"
-#include "library/widgets/CaptureLibraryHookup.h"
+#include "library/widgets/CaptureLibraryPictures.h"
 #include "platform/UserDefaults.h"
+
+#include "support/FakeLibraryServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,20 +102,13 @@ QImage photoScreen(QSize size, quint32 seed) {
   return image;
 }
 
-// The application's picture reading and text recognition; no recordings here.
-CaptureLibraryAnalyzer::Services benchAnalyzer() {
-  CaptureLibraryAnalyzer::Services analyzer = CaptureLibraryHookup::analyzerServices();
-  analyzer.movieFrame = [](const QString &, double, int) { return QImage(); };
-  return analyzer;
-}
-
 struct AnalysisCost {
   double cpuSeconds = 0;
   double wallSeconds = 0;
   std::optional<CaptureLibraryAnalyzer::Result> result;
 };
 
-AnalysisCost analyse(const CaptureLibraryAnalyzer::Services &analyzer, const QImage &image, const QString &path) {
+AnalysisCost analyse(const LibraryPictures &analyzer, const QImage &image, const QString &path) {
   image.save(path);
   CaptureLibraryItem item;
   item.id = path;
@@ -131,7 +126,8 @@ AnalysisCost analyse(const CaptureLibraryAnalyzer::Services &analyzer, const QIm
 
 // The processor time one full-screen capture's analysis takes.
 void measureFullScreens(const QTemporaryDir &root, const QString &photoFile) {
-  const CaptureLibraryAnalyzer::Services analyzer = benchAnalyzer();
+  // The application's picture reading and text recognition.
+  const CaptureLibraryPictures analyzer;
   const QImage photo = photoScreen({1920, 1080}, 5);
   // The recogniser is set up once per thread; its set-up is not the capture's cost.
   analyse(analyzer, InterfaceCaptures::make({{QStringLiteral("Warm")}}), root.filePath(QStringLiteral("warm.png")));
@@ -202,13 +198,23 @@ int main(int argc, char **argv) {
   const double commandOneThreadSeconds = runCommand(files, true);
 
   UserDefaults defaults(root.filePath(QStringLiteral("defaults.json")));
-  CaptureLibraryIndex index(root.filePath(QStringLiteral("Library Index")), defaults, [] { return false; }, benchAnalyzer());
-  index.shouldPause = [] { return false; };
-  CaptureLibraryModel model;
+  // The application's picture reading and text recognition; no recordings here.
+  testsupport::FakeLibraryServices services;
+  const CaptureLibraryPictures application;
+  services.pictures.load = [&application](const QString &path, int maxPixelSize) {
+    return application.loadImage(path, maxPixelSize);
+  };
+  services.pictures.recognize = [&application](const QImage &image, const std::vector<QRect> &regions,
+                                               const std::function<bool()> &cancelled) {
+    return application.recognizeLines(image, regions, cancelled);
+  };
+  testsupport::FakeLibraryIndexPacing pacing;
+  CaptureLibraryIndex index(root.filePath(QStringLiteral("Library Index")), defaults, pacing, services.pictures);
+  services.history.records = records;
+  services.history.directory = root.filePath(QStringLiteral("History"));
+  services.history.recordings = root.filePath(QStringLiteral("Recordings"));
+  CaptureLibraryModel model{services.history, services.projects, services.pictures, services.neighbours, services.shelf};
   model.setIndex(&index);
-  model.services.history = [&records] { return CaptureLibraryHistory{records, true}; };
-  model.services.historyDirectory = [&root]() -> QString { return root.filePath(QStringLiteral("History")); };
-  model.services.recordingsDirectory = [&root]() -> QString { return root.filePath(QStringLiteral("Recordings")); };
 
   // The GUI thread's pulse: a timer every millisecond, and a search typed every 50 ms.
   QElapsedTimer clock;

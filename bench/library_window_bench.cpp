@@ -7,11 +7,11 @@
 // prints its figures.
 //
 //   library_window_bench [count [layout]]     (5000, grid by default; layout "list")
-#include "library/widgets/CaptureLibraryHookup.h"
 #include "capture/CaptureCoordinator.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryThumbnails.h"
+#include "library/widgets/CaptureLibraryPictures.h"
 #include "library/widgets/CaptureLibraryView.h"
 #include "library/widgets/LibraryCellDelegate.h"
 #include "library/widgets/LibraryCollectionView.h"
@@ -22,6 +22,8 @@
 #include "recording/RecordingSourceCatalog.h"
 #include "recording/ScreenRecordingManager.h"
 #include "support/FakeCaptureServices.h"
+#include "support/FakeLibraryServices.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/FakeRecordingServices.h"
 
 #include <QApplication>
@@ -100,35 +102,33 @@ int main(int argc, char **argv) {
   defaults.setBool(QStringLiteral("libraryAnalyzeCaptures"), false);
   if (list) defaults.setString(QStringLiteral("captureLibrary.layout"), QStringLiteral("list"));
   // The application's picture reading; the bench shows no recordings.
-  CaptureLibraryAnalyzer::Services pictures = CaptureLibraryHookup::analyzerServices();
-  pictures.movieFrame = [](const QString &, double, int) { return QImage(); };
-  CaptureLibraryIndex index(root.filePath(QStringLiteral("Library Index")), defaults, [] { return false; }, pictures);
-  CaptureLibraryModel model;
-  model.setIndex(&index);
-  model.refreshDelayMs = 0;
+  testsupport::FakeLibraryServices services;
+  testsupport::FakeLibraryPictures &pictures = services.pictures;
+  pictures.load = [](const QString &path, int maxPixelSize) { return CaptureLibraryPictures().loadImage(path, maxPixelSize); };
+  testsupport::FakeLibraryIndexPacing pacing;
+  CaptureLibraryIndex index(root.filePath(QStringLiteral("Library Index")), defaults, pacing, pictures);
   // As the application hands the history over: shared, and copied on the scanning thread.
   // (Replaced whole when a capture comes in; a scan reads the one it was asked with.)
   auto shared = std::make_shared<const std::vector<CaptureLibraryHistorySnapshot>>(std::move(records));
-  model.services.history = [&shared] {
-    CaptureLibraryHistory history;
-    history.read = [snapshot = shared] { return *snapshot; };
-    return history;
-  };
-  model.services.historyDirectory = [&]() -> QString { return root.filePath(QStringLiteral("History")); };
-  model.services.recordingsDirectory = [&]() -> QString { return root.filePath(QStringLiteral("Recordings")); };
+  services.history.shared = shared;
+  services.history.directory = root.filePath(QStringLiteral("History"));
+  services.history.recordings = root.filePath(QStringLiteral("Recordings"));
+  CaptureLibraryModel model{services.history, services.projects, services.pictures, services.neighbours, services.shelf};
+  model.setIndex(&index);
+  model.refreshDelayMs = 0;
 
   CaptureLibraryThumbnails thumbnails{pictures};
   testsupport::FakeCaptureServices captureFakes;
   CaptureCoordinator &capture = captureFakes.coordinator;
-  CameraRecordingManager camera;
+  testsupport::FakeCameraPreview cameraPreview;
+  CameraRecordingManager camera{cameraPreview};
   testsupport::FakeRecordingServices recordingFakes;
   ScreenRecordingManager recorder{camera, recordingFakes.desktop, recordingFakes.shelf, recordingFakes.naming,
                                   recordingFakes.teleprompter};
   RecordingSourceCatalog catalog([] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0);
   RecordingBarPresenter recordingBar(recorder, catalog, camera, recordingFakes.desktop, recordingFakes.countdown,
                                      recordingFakes.targeting);
-  CaptureLibraryView view(model, index, thumbnails, defaults, capture, recorder, recordingBar,
-                          CaptureLibraryView::Services{[] {}});
+  CaptureLibraryView view(model, index, thumbnails, defaults, capture, recorder, recordingBar, services.neighbours);
   view.resize(1180, 760);
   LibraryCollectionView &collection = view.collection();
   // The first page is painted once every cell on screen has its thumbnail, fitted for its cell.
@@ -252,6 +252,7 @@ int main(int argc, char **argv) {
     auto next = std::make_shared<std::vector<CaptureLibraryHistorySnapshot>>(*shared);
     next->insert(next->begin(), benchSnapshot(name, 1'800'000'000 + qint64(i) * 60));
     shared = std::move(next);
+    services.history.shared = shared;
     const int rows = collection.itemsModel().rowCount();
     longestHeld = 0;
     longestHeldCpu = 0;

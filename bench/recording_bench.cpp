@@ -10,6 +10,7 @@
 #include "recording/CameraRecordingManager.h"
 #include "recording/ScreenRecordingManager.h"
 #include "recording/SystemRecordingDesktop.h"
+#include "support/FakeRecordingPorts.h"
 #include "support/FakeRecordingServices.h"
 
 extern "C" {
@@ -151,7 +152,9 @@ int runRecord(int argc, char **argv) {
   });
   QApplication app(argc, argv);
   UserDefaults::standard().setBool(QStringLiteral("recordingSystemAudio"), true);
-  CameraRecordingManager camera;
+  // No camera bubble shows: the bench records the screen only.
+  testsupport::FakeCameraPreview cameraPreview;
+  CameraRecordingManager camera{cameraPreview};
   // The running desktop; no shelf, naming or teleprompter takes part.
   SystemRecordingDesktop desktop;
   testsupport::FakeRecordingServices neighbours;

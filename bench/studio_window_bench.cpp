@@ -9,8 +9,13 @@
 // Usage: studio_window_bench [WORK_FOLDER [CORES [PLAY_SECONDS]]]
 #include "app/AppHistoryRecordings.h"
 #include "app/AppStudioExport.h"
-#include "app/AnnotationServices.h"
 #include "app/StudioServices.h"
+#include "annotation/AnnotationNetwork.h"
+#include "annotation/AnnotationWallpaperStore.h"
+#include "annotation/UnsplashBrowser.h"
+#include "annotation/UnsplashClient.h"
+#include "annotation/render/AnnotationWallpaperPreviewCache.h"
+#include "annotation/widgets/AnnotationSwatchStrip.h"
 #include "desktop/AppActivationPolicy.h"
 #include "recording/StudioProjectRegistry.h"
 #include "media/EditedMoviePlayer.h"
@@ -22,6 +27,10 @@
 #include "recording/RecordingProjectStore.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/ShelfTimerClock.h"
+#include "shelf/widgets/CaptureShelfImageFiles.h"
+#include "shelf/widgets/PreferenceShelfSettings.h"
+#include "support/FakeEditorShelfTuck.h"
+#include "support/FakeShelfServices.h"
 #include "studio/RecordingStudioWindow.h"
 #include "studio/canvas/StudioCanvas.h"
 #include "studio/document/RecordingEditDocument.h"
@@ -281,7 +290,8 @@ void measureLayoutDrag(const QString &work, const QString &screen, const Recordi
     std::fprintf(stderr, "cannot write the edit document\n");
     std::exit(1);
   }
-  AppActivationPolicy policy{{[] {}, [] {}}};
+  testsupport::FakeEditorShelfTuck shelfTuck;
+  AppActivationPolicy policy{shelfTuck};
   RecordingStudioWindow window(QUrl::fromLocalFile(project), services, policy);
   window.resize(1360, 860);
   window.show();
@@ -342,7 +352,8 @@ void measureLayoutDrag(const QString &work, const QString &screen, const Recordi
 void measurePlayback(const QString &work, const RecordingStudioServices &services, double seconds) {
   QTemporaryDir folder;
   const QString project = playbackProject(work, folder.path());
-  AppActivationPolicy policy{{[] {}, [] {}}};
+  testsupport::FakeEditorShelfTuck shelfTuck;
+  AppActivationPolicy policy{shelfTuck};
   RecordingStudioWindow window(QUrl::fromLocalFile(project), services, policy);
   window.setInspectorPresented(false);
   window.resize(1400, 1300);
@@ -409,10 +420,25 @@ int main(int argc, char **argv) {
   StudioProjectRegistry projects;
   QTemporaryDir annotationFolder;
   UserDefaults annotationDefaults(QDir(annotationFolder.path()).filePath(QStringLiteral("defaults.json")));
-  AnnotationServices annotation(annotationDefaults, Keychain::system(), annotationFolder.path());
+  // The look page's wallpapers, photo search, previews and colour chooser, as the annotation windows share them.
+  AnnotationNetwork network;
+  UnsplashClient unsplashClient(network, Keychain::system(), annotationDefaults);
+  UnsplashBrowser unsplash(unsplashClient, annotationFolder.path() + QStringLiteral("/Wallpapers/Unsplash"));
+  AnnotationWallpaperStore wallpapers(annotationDefaults, annotationFolder.path() + QStringLiteral("/Wallpapers"),
+                                      AnnotationWallpaperPack::builtIn(), &network);
+  AnnotationWallpaperPreviewCache wallpaperPreviews;
+  AnnotationColorPanelBridge colorPanel;
+  const AnnotationBackgroundPickerCollaborators picker{wallpapers, unsplash, wallpaperPreviews, colorPanel};
+  // A shelf of the application's own files and settings; its dialogs and neighbours are never reached here.
   ShelfTimerClock shelfClock;
-  CaptureShelf shelf(annotationDefaults, shelfClock);
-  StudioServices services(exports, history, shelf, projects, projectStore, annotation.editor().picker());
+  PreferenceShelfSettings shelfSettings;
+  CaptureShelfImageFiles shelfImages;
+  testsupport::EditingShelfHistory shelfHistory{history, projectStore};
+  testsupport::FakeShelfDialogs shelfDialogs;
+  testsupport::FakeShelfNeighbours shelfNeighbours;
+  CaptureShelf shelf(annotationDefaults, shelfClock, shelfSettings, shelfImages, exports.shelfRecordings(), shelfHistory,
+                     shelfDialogs, shelfNeighbours);
+  StudioServices services(exports, history, shelf, projects, projectStore, picker);
   QTemporaryDir folder;
   const QString project = QDir(folder.path()).filePath(QStringLiteral("Bench.glimmora-rec"));
   QDir().mkpath(project);
@@ -424,7 +450,8 @@ int main(int argc, char **argv) {
 
   QElapsedTimer opening;
   opening.start();
-  AppActivationPolicy policy{{[] {}, [] {}}};
+  testsupport::FakeEditorShelfTuck shelfTuck;
+  AppActivationPolicy policy{shelfTuck};
   RecordingStudioWindow window(QUrl::fromLocalFile(project), services.services(), policy);
   window.resize(1360, 860);
   window.show();

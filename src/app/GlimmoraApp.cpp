@@ -26,11 +26,12 @@
 #include "app/AppShelfHistory.h"
 #include "app/AppShelfNeighbours.h"
 #include "app/AppStudioExport.h"
-#include "app/CollaboratorCheck.h"
 #include "app/AppIntentRecording.h"
 #include "app/AppMenuCommands.h"
 #include "app/AppPoboActivity.h"
 #include "app/AppPoboCommands.h"
+#include "app/AppPoboEditors.h"
+#include "app/AppPoboLibrary.h"
 #include "app/AppQuitWork.h"
 #include "app/AppSettingsNeighbours.h"
 #include "app/HotkeyMenuShortcuts.h"
@@ -68,7 +69,6 @@
 #include "mascot/PoboSprites.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "mascot/widgets/PoboHost.h"
-#include "mascot/widgets/PoboStandardServices.h"
 #include "mascot/widgets/SystemPoboDesktop.h"
 #include "platform/AppPaths.h"
 #include "platform/FutureContinuation.h"
@@ -191,6 +191,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_poboActivity(
           std::make_unique<AppPoboActivity>(m_recording->recorder(), *m_countdown, *m_studioExport, *m_libraryIndex)),
       m_poboCommands(std::make_unique<AppPoboCommands>(*m_capture, m_recording->bar(), UserDefaults::standard())),
+      m_poboLibrary(std::make_unique<AppPoboLibrary>(*m_library, *m_libraryThumbnails)),
+      m_poboEditors(std::make_unique<AppPoboEditors>(*this)),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
       m_intentRecording(std::make_unique<AppIntentRecording>(m_recording->recorder(), m_recording->starter(), *m_captureDesktop)),
@@ -294,19 +296,8 @@ void GlimmoraApp::installRecordingServices() {
 
 PoboEnvironment GlimmoraApp::poboEnvironment() {
   // The side tab's quick panel: the library's recent captures, and the editors.
-  PoboPanelServices panel = PoboStandardServices::panel(*m_library, *m_libraryThumbnails);
-  QPointer<GlimmoraApp> self(this);
-  panel.annotate = [self](const QUrl &url) {
-    if (self) self->m_windows->openInTurns(kAnnotationScene, url);
-  };
-  panel.editVideo = [self](const QUrl &url) {
-    if (self) self->openInStudio(url);
-  };
-  panel.openImages = [self](const QList<QUrl> &urls) {
-    if (self) self->openFiles(urls);
-  };
-  return PoboEnvironment{*m_poboDesktop, *m_poboActivity, *m_poboActivity, *m_poboCommands, UserDefaults::standard(),
-                         std::move(panel)};
+  return PoboEnvironment{*m_poboDesktop, *m_poboActivity, *m_poboActivity, *m_poboCommands,
+                         UserDefaults::standard(), *m_poboLibrary, *m_poboLibrary, *m_poboEditors};
 }
 
 void GlimmoraApp::installSettingsServices() {
@@ -342,10 +333,6 @@ void GlimmoraApp::attachCommands(QWidget *window) {
   window->addActions({showLibrary, settings});
 }
 
-QStringList GlimmoraApp::unboundCollaborators() const {
-  return CollaboratorCheck::unbound(m_pobo->environment());
-}
-
 void GlimmoraApp::launch(const LaunchOptions &options) {
   // The fonts' files are read on workers from here, so that the first window
   // that needs them (a plain launch shows the library a few turns on) finds
@@ -358,9 +345,6 @@ void GlimmoraApp::launch(const LaunchOptions &options) {
   // What a call on the bus reaches is bound before the name goes up; the tray,
   // the updater and what the delegate starts follow it, a step per turn.
   configurePreviewPresentation();
-  // A road left unbound does nothing at all: say which, loudly.
-  if (const QStringList missing = unboundCollaborators(); !missing.isEmpty())
-    qCritical("Unbound collaborators: %s", qPrintable(missing.join(QStringLiteral(", "))));
   m_launchTurns->then([this] {
     if (m_menuBarExtra) m_menuBarExtra->setInserted(showMenuBarIcon());
   });

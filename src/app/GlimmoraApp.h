@@ -34,6 +34,8 @@ class AppLibraryShelf;
 class AppMenuCommands;
 class AppPoboActivity;
 class AppPoboCommands;
+class AppPoboEditors;
+class AppPoboLibrary;
 class AppQuitWork;
 class AppRecording;
 class AppRecordingTargetActions;
@@ -155,8 +157,6 @@ public:
   [[nodiscard]] WelcomeWindowController &welcomeWindow() const { return *m_welcomeWindow; }
   // The count of open windows that gives the application its task-bar presence.
   [[nodiscard]] AppActivationPolicy &activationPolicy() const { return *m_activationPolicy; }
-  // The collaborators left unbound, as "Owner.member"; empty once the scenes are evaluated.
-  [[nodiscard]] QStringList unboundCollaborators() const;
 
   // The hand-off handlers, as installed into the other subsystems.
   // Opened images are told from the rest and copied into the history off the
@@ -272,6 +272,8 @@ private:
   std::unique_ptr<SystemPoboDesktop> m_poboDesktop;
   std::unique_ptr<AppPoboActivity> m_poboActivity;
   std::unique_ptr<AppPoboCommands> m_poboCommands;
+  std::unique_ptr<AppPoboLibrary> m_poboLibrary;
+  std::unique_ptr<AppPoboEditors> m_poboEditors;
   std::unique_ptr<PoboHost> m_pobo;
   // The open Studio editors, asked before quitting or relaunching.
   std::unique_ptr<StudioProjectRegistry> m_studioProjects;

@@ -1,5 +1,8 @@
 #include "PoboSideTabModel.h"
 
+#include "mascot/PoboEditors.h"
+#include "mascot/PoboLibraryWindow.h"
+
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -21,7 +24,9 @@ QString PoboRecentItem::durationText() const {
   return QStringLiteral("%1:%2").arg(whole / 60).arg(seconds, 2, 10, QLatin1Char('0'));
 }
 
-PoboSideTabModel::PoboSideTabModel(QObject *parent) : QObject(parent) {}
+PoboSideTabModel::PoboSideTabModel(PoboLibraryFeed &library, PoboLibraryWindow &libraryWindow, PoboEditors &editors,
+                                   QObject *parent)
+    : QObject(parent), m_library(library), m_libraryWindow(libraryWindow), m_editors(editors) {}
 
 void PoboSideTabModel::setPhase(PoboSideTabPhase phase) {
   if (phase == m_phase) return;
@@ -59,7 +64,7 @@ void PoboSideTabModel::requestSearchFocus() {
 }
 
 void PoboSideTabModel::loadRecents() {
-  QList<PoboRecentItem> items = services.items ? services.items() : QList<PoboRecentItem>{};
+  QList<PoboRecentItem> items = m_library.items();
   std::stable_sort(items.begin(), items.end(),
                    [](const PoboRecentItem &a, const PoboRecentItem &b) { return a.createdAt > b.createdAt; });
   if (items.size() > 4) items.resize(4);
@@ -84,7 +89,7 @@ void PoboSideTabModel::loadRecents() {
 }
 
 void PoboSideTabModel::loadNextThumbnail(quint64 generation, QList<QString> pending) {
-  if (pending.isEmpty() || !services.thumbnail || generation != m_loadGeneration) return;
+  if (pending.isEmpty() || generation != m_loadGeneration) return;
   const QString id = pending.takeFirst();
   const auto found = std::find_if(m_recents.cbegin(), m_recents.cend(), [&](const PoboRecent &r) { return r.id == id; });
   if (found == m_recents.cend()) {
@@ -92,7 +97,7 @@ void PoboSideTabModel::loadNextThumbnail(quint64 generation, QList<QString> pend
     return;
   }
   QPointer<PoboSideTabModel> self(this);
-  services.thumbnail(found->item, this, [self, generation, id, pending](QImage image) {
+  m_library.thumbnail(found->item, this, [self, generation, id, pending](QImage image) {
     if (!self || generation != self->m_loadGeneration) return;
     if (!image.isNull()) {
       for (PoboRecent &recent : self->m_recents)
@@ -109,33 +114,25 @@ void PoboSideTabModel::loadNextThumbnail(quint64 generation, QList<QString> pend
 void PoboSideTabModel::open(const PoboRecent &recent) {
   if (!onLeave) return;
   const PoboRecentItem item = recent.item;
-  const PoboPanelServices handoff = services;
-  onLeave([item, handoff] {
-    if (item.capturedText) {
-      if (handoff.showTexts) handoff.showTexts();
-    } else if (!item.isVideo) {
-      if (handoff.annotate) handoff.annotate(item.fileURL);
-    } else if (handoff.editVideo) {
-      handoff.editVideo(item.sessionURL.value_or(item.fileURL));
-    }
+  onLeave([item, libraryWindow = &m_libraryWindow, editors = &m_editors] {
+    if (item.capturedText)
+      libraryWindow->showTexts();
+    else if (!item.isVideo)
+      editors->annotate(item.fileURL);
+    else
+      editors->editVideo(item.sessionURL.value_or(item.fileURL));
   });
 }
 
 void PoboSideTabModel::submitSearch() {
   if (!onLeave) return;
   const QString query = m_search.trimmed();
-  const auto search = services.search;
-  onLeave([search, query] {
-    if (search) search(query);
-  });
+  onLeave([libraryWindow = &m_libraryWindow, query] { libraryWindow->search(query); });
 }
 
 void PoboSideTabModel::openLibrary() {
   if (!onLeave) return;
-  const auto show = services.showLibrary;
-  onLeave([show] {
-    if (show) show();
-  });
+  onLeave([libraryWindow = &m_libraryWindow] { libraryWindow->showLibrary(); });
 }
 
 bool PoboSideTabModel::isImageFile(const QUrl &url) {
@@ -151,6 +148,6 @@ void PoboSideTabModel::openImages(const QList<QUrl> &urls) {
   for (const QUrl &url : urls)
     if (isImageFile(url)) images << url;
   if (images.isEmpty()) return;
-  if (services.openImages) services.openImages(images);
+  m_editors.openImages(images);
   if (!m_pinned && onClose) onClose();
 }

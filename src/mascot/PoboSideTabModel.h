@@ -1,8 +1,8 @@
 #pragma once
 
+#include "mascot/PoboLibraryFeed.h"
 #include "mascot/SideTabLayout.h"
 
-#include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -10,27 +10,9 @@
 #include <QUrl>
 
 #include <functional>
-#include <optional>
 
-// One capture of the library as the quick panel shows it.
-struct PoboRecentItem {
-  QString id;  // unique in the library
-  QString name;
-  QUrl fileURL;
-  // The recording project folder, for recordings that have one.
-  std::optional<QUrl> sessionURL;
-  QDateTime createdAt;
-  bool isVideo = false;
-  // Present for text captures only (possibly empty).
-  std::optional<QString> capturedText;
-  std::optional<double> duration;  // seconds
-
-  bool operator==(const PoboRecentItem &) const = default;
-
-  // "—" without a finite, non-negative duration; else rounded to whole
-  // seconds as "m:ss", and "h:mm:ss" from one hour on.
-  [[nodiscard]] QString durationText() const;
-};
+class PoboEditors;
+class PoboLibraryWindow;
 
 // One of the recent captures with its thumbnail, once loaded (never for texts).
 struct PoboRecent {
@@ -44,40 +26,16 @@ struct PoboRecent {
   }
 };
 
-// What the quick panel asks of the rest of the application. The application
-// binds every one (its check at launch names any left out); a test binds what
-// it uses, and an action whose hand-off is absent does nothing.
-struct PoboPanelServices {
-  // The library's captures as last scanned, newest first.
-  std::function<QList<PoboRecentItem>()> items;
-  // Starts a rescan of the library; returns at once.
-  std::function<void()> refresh;
-  // Calls `changed` in `context` whenever the library republishes its items.
-  std::function<QMetaObject::Connection(QObject *context, std::function<void()> changed)> contentChanged;
-  // Decodes a thumbnail and calls back (with a null image when none can be
-  // made), unless `context` is gone by then.
-  std::function<void(const PoboRecentItem &item, QObject *context, std::function<void(QImage)> done)> thumbnail;
-  // Opens the library on its texts, its search cleared.
-  std::function<void()> showTexts;
-  // Opens the library on everything with its search cleared, then searches
-  // for `query` when it is not empty.
-  std::function<void(const QString &query)> search;
-  // Opens the library leaving its scope and search alone.
-  std::function<void()> showLibrary;
-  std::function<void(const QUrl &image)> annotate;
-  std::function<void(const QUrl &projectOrMovie)> editVideo;
-  std::function<void(const QList<QUrl> &images)> openImages;
-};
-
 // The state of the side tab and its quick panel: phase, pin, search text,
-// drop highlight, the four most recent captures and the panel's hand-offs to
-// other windows. Every action that leaves the panel goes through `onLeave`,
-// which folds the panel first.
+// drop highlight, the four most recent captures of `library` and the panel's
+// hand-offs to the library window and the editors. Every action that leaves
+// the panel goes through `onLeave`, which folds the panel first.
 // GUI thread only.
 class PoboSideTabModel final : public QObject {
   Q_OBJECT
 public:
-  explicit PoboSideTabModel(QObject *parent = nullptr);
+  PoboSideTabModel(PoboLibraryFeed &library, PoboLibraryWindow &libraryWindow, PoboEditors &editors,
+                   QObject *parent = nullptr);
 
   [[nodiscard]] PoboSideTabPhase phase() const { return m_phase; }
   void setPhase(PoboSideTabPhase phase);
@@ -96,8 +54,6 @@ public:
   std::function<void()> onClose;
   std::function<void(std::function<void()> action)> onLeave;
   std::function<void()> onOpenPhase;
-
-  PoboPanelServices services;
 
   // Rebuilds the four most recent captures, newest first (a stable sort: equal
   // dates keep the library's order), keeping thumbnails already shown, and
@@ -128,6 +84,10 @@ Q_SIGNALS:
 
 private:
   void loadNextThumbnail(quint64 generation, QList<QString> pending);
+
+  PoboLibraryFeed &m_library;
+  PoboLibraryWindow &m_libraryWindow;
+  PoboEditors &m_editors;
 
   PoboSideTabPhase m_phase = PoboSideTabPhase::rest;
   bool m_pinned = false;

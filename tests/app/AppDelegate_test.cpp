@@ -114,8 +114,12 @@ struct DelegateParts {
   testsupport::FakePoboRecording mascotRecording;
   testsupport::FakePoboWork mascotWork;
   testsupport::FakePoboCommands mascotCommands;
+  testsupport::FakePoboLibraryFeed mascotLibrary;
+  testsupport::FakePoboHandoffs mascotHandoffs;
   PoboHost pobo{std::make_unique<testsupport::FakeGlobalHotkeys>(), UserDefaults::standard(),
-                PoboEnvironment{desktop, mascotRecording, mascotWork, mascotCommands, UserDefaults::standard(), {}}, sprites};
+                PoboEnvironment{desktop, mascotRecording, mascotWork, mascotCommands, UserDefaults::standard(),
+                                mascotLibrary, mascotHandoffs, mascotHandoffs},
+                sprites};
   // The quit guard's surroundings; no quit is asked here.
   testsupport::FakeQuitWork work;
   testsupport::FakeQuitAlerts alerts;

@@ -2,7 +2,6 @@
 #include "app/AppRecording.h"
 
 #include "app/AppDelegate.h"
-#include "app/CollaboratorCheck.h"
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
 #include "app/MenuCaptureCommands.h"
@@ -464,15 +463,6 @@ TEST(GlimmoraApp, TheUpdaterReachesTheTrayMenuAndTheSettings) {
   EXPECT_TRUE(check->isEnabled());
   EXPECT_FALSE(app.updater().automaticallyChecksForUpdates());
   EXPECT_FALSE(app.updater().updater().isBusy());
-}
-
-// The application's own graph, as it stands once its scenes are evaluated:
-// every road between the subsystems is bound, and the test names any that is not.
-TEST(GlimmoraApp, EveryCollaboratorIsBound) {
-  GlimmoraApp app;
-  app.evaluateScenes();
-  const QStringList missing = app.unboundCollaborators();
-  EXPECT_TRUE(missing.isEmpty()) << "unbound: " << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 // The application's one exclusion takes the windows that mark themselves as

@@ -42,8 +42,7 @@ protected:
     store->setBool(PoboPreferences::kIntroduced, true);
     commands.textLabel = QStringLiteral("Ctrl+Shift+2");
     commands.panelLabel = PoboHost::panelShortcut().displayText();
-    PoboEnvironment world{desktop, recording, work, commands, *store, {}};
-    world.panel.openImages = [this](const QList<QUrl> &urls) { opened << urls; };
+    PoboEnvironment world{desktop, recording, work, commands, *store, library, handoffs, handoffs};
     auto owned = std::make_unique<testsupport::FakeGlobalHotkeys>();
     hotkeys = owned.get();
     host = std::make_unique<PoboHost>(std::move(owned), *store, std::move(world), sprites);
@@ -73,6 +72,8 @@ protected:
   testsupport::FakePoboRecording recording;
   testsupport::FakePoboWork work;
   testsupport::FakePoboCommands commands;
+  testsupport::FakePoboLibraryFeed library;
+  testsupport::FakePoboHandoffs handoffs;
   std::unique_ptr<PoboHost> host;
   // What the fakes answer, and the commands they heard, by the names the tests use.
   double &ahead = desktop.ahead;
@@ -89,5 +90,5 @@ protected:
   PoboObservation *&readingWatch = work.readingWatch;
   QStringList &actions = commands.actions;
   // The images dropped on the mascot, as handed on to be opened.
-  QList<QUrl> opened;
+  QList<QUrl> &opened = handoffs.images;
 };

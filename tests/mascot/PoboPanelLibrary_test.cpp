@@ -1,10 +1,11 @@
 // The quick panel over a real capture library: its recents, thumbnails,
 // reloads and searches go through the library model.
+#include "app/AppPoboLibrary.h"
 #include "library/CaptureLibraryModel.h"
 #include "support/FakeLibraryServices.h"
+#include "support/FakeMascotServices.h"
 #include "library/CaptureLibraryThumbnails.h"
 #include "mascot/PoboSideTabModel.h"
-#include "mascot/widgets/PoboStandardServices.h"
 
 #include "support/TestEnvironment.h"
 
@@ -40,7 +41,6 @@ protected:
       image.fill(Qt::red);
       return image;
     };
-    panel.services = PoboStandardServices::panel(library, thumbnails);
     panel.onLeave = [](std::function<void()> action) { action(); };
   }
 
@@ -58,7 +58,7 @@ protected:
 
   bool scan() {
     QSignalSpy refreshed(&library, &CaptureLibraryModel::refreshed);
-    panel.services.refresh();
+    feed.refresh();
     return refreshed.wait(5000);
   }
 
@@ -73,7 +73,9 @@ protected:
   std::vector<CaptureLibraryHistorySnapshot> &records = services.history.records;
   CaptureLibraryModel library{services.history, services.projects, services.pictures, services.neighbours, services.shelf};
   CaptureLibraryThumbnails thumbnails{services.pictures};
-  PoboSideTabModel panel;
+  AppPoboLibrary feed{library, thumbnails};
+  testsupport::FakePoboHandoffs editors;
+  PoboSideTabModel panel{feed, feed, editors};
   struct Decodes {
     std::mutex mutex;
     QStringList names;
@@ -112,7 +114,7 @@ TEST_F(PanelLibraryTest, ANewScanOfTheLibraryReachesTheWatch) {
   ASSERT_TRUE(scan());
   QObject context;
   int changes = 0;
-  const QMetaObject::Connection watch = panel.services.contentChanged(&context, [&] {
+  const QMetaObject::Connection watch = feed.watchContent(&context, [&] {
     ++changes;
     panel.loadRecents();
   });
@@ -166,11 +168,11 @@ TEST_F(PanelLibraryTest, OpeningARecentTextShowsTheLibrarysTextsAndTheLibraryRow
 TEST_F(PanelLibraryTest, AnItemGoneFromTheLibraryBeforeItsThumbnailGetsNoPicture) {
   add(QStringLiteral("kept"), 200);
   ASSERT_TRUE(scan());
-  PoboRecentItem gone = PoboStandardServices::recentItem(library.items().front());
+  PoboRecentItem gone = AppPoboLibrary::recentItem(library.items().front());
   gone.id = QStringLiteral("no such capture");
   QObject context;
   std::optional<QImage> answer;
-  panel.services.thumbnail(gone, &context, [&](QImage image) { answer = image; });
+  feed.thumbnail(gone, &context, [&](QImage image) { answer = image; });
   ASSERT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }));
   EXPECT_TRUE(answer->isNull());
   EXPECT_TRUE(decoded().isEmpty());

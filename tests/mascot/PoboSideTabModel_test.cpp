@@ -1,5 +1,6 @@
 #include "mascot/PoboSideTabModel.h"
 
+#include "support/FakeMascotServices.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,6 @@ QImage thumbnailOf(const QString &id) {
 class SideTabModelTest : public testing::Test {
 protected:
   SideTabModelTest() {
-    model.services.items = [this] { return library; };
-    model.services.thumbnail = [this](const PoboRecentItem &item, QObject *, std::function<void(QImage)> done) {
-      requests << item.id;
-      pendingDone << std::move(done);
-    };
     model.onLeave = [this](std::function<void()> action) {
       ++leaves;
       action();
@@ -49,10 +45,12 @@ protected:
     return result;
   }
 
-  PoboSideTabModel model;
-  QList<PoboRecentItem> library;
-  QStringList requests;
-  QList<std::function<void(QImage)>> pendingDone;
+  testsupport::FakePoboLibraryFeed feed;
+  testsupport::FakePoboHandoffs handoffs;
+  PoboSideTabModel model{feed, handoffs, handoffs};
+  QList<PoboRecentItem> &library = feed.library;
+  QStringList &requests = feed.requests;
+  QList<std::function<void(QImage)>> &pendingDone = feed.pendingDone;
   int leaves = 0;
   int closes = 0;
 };
@@ -101,10 +99,7 @@ TEST_F(SideTabModelTest, ReloadKeepsShownThumbnailsAndDropsLateOnes) {
 }
 
 TEST_F(SideTabModelTest, OpeningRecentsGoesToTheirWindows) {
-  QStringList opened;
-  model.services.showTexts = [&] { opened << QStringLiteral("texts"); };
-  model.services.annotate = [&](const QUrl &url) { opened << QStringLiteral("annotate ") + url.fileName(); };
-  model.services.editVideo = [&](const QUrl &url) { opened << QStringLiteral("studio ") + url.fileName(); };
+  const QStringList &opened = handoffs.opened;
   PoboRecentItem project = recentItem("rec", 3, true);
   project.sessionURL = QUrl::fromLocalFile(QStringLiteral("/recordings/take.glimmora-rec"));
   library = {project, recentItem("movie", 2, true), recentItem("shot", 1), recentItem("note", 0, false, QStringLiteral("hi"))};
@@ -115,8 +110,7 @@ TEST_F(SideTabModelTest, OpeningRecentsGoesToTheirWindows) {
 }
 
 TEST_F(SideTabModelTest, SearchIsTrimmed) {
-  QStringList searched;
-  model.services.search = [&](const QString &query) { searched << query; };
+  const QStringList &searched = handoffs.searched;
   model.setSearch(QStringLiteral("  invoice \n"));
   model.submitSearch();
   model.setSearch(QStringLiteral("   "));
@@ -128,8 +122,7 @@ TEST_F(SideTabModelTest, SearchIsTrimmed) {
 }
 
 TEST_F(SideTabModelTest, OnlyImagesAreOpenedAndTheUnpinnedPanelFolds) {
-  QList<QUrl> opened;
-  model.services.openImages = [&](const QList<QUrl> &urls) { opened = urls; };
+  const QList<QUrl> &opened = handoffs.images;
   const QUrl picture = QUrl::fromLocalFile(QStringLiteral("/tmp/shot.PNG"));
   const QUrl text = QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt"));
   model.openImages({text});
@@ -155,7 +148,9 @@ TEST(PoboRecentItem, DurationTextForVideos) {
 }
 
 TEST(PoboSideTabModel, WritesNotifyOnlyOnChange) {
-  PoboSideTabModel model;
+  testsupport::FakePoboLibraryFeed feed;
+  testsupport::FakePoboHandoffs handoffs;
+  PoboSideTabModel model{feed, handoffs, handoffs};
   int changes = 0;
   QObject::connect(&model, &PoboSideTabModel::searchChanged, [&] { ++changes; });
   QObject::connect(&model, &PoboSideTabModel::pinnedChanged, [&] { ++changes; });

@@ -36,12 +36,8 @@ protected:
     store->setBool(PoboPreferences::kEnabled, false);
     store->setBool(PoboPreferences::kSideTab, true);
     host->syncSideTab();
-    PoboSideTab *tab = host->sideTab();
-    if (tab) tab->model().services = services;
-    return tab;
+    return host->sideTab();
   }
-
-  PoboPanelServices services;
 };
 
 TEST_F(PoboSideTabTest, RestsFlushWithTheRightEdge) {
@@ -134,6 +130,39 @@ TEST_F(PoboSideTabTest, LeavingFoldsFirstAndRunsTheActionAfterwards) {
   EXPECT_EQ(tab->model().phase(), PoboSideTabPhase::rest);
 }
 
+// Opening rescans the library and follows its new scans while the panel is
+// open; once folded, a new scan changes nothing.
+TEST_F(PoboSideTabTest, TheOpenPanelFollowsTheLibraryUntilItFolds) {
+  PoboSideTab *tab = startTab();
+  ASSERT_NE(tab, nullptr);
+  const auto capture = [](const QString &id, int createdSeconds) {
+    PoboRecentItem item{id, id + QStringLiteral(".png")};
+    item.createdAt = QDateTime::fromSecsSinceEpoch(createdSeconds);
+    return item;
+  };
+  const auto shownIDs = [&] {
+    QStringList ids;
+    for (const PoboRecent &recent : tab->model().recents()) ids << recent.id;
+    return ids;
+  };
+  library.library = {capture(QStringLiteral("old"), 1)};
+  tab->setPhase(PoboSideTabPhase::open, false);
+  EXPECT_EQ(library.refreshes, 1);
+  EXPECT_EQ(shownIDs(), QStringList{QStringLiteral("old")});
+
+  library.library.prepend(capture(QStringLiteral("new"), 2));
+  library.publish();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return shownIDs().size() == 2; }, 1000));
+  EXPECT_EQ(shownIDs(), (QStringList{QStringLiteral("new"), QStringLiteral("old")}));
+
+  tab->setPhase(PoboSideTabPhase::rest, false);
+  library.library.prepend(capture(QStringLiteral("later"), 3));
+  library.publish();
+  pass(100);
+  EXPECT_EQ(shownIDs(), (QStringList{QStringLiteral("new"), QStringLiteral("old")})) << "no longer watched";
+  EXPECT_EQ(library.refreshes, 1);
+}
+
 TEST_F(PoboSideTabTest, FullScreenFoldsAndHidesTheTab) {
   PoboSideTab *tab = startTab();
   tab->setPhase(PoboSideTabPhase::open, false);
@@ -150,8 +179,7 @@ TEST_F(PoboSideTabTest, FullScreenFoldsAndHidesTheTab) {
 }
 
 TEST_F(PoboSideTabTest, PanelActionsGoThroughTheLeaveHook) {
-  QStringList searched;
-  services.search = [&](const QString &query) { searched << query; };
+  const QStringList &searched = handoffs.searched;
   PoboSideTab *tab = startTab();
   tab->openAndFocus();
   PoboPanelView *view = tab->view()->panelView();
@@ -177,8 +205,7 @@ TEST_F(PoboSideTabTest, PanelActionsGoThroughTheLeaveHook) {
 // Opened by the pointer the panel leaves the keyboard where it was; a click
 // into its search field takes it, and the panel's own library key then works.
 TEST_F(PoboSideTabTest, AClickIntoTheSearchOfAPanelOpenedByThePointerTakesTheKeyboard) {
-  int libraries = 0;
-  services.showLibrary = [&] { ++libraries; };
+  const int &libraries = handoffs.libraries;
   PoboSideTab *tab = startTab();
   ASSERT_NE(tab, nullptr);
   tab->setPhase(PoboSideTabPhase::open, false);
@@ -214,7 +241,8 @@ QImage renderPanel(PoboSideTabModel &model, const PoboHost &host, bool dark) {
 }
 
 TEST_F(PoboSideTabTest, QuickPanelLooksInLightAndDark) {
-  PoboSideTabModel model;
+  testsupport::FakePoboLibraryFeed feed;
+  PoboSideTabModel model{feed, handoffs, handoffs};
   QImage shot(320, 200, QImage::Format_ARGB32);
   shot.fill(QColor(0x6C, 0x8C, 0xFF));
   QList<PoboRecentItem> items;
@@ -228,14 +256,15 @@ TEST_F(PoboSideTabTest, QuickPanelLooksInLightAndDark) {
   movie.isVideo = true;
   movie.duration = 65.5;
   items << screenshot << text << movie;
-  model.services.items = [items] { return items; };
-  model.services.thumbnail = [shot](const PoboRecentItem &, QObject *, std::function<void(QImage)> done) { done(shot); };
+  feed.library = items;
+  feed.image = shot;
   model.loadRecents();
   const testsupport::ImageTolerance tolerance{.channelTolerance = 8, .maxBadPixels = 200};
   EXPECT_TRUE(testsupport::matchesReference(renderPanel(model, *host, false), QStringLiteral("mascot/quick_panel_light"), tolerance));
   EXPECT_TRUE(testsupport::matchesReference(renderPanel(model, *host, true), QStringLiteral("mascot/quick_panel_dark"), tolerance));
 
-  PoboSideTabModel empty;
+  testsupport::FakePoboLibraryFeed nothing;
+  PoboSideTabModel empty{nothing, handoffs, handoffs};
   PoboPanelView view(empty, host->environment(), sprites);
   const QList<QLabel *> labels = view.findChildren<QLabel *>();
   EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel *label) {

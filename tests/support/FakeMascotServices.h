@@ -3,12 +3,19 @@
 // What the mascot reads of the desktop and the application and what it
 // starts, as fakes whose answers a test sets and whose commands it reads.
 #include "mascot/PoboClock.h"
+#include "mascot/PoboEditors.h"
+#include "mascot/PoboLibraryFeed.h"
+#include "mascot/PoboLibraryWindow.h"
 #include "mascot/widgets/PoboCommands.h"
 #include "mascot/widgets/PoboDesktop.h"
 #include "mascot/widgets/PoboRecording.h"
 #include "mascot/widgets/PoboWork.h"
 
+#include <QObject>
 #include <QStringList>
+
+#include <optional>
+#include <utility>
 
 namespace testsupport {
 
@@ -82,6 +89,57 @@ public:
   QStringList actions;
   QString textLabel;
   QString panelLabel;
+};
+
+// A library the test fills by hand. Thumbnail requests are kept for the test
+// to answer, or answered at once with `image` when it is set; `publish`
+// reaches every watch as a new scan would.
+class FakePoboLibraryFeed final : public PoboLibraryFeed {
+public:
+  [[nodiscard]] QList<PoboRecentItem> items() const override { return library; }
+  void refresh() override { ++refreshes; }
+  QMetaObject::Connection watchContent(QObject *context, std::function<void()> changed) override {
+    return QObject::connect(&m_scans, &QObject::objectNameChanged, context, std::move(changed));
+  }
+  void thumbnail(const PoboRecentItem &item, QObject *, std::function<void(QImage)> done) override {
+    requests << item.id;
+    if (image)
+      done(*image);
+    else
+      pendingDone << std::move(done);
+  }
+
+  void publish() { m_scans.setObjectName(QString::number(++m_published)); }
+
+  QList<PoboRecentItem> library;
+  std::optional<QImage> image;
+  int refreshes = 0;
+  // The ids asked for, oldest first, and the answers still owed.
+  QStringList requests;
+  QList<std::function<void(QImage)>> pendingDone;
+
+private:
+  // Its name changes with every publication: a signal without a class of its own.
+  QObject m_scans;
+  int m_published = 0;
+};
+
+// The library window and the editors, each hand-off heard as a word in
+// `opened` ("texts", "annotate <file name>", "studio <file name>"), the
+// searches, the library showings and the images handed on.
+class FakePoboHandoffs final : public PoboLibraryWindow, public PoboEditors {
+public:
+  void showTexts() override { opened << QStringLiteral("texts"); }
+  void search(const QString &query) override { searched << query; }
+  void showLibrary() override { ++libraries; }
+  void annotate(const QUrl &image) override { opened << QStringLiteral("annotate ") + image.fileName(); }
+  void editVideo(const QUrl &projectOrMovie) override { opened << QStringLiteral("studio ") + projectOrMovie.fileName(); }
+  void openImages(const QList<QUrl> &urls) override { images << urls; }
+
+  QStringList opened;
+  QStringList searched;
+  int libraries = 0;
+  QList<QUrl> images;
 };
 
 }  // namespace testsupport

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "mascot/PoboSideTabModel.h"
-
 class PoboCommands;
 class PoboDesktop;
+class PoboEditors;
+class PoboLibraryFeed;
+class PoboLibraryWindow;
 class PoboRecording;
 class PoboWork;
 class UserDefaults;
@@ -18,7 +19,10 @@ struct PoboEnvironment {
   PoboWork &work;
   PoboCommands &commands;
   UserDefaults &defaults;
-  // The side tab's quick panel hands off to the library and the editors
-  // through these; images dropped on the mascot open through `openImages`.
-  PoboPanelServices panel;
+  // The side tab's quick panel reads the library through `library` and hands
+  // off to the library window and the editors; images dropped on the mascot
+  // open through `editors`.
+  PoboLibraryFeed &library;
+  PoboLibraryWindow &libraryWindow;
+  PoboEditors &editors;
 };

@@ -26,7 +26,7 @@ PoboHost::PoboHost(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &default
                    PoboSprites &sprites, QObject *parent)
     : QObject(parent), m_hotkeys(std::move(hotkeys)), m_defaults(defaults),
       m_environment{environment.desktop, environment.recording, environment.work, environment.commands, defaults,
-                    std::move(environment.panel)},
+                    environment.library, environment.libraryWindow, environment.editors},
       m_sprites(sprites) {
   connect(m_hotkeys.get(), &GlobalHotkeys::pressed, this, [this](quint32 id) {
     // Other hot keys of the application pass by untouched.

@@ -1,6 +1,7 @@
 #include "PoboPet.h"
 
 #include "mascot/PetMotion.h"
+#include "mascot/PoboEditors.h"
 #include "mascot/widgets/PoboCommands.h"
 #include "mascot/widgets/PoboDesktop.h"
 #include "mascot/widgets/PoboRecording.h"
@@ -779,7 +780,7 @@ void PoboPet::dropped(const QList<QUrl> &images) {
   dragOver = false;
   if (images.isEmpty()) return;
   react(PetLook{QStringLiteral("documento"), PoboDot::green, 0}, 2.0, true);
-  world().panel.openImages(images);
+  world().editors.openImages(images);
   const QString detail = images.size() == 1 ? QFileInfo(images.first().toLocalFile()).fileName()
                                             : petText("%1 images").arg(images.size());
   speak(petText("Opened the image."), detail, PoboDot::green, 3.2);

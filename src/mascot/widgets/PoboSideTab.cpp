@@ -1,6 +1,7 @@
 #include "PoboSideTab.h"
 
 #include "mascot/PoboPreferences.h"
+#include "mascot/PoboLibraryFeed.h"
 #include "mascot/PoboSideTabModel.h"
 #include "mascot/PoboObservation.h"
 #include "mascot/PoboTimer.h"
@@ -25,13 +26,12 @@
 #include <QTimer>
 
 PoboSideTab::PoboSideTab(const PoboEnvironment &environment, PoboSprites &sprites, std::function<bool()> hasPet)
-    : m_world(environment), m_hasPet(std::move(hasPet)), m_model(new PoboSideTabModel(this)),
+    : m_world(environment), m_hasPet(std::move(hasPet)), m_model(new PoboSideTabModel(environment.library, environment.libraryWindow, environment.editors, this)),
       m_panel(new PoboPanel(QSize(int(SideTabLayout::kRestWidth), int(SideTabLayout::kRestHeight)), PoboPanel::Mouse::receives)),
       m_view(new PoboSideTabView(*m_model, environment, sprites, m_panel)),
       m_poll(new PoboTimer(0.06, true, [this] { tick(); }, this)) {
   m_panel->setObjectName(QStringLiteral("PoboSideTab"));
   m_panel->setWindowTitle(QStringLiteral("Glimmora side tab"));
-  m_model->services = world().panel;
   QPointer<PoboSideTab> self(this);
   m_model->onClose = [self] {
     if (!self) return;
@@ -146,15 +146,14 @@ void PoboSideTab::setPhase(PoboSideTabPhase phase, bool animate) {
     m_pointer.entered = false;
     m_pointer.openedAt = world().desktop.now();
     m_model->setSearch(QString());
-    if (m_model->services.refresh) m_model->services.refresh();
+    world().library.refresh();
     m_model->loadRecents();
     if (m_recentsWatch) {
       m_recentsWatch->stop();
       m_recentsWatch->deleteLater();
     }
     m_recentsWatch = new PoboObservation([this] { m_model->loadRecents(); }, this);
-    if (m_model->services.contentChanged)
-      m_libraryWatch = m_model->services.contentChanged(m_recentsWatch, [watch = m_recentsWatch] { watch->changed(); });
+    m_libraryWatch = world().library.watchContent(m_recentsWatch, [watch = m_recentsWatch] { watch->changed(); });
   }
   if (folding) {
     disconnect(m_libraryWatch);
