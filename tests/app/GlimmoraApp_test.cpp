@@ -23,6 +23,9 @@
 #include "platform/UserDefaults.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
+#include "recording/ScreenRecordingManager.h"
+#include "recording/widgets/RecordingAreaHighlight.h"
+#include "recording/widgets/RecordingAreaHighlights.h"
 #include "recording/widgets/RecordingBarWindow.h"
 #include "settings/SettingsContext.h"
 #include "settings/SettingsNeighbours.h"
@@ -609,6 +612,33 @@ TEST(GlimmoraApp, TheTrayMenuOpensTheApplicationsOwnRecordingBarWhichGoesWithIt)
     ASSERT_NE(bar, nullptr);
   }
   EXPECT_TRUE(bar.isNull());
+}
+
+// The recorder's chosen area is veiled until its recording closes; the veil
+// goes with the application.
+TEST(GlimmoraApp, TheRecordedAreaIsVeiledUntilTheRecordingClosesAndTheVeilGoesWithTheApplication) {
+  const auto shownVeils = [] {
+    QList<RecordingAreaHighlight *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (auto *veil = qobject_cast<RecordingAreaHighlight *>(widget); veil && veil->isVisible()) found << veil;
+    return found;
+  };
+  QPointer<RecordingAreaHighlight> veil;
+  {
+    GlimmoraApp app;
+    ScreenRecordingManager &recorder = app.recording().recorder();
+    Q_EMIT recorder.areaChosen(0, QRectF(10, 20, 200, 100));
+    Q_EMIT recorder.areaChosen(0, QRectF(30, 40, 300, 150));
+    ASSERT_EQ(shownVeils().size(), 1);
+    EXPECT_EQ(shownVeils().first()->area().size(), QSize(300, 150)) << "the second area wins";
+    Q_EMIT recorder.recordingClosed();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return shownVeils().isEmpty(); }));
+    Q_EMIT recorder.areaChosen(0, QRectF(10, 20, 200, 100));
+    veil = app.recording().areaHighlights().veil();
+    ASSERT_TRUE(veil);
+    EXPECT_TRUE(veil->isVisible());
+  }
+  EXPECT_TRUE(veil.isNull()) << "no veil stays once the application is gone";
 }
 
 // The recording key is no capture road: the application sends it to the
