@@ -10,6 +10,7 @@
 #include "app/OpenedFiles.h"
 #include "app/WindowOpener.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/CapturePreview.h"
 #include "capture/HotkeyManager.h"
 #include "capture/Notices.h"
 #include "capture/ScreenshotHistoryStore.h"
@@ -287,13 +288,13 @@ TEST(GlimmoraApp, PreviewHandlerShowsTheShelfOnlyWhenTheCardSwitchIsOn) {
   auto &presenter = app.shelfPresenter();
   presenter.targetDisplayID.reset();
   UserDefaults::standard().setBool(QStringLiteral("afterCapture.screenshot.showOverlay"), false);
-  const Result<QUrl> stored = app.capture().onShowPreview()(png, 7u, std::nullopt);
+  const Result<QUrl> stored = app.capture().preview().showPreview(png, 7u, std::nullopt);
   ASSERT_TRUE(stored.ok()) << stored.errorMessage().toStdString();
   EXPECT_TRUE(AppPaths::isInside(stored.value().toLocalFile(), AppPaths::applicationSupportDirectory() + QStringLiteral("/History")));
   // The shelf follows the capture's intake, off the caller's road: it never comes.
   EXPECT_FALSE(testsupport::waitUntil([&] { return presenter.targetDisplayID.has_value(); }, 1000));
   UserDefaults::standard().remove(QStringLiteral("afterCapture.screenshot.showOverlay"));
-  EXPECT_TRUE(app.capture().onShowPreview()(png, 7u, std::nullopt).ok());
+  EXPECT_TRUE(app.capture().preview().showPreview(png, 7u, std::nullopt).ok());
   EXPECT_TRUE(testsupport::waitUntil([&] { return presenter.targetDisplayID == 7u; }));
 }
 
@@ -303,7 +304,7 @@ TEST(GlimmoraApp, APreviewWhoseImportFailsReturnsTheFailureAndShowsNoShelf) {
   app.configurePreviewPresentation();
   auto &presenter = app.shelfPresenter();
   presenter.targetDisplayID.reset();
-  const Result<QUrl> stored = app.capture().onShowPreview()(
+  const Result<QUrl> stored = app.capture().preview().showPreview(
       QUrl::fromLocalFile(testsupport::sandboxHome() + QStringLiteral("/vanished.png")), 7u, std::nullopt);
   ASSERT_FALSE(stored.ok());
   EXPECT_TRUE(stored.errorMessage().contains(QLatin1String("vanished.png"))) << stored.errorMessage().toStdString();
@@ -361,7 +362,7 @@ TEST(GlimmoraApp, MenuBarIconFollowsItsSettingAndReinstallsTheClosures) {
   UserDefaults::standard().setBool(QStringLiteral("showMenuBarIcon"), false);
   GlimmoraApp app;
   app.terminate = [] {};
-  QSignalSpy installs(&app.capture(), &CaptureCoordinator::onShowPreviewChanged);
+  QSignalSpy installs(&app.recording().recorder(), &ScreenRecordingManager::onFinishRecordingChanged);
   app.evaluateScenes();
   EXPECT_FALSE(app.menuBarExtra().isInserted());
   UserDefaults::standard().setBool(QStringLiteral("showMenuBarIcon"), true);
