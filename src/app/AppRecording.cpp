@@ -13,7 +13,7 @@
 #include "recording/SystemRecordingDesktop.h"
 #include "recording/teleprompter/TeleprompterController.h"
 #include "recording/widgets/CameraPreviewBubble.h"
-#include "recording/widgets/RecordingAreaHighlight.h"
+#include "recording/widgets/RecordingAreaHighlights.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
 #include "recording/widgets/RecordingBarWindow.h"
 #include "recording/widgets/RecordingCountdownCard.h"
@@ -28,6 +28,7 @@ AppRecording::AppRecording(CaptureCountdownPresenter &countdown, RecordingShelfP
       m_areaSelectionScreens(std::make_unique<RecordingAreaSelectionScreens>()),
       m_targetDesktop(std::make_unique<RecordingSourceTargetDesktop>()),
       m_targetCovers(std::make_unique<RecordingSourceTargetCovers>()),
+      m_areaHighlights(std::make_unique<RecordingAreaHighlights>()),
       m_projects(std::make_unique<RecordingProjectStore>()),
       m_teleprompterOverlay(std::make_unique<TeleprompterOverlayWindow>()),
       m_teleprompter(std::make_unique<TeleprompterController>(*m_teleprompterOverlay)),
@@ -42,18 +43,23 @@ AppRecording::AppRecording(CaptureCountdownPresenter &countdown, RecordingShelfP
       m_target(std::make_unique<RecordingSourceTargetPresenter>(*m_catalog, QCoreApplication::applicationPid(),
                                                                 *m_targetDesktop, *m_targetCovers, targetActions)),
       m_targeting(std::make_unique<RecordingSourceTargeting>(*m_target)),
-      m_bar(std::make_unique<RecordingBarPresenter>(*m_recorder, *m_catalog, *m_camera, *m_desktop, *m_countdown,
-                                                    *m_targeting)),
       m_areaSelection(std::make_unique<RecordingAreaSelectionPresenter>(*m_areaSelectionScreens)),
       m_starter(std::make_unique<RecordingStarter>(*m_recorder, *m_countdown, *m_desktop, *m_areaSelection)),
-      m_barWindow(std::make_unique<RecordingBarWindowOwner>(
-          RecordingBarContext{*m_recorder, *m_catalog, *m_bar, *m_target, *m_starter, countdown, *m_camera})) {
+      m_bar(std::make_unique<RecordingBarWindowOwner>(*m_recorder, *m_catalog, *m_camera, *m_desktop, *m_countdown,
+                                                      *m_targeting, *m_target, *m_starter, countdown)) {
   // The bar shows a recording's row on its display and goes when it closes.
-  RecordingBarPresenter *bar = m_bar.get();
+  RecordingBarPresenter *bar = &m_bar->presenter();
   QObject::connect(m_recorder.get(), &ScreenRecordingManager::displayChosen, bar,
                    [bar](std::optional<quint32> displayID) { bar->showRecording(displayID); });
   QObject::connect(m_recorder.get(), &ScreenRecordingManager::recordingClosed, bar, [bar] { bar->hide(); });
-  RecordingAreaHighlight::install(*m_recorder);
+  // The recorded area is veiled while its recording lasts.
+  RecordingAreaHighlights *highlights = m_areaHighlights.get();
+  QObject::connect(m_recorder.get(), &ScreenRecordingManager::areaChosen, m_recorder.get(),
+                   [highlights](quint32 displayID, const QRectF &rootArea) { highlights->show(displayID, rootArea); });
+  QObject::connect(m_recorder.get(), &ScreenRecordingManager::recordingClosed, m_recorder.get(),
+                   [highlights] { highlights->remove(); });
 }
 
 AppRecording::~AppRecording() = default;
+
+RecordingBarPresenter &AppRecording::bar() const { return m_bar->presenter(); }

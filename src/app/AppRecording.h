@@ -8,6 +8,7 @@ class AppRecordingSourceNaming;
 class CameraPreviewBubbles;
 class CameraRecordingManager;
 class CaptureCountdownPresenter;
+class RecordingAreaHighlights;
 class RecordingAreaSelectionScreens;
 class RecordingBarWindowOwner;
 class RecordingSourceTargetCovers;
@@ -45,12 +46,13 @@ public:
   [[nodiscard]] RecordingSourceCatalog &catalog() const { return *m_catalog; }
   [[nodiscard]] CameraRecordingManager &camera() const { return *m_camera; }
   [[nodiscard]] ScreenRecordingManager &recorder() const { return *m_recorder; }
-  [[nodiscard]] RecordingBarPresenter &bar() const { return *m_bar; }
+  [[nodiscard]] RecordingBarPresenter &bar() const;
   [[nodiscard]] RecordingAreaSelectionPresenter &areaSelection() const { return *m_areaSelection; }
   [[nodiscard]] RecordingSourceTargetPresenter &target() const { return *m_target; }
   [[nodiscard]] TeleprompterController &teleprompter() const { return *m_teleprompter; }
   // The countdown, then the recorder: what the bar, the pointing cover and the intents start recordings with.
   [[nodiscard]] RecordingStarter &starter() const { return *m_starter; }
+  [[nodiscard]] RecordingAreaHighlights &areaHighlights() const { return *m_areaHighlights; }
 
 private:
   // The windows the presenters below show, made here and handed to them: they outlive what shows them.
@@ -58,6 +60,8 @@ private:
   std::unique_ptr<RecordingAreaSelectionScreens> m_areaSelectionScreens;
   std::unique_ptr<RecordingSourceTargetDesktop> m_targetDesktop;
   std::unique_ptr<RecordingSourceTargetCovers> m_targetCovers;
+  // The veil around a recorded area, which follows the recorder through the connections made here.
+  std::unique_ptr<RecordingAreaHighlights> m_areaHighlights;
 
   std::unique_ptr<RecordingProjectStore> m_projects;
   // The recorder speaks to the teleprompter while it records: the teleprompter outlives it.
@@ -74,9 +78,8 @@ private:
   // The presenters act on the recorder and the catalog: they go first.
   std::unique_ptr<RecordingSourceTargetPresenter> m_target;
   std::unique_ptr<RecordingSourceTargeting> m_targeting;
-  std::unique_ptr<RecordingBarPresenter> m_bar;
   std::unique_ptr<RecordingAreaSelectionPresenter> m_areaSelection;
   std::unique_ptr<RecordingStarter> m_starter;
-  // The recording bar acts on the presenters, the starter and the recorder: it goes first.
-  std::unique_ptr<RecordingBarWindowOwner> m_barWindow;
+  // The recording bar (its presenter and its window) acts on the presenters, the starter and the recorder: it goes first.
+  std::unique_ptr<RecordingBarWindowOwner> m_bar;
 };

@@ -9,6 +9,7 @@
 #include "app/AnnotationServices.h"
 #include "app/AppCaptureDesktop.h"
 #include "app/AppCaptureHistory.h"
+#include "app/AppCapturePreview.h"
 #include "app/AppCaptureShelf.h"
 #include "app/AppCaptureStills.h"
 #include "app/AppCaptureTextRecognition.h"
@@ -167,8 +168,10 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_captureRecognition(std::make_unique<AppCaptureTextRecognition>()),
       m_captureHistory(std::make_unique<AppCaptureHistory>(*m_history)),
       m_captureFeedback(std::make_unique<SystemCaptureFeedback>()),
+      m_capturePreview(std::make_unique<AppCapturePreview>(*this)),
       m_capture(std::make_unique<CaptureCoordinator>(*m_captureDesktop, *m_captureStills, *m_captureRecognition,
-                                                     *m_captureHistory, *m_captureFeedback, *m_captureShelf)),
+                                                     *m_captureHistory, *m_captureFeedback, *m_captureShelf,
+                                                     *m_capturePreview)),
       m_shelfClock(std::make_unique<ShelfTimerClock>()),
       m_studioExport(std::make_unique<AppStudioExport>()),
       m_shelfSettings(std::make_unique<PreferenceShelfSettings>()),
@@ -367,11 +370,6 @@ void GlimmoraApp::configurePreviewPresentation() {
   m_library->installOpener([self] {
     if (self) self->openLibraryWindow();
   });
-  m_capture->setOnShowPreview(
-      [self](const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source) -> Result<QUrl> {
-        if (!self) return Failure(QStringLiteral("The application is quitting"));
-        return self->showPreview(file, displayID, source);
-      });
   m_delegate->onOpenFiles = [self](const QList<QUrl> &urls) {
     if (self) self->openFiles(urls);
   };

@@ -20,6 +20,7 @@ class AnnotationServices;
 class AppActivationPolicy;
 class AppCaptureDesktop;
 class AppCaptureHistory;
+class AppCapturePreview;
 class AppCaptureShelf;
 class AppCaptureStills;
 class AppCaptureTextRecognition;
@@ -248,6 +249,7 @@ private:
   std::unique_ptr<AppCaptureTextRecognition> m_captureRecognition;
   std::unique_ptr<AppCaptureHistory> m_captureHistory;
   std::unique_ptr<SystemCaptureFeedback> m_captureFeedback;
+  std::unique_ptr<AppCapturePreview> m_capturePreview;
   std::unique_ptr<CaptureCoordinator> m_capture;
   std::unique_ptr<ShelfTimerClock> m_shelfClock;
   // The Studio's exports give the shelf its recordings.

@@ -3,11 +3,11 @@
 #include "capture/CaptureFeedback.h"
 #include "capture/CaptureHistory.h"
 #include "capture/CaptureLog.h"
+#include "capture/CapturePreview.h"
 #include "capture/CaptureShelfHandOff.h"
 #include "capture/CaptureTextRecognition.h"
 #include "capture/ImageTextRecognizer.h"
 #include "capture/Notices.h"
-#include "capture/AfterCaptureActions.h"
 #include "desktop/GlimmoraPreferences.h"
 #include "platform/FutureContinuation.h"
 #include "platform/UserDefaults.h"
@@ -70,14 +70,10 @@ std::shared_ptr<CaptureCoordinator::ToolTurn> CaptureCoordinator::takeToolTurn()
 
 CaptureCoordinator::CaptureCoordinator(CaptureDesktop &desktop, CaptureStillTool &tool,
                                        CaptureTextRecognition &recognition, CaptureHistory &history,
-                                       CaptureFeedback &feedback, CaptureShelfHandOff &shelf, QObject *parent)
+                                       CaptureFeedback &feedback, CaptureShelfHandOff &shelf,
+                                       CapturePreview &preview, QObject *parent)
     : QObject(parent), m_desktop(desktop), m_tool(tool), m_recognition(recognition), m_history(history),
-      m_feedback(feedback), m_shelf(shelf) {}
-
-void CaptureCoordinator::setOnShowPreview(PreviewHandler handler) {
-  m_onShowPreview = std::move(handler);
-  Q_EMIT onShowPreviewChanged();
-}
+      m_feedback(feedback), m_shelf(shelf), m_preview(preview) {}
 
 void CaptureCoordinator::captureFullscreen() {
   performCaptureFullscreen([](const StillCaptureOutcome &) {});
@@ -99,22 +95,15 @@ void CaptureCoordinator::playSound() {
 void CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32> displayID,
                                  const std::optional<CaptureSource> &source,
                                  const std::function<void(StillCaptureOutcome)> &done) {
-  const bool presents = bool(m_onShowPreview);
-  Result<QUrl> stored = presents ? m_onShowPreview(file, displayID, source)
-                                 : m_history.importScreenshot(file, source, std::nullopt);
+  Result<QUrl> stored = m_preview.showPreview(file, displayID, source);
   if (!stored) stored = notSaved(stored.error());
-  // The file is in the history: the caller hears now, the shelf and the notices follow.
+  // The file is in the history: the caller hears now, the notices follow.
   QPointer<CaptureCoordinator> self(this);
   done(stillOutcome(stored));
   if (!self) return;
   if (!stored) {
     announceUnsaved(stored.error(), displayID);
     return;
-  }
-  if (!presents) {
-    m_shelf.addToShelf(stored.value());
-    if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot))
-      m_shelf.showShelf(displayID);
   }
   Notices::captured();
 }

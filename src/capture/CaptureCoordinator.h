@@ -16,6 +16,7 @@
 
 class CaptureFeedback;
 class CaptureHistory;
+class CapturePreview;
 class CaptureShelfHandOff;
 class CaptureTextRecognition;
 
@@ -38,9 +39,6 @@ struct CaptureTextOutcome {
 class CaptureCoordinator final : public QObject {
   Q_OBJECT
 public:
-  // Stores a finished still capture; the stored file, or why it could not be stored.
-  using PreviewHandler = std::function<Result<QUrl>(const QUrl &file, std::optional<quint32> displayID,
-                                                    const std::optional<CaptureSource> &source)>;
   using FileCompletion = CaptureFileCompletion;
   using ProbeFinish = CaptureProbeFinish;
 
@@ -52,13 +50,13 @@ public:
   // X server for its pointer probe, of the few hundred the server takes.
   static constexpr int kMaxWaitingCaptures = 16;
 
+  // A finished still capture goes to `preview`, which stores and shows it.
   // Every collaborator outlives the coordinator.
   CaptureCoordinator(CaptureDesktop &desktop, CaptureStillTool &tool, CaptureTextRecognition &recognition,
                      CaptureHistory &history, CaptureFeedback &feedback, CaptureShelfHandOff &shelf,
-                     QObject *parent = nullptr);
+                     CapturePreview &preview, QObject *parent = nullptr);
 
-  void setOnShowPreview(PreviewHandler handler);
-  [[nodiscard]] const PreviewHandler &onShowPreview() const { return m_onShowPreview; }
+  [[nodiscard]] CapturePreview &preview() const { return m_preview; }
 
   // Fire and forget: what shortcuts, menus and panels call.
   void captureFullscreen();
@@ -78,16 +76,13 @@ public:
   void performCaptureArea(std::function<void(StillCaptureOutcome)> done);
   void performCaptureText(std::function<void(CaptureTextOutcome)> done);
 
-Q_SIGNALS:
-  void onShowPreviewChanged();
-
 private:
   // One capture's place at the screen-capture tool, given back when its run ends.
   class ToolTurn;
   // None when too many captures wait already.
   [[nodiscard]] std::shared_ptr<ToolTurn> takeToolTurn();
   void captureInteractively(bool window, std::function<void(StillCaptureOutcome)> done);
-  // Stores the file, answers `done`, then shows the shelf and the notices.
+  // Hands the file to the preview, answers `done`, then shows the notices.
   void handOff(const QUrl &file, std::optional<quint32> displayID, const std::optional<CaptureSource> &source,
                const std::function<void(StillCaptureOutcome)> &done);
   // Tells the user that a capture was taken but not stored.
@@ -100,8 +95,8 @@ private:
   CaptureHistory &m_history;
   CaptureFeedback &m_feedback;
   CaptureShelfHandOff &m_shelf;
+  CapturePreview &m_preview;
 
-  PreviewHandler m_onShowPreview;
   // Captures between the start of their tool step and the end of its run.
   std::shared_ptr<int> m_capturesAtTool = std::make_shared<int>(0);
 };

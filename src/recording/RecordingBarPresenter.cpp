@@ -3,8 +3,8 @@
 #include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
+#include "recording/RecordingBarPanel.h"
 #include "recording/RecordingDesktop.h"
-#include "recording/RecordingLog.h"
 #include "recording/RecordingSourceCatalog.h"
 #include "recording/RecordingStartCountdown.h"
 #include "recording/RecordingTargeting.h"
@@ -16,9 +16,11 @@
 RecordingBarPresenter::RecordingBarPresenter(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog,
                                              CameraRecordingManager &camera, RecordingDesktop &desktop,
                                              RecordingStartCountdown &countdown, RecordingTargeting &targeting,
-                                             QObject *parent)
+                                             RecordingBarPanel &panel, QObject *parent)
     : QObject(parent), m_recorder(recorder), m_catalog(catalog), m_camera(camera), m_desktop(desktop),
-      m_countdown(countdown), m_targeting(targeting) {}
+      m_countdown(countdown), m_targeting(targeting), m_panel(panel) {}
+
+bool RecordingBarPresenter::isVisible() const { return m_panel.isVisible(); }
 
 void RecordingBarPresenter::toggle() {
   ScreenRecordingManager &manager = m_recorder;
@@ -40,15 +42,11 @@ void RecordingBarPresenter::toggle() {
 }
 
 void RecordingBarPresenter::showPicker() {
-  if (!panel.place) {
-    logLine(lcRecording, QStringLiteral("The recording bar is not available without an interface"));
-    return;
-  }
   m_catalog.refresh();
   setMode(Mode::picker, false);
   const std::optional<quint32> displayID = m_desktop.frontDisplayID();
-  panel.place(displayID);
-  if (panel.present) panel.present();
+  m_panel.place(displayID);
+  m_panel.present();
   warmCameraPreviewIfEnabled(displayID);
   // The movie module takes a noticeable moment to load: loaded while the user
   // picks a source, it is not on the recording's start.
@@ -56,41 +54,40 @@ void RecordingBarPresenter::showPicker() {
 }
 
 void RecordingBarPresenter::showRecording(std::optional<quint32> displayID) {
-  if (!panel.place) return;
   m_targeting.cancelTargeting();
   const std::optional<QRectF> recorded = m_recorder.recordedArea();
   // X11 cannot leave the bar out of the recording: it must stand elsewhere.
-  if (recorded && panel.placeOutside) {
+  if (recorded) {
     setTeleprompterOpen(false, false);
     setMode(Mode::recording, false);
-    m_hasGivenWay = !panel.placeOutside(*recorded);
+    m_hasGivenWay = !m_panel.placeOutside(*recorded);
     if (m_hasGivenWay) {
-      if (panel.orderOut) panel.orderOut();
+      m_panel.orderOut();
       return;
     }
-  } else if (isVisible() && (!panel.standsOn || panel.standsOn(displayID))) {
+  } else if (isVisible() && m_panel.standsOn(displayID)) {
     setTeleprompterOpen(false, true);
     setMode(Mode::recording, true);
   } else {
     setTeleprompterOpen(false, false);
     setMode(Mode::recording, false);
-    panel.place(displayID);
+    m_panel.place(displayID);
   }
-  if (panel.present) panel.present();
+  m_panel.present();
 }
 
 void RecordingBarPresenter::hide() {
   m_hasGivenWay = false;
   if (m_mode == Mode::picker) m_countdown.cancel();
   m_targeting.cancelTargeting();
-  if (panel.orderOut) panel.orderOut();
+  m_panel.orderOut();
   setMode(Mode::picker, false);
   setTeleprompterOpen(false, false);
 }
 
 void RecordingBarPresenter::toggleTeleprompter() {
   setTeleprompterOpen(!m_isTeleprompterOpen, true);
-  if (m_isTeleprompterOpen && panel.present) panel.present();
+  if (m_isTeleprompterOpen) m_panel.present();
 }
 
 void RecordingBarPresenter::closeTeleprompter() { setTeleprompterOpen(false, true); }

@@ -4,10 +4,10 @@
 #include <QPointF>
 #include <QRectF>
 
-#include <functional>
 #include <optional>
 
 class CameraRecordingManager;
+class RecordingBarPanel;
 class RecordingDesktop;
 class RecordingSourceCatalog;
 class RecordingStartCountdown;
@@ -15,39 +15,24 @@ class RecordingTargeting;
 class ScreenRecordingManager;
 
 // The floating recording bar: the picker before a recording, the session row
-// while one runs. The presenter holds the mode; the window is installed by
-// the interface through `panel`; its neighbours come through the constructor.
+// while one runs. The presenter holds the mode; the window and its neighbours
+// come through the constructor.
 class RecordingBarPresenter final : public QObject {
   Q_OBJECT
 public:
   enum class Mode { picker, recording };
 
-  struct Panel {
-    std::function<bool()> isVisible;
-    // Places the panel by the rule on a display (the main screen without one).
-    std::function<void(std::optional<quint32> displayID)> place;
-    // Whether the panel already stands on that display (or no screen has it).
-    std::function<bool(std::optional<quint32> displayID)> standsOn;
-    // Orders the panel front and gives it the keyboard.
-    std::function<void()> present;
-    std::function<void()> orderOut;
-    // Places the panel so that no part of the bar lies over the recorded area
-    // (root pixels) on any screen; false when no screen has room for it.
-    std::function<bool(const QRectF &recordedArea)> placeOutside;
-  };
   // The bar steers the recording of `recorder`, lists the sources of `catalog`,
   // warms the preview of `camera`, shows the picker on the desktop's front
   // display and ends the start countdown and the pointing at a source when it
-  // goes. Every one outlives the presenter.
+  // goes; `panel` is its window. Every one outlives the presenter.
   RecordingBarPresenter(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog, CameraRecordingManager &camera,
                         RecordingDesktop &desktop, RecordingStartCountdown &countdown, RecordingTargeting &targeting,
-                        QObject *parent = nullptr);
-
-  Panel panel;
+                        RecordingBarPanel &panel, QObject *parent = nullptr);
 
   [[nodiscard]] Mode mode() const { return m_mode; }
   [[nodiscard]] bool isTeleprompterOpen() const { return m_isTeleprompterOpen; }
-  [[nodiscard]] bool isVisible() const { return panel.isVisible && panel.isVisible(); }
+  [[nodiscard]] bool isVisible() const;
 
   // The recording hot key: hides a visible picker, else shows the picker;
   // while a recording exists it shows that recording's row instead, or, when
@@ -88,6 +73,7 @@ private:
   RecordingDesktop &m_desktop;
   RecordingStartCountdown &m_countdown;
   RecordingTargeting &m_targeting;
+  RecordingBarPanel &m_panel;
   Mode m_mode = Mode::picker;
   bool m_isTeleprompterOpen = false;
   bool m_hasGivenWay = false;

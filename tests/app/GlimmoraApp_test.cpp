@@ -9,6 +9,7 @@
 #include "app/OpenedFiles.h"
 #include "app/WindowOpener.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/CapturePreview.h"
 #include "capture/HotkeyManager.h"
 #include "capture/Notices.h"
 #include "capture/ScreenshotHistoryStore.h"
@@ -22,6 +23,9 @@
 #include "platform/UserDefaults.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
+#include "recording/ScreenRecordingManager.h"
+#include "recording/widgets/RecordingAreaHighlight.h"
+#include "recording/widgets/RecordingAreaHighlights.h"
 #include "recording/widgets/RecordingBarWindow.h"
 #include "settings/SettingsContext.h"
 #include "settings/SettingsNeighbours.h"
@@ -283,13 +287,13 @@ TEST(GlimmoraApp, PreviewHandlerShowsTheShelfOnlyWhenTheCardSwitchIsOn) {
   auto &presenter = app.shelfPresenter();
   presenter.targetDisplayID.reset();
   UserDefaults::standard().setBool(QStringLiteral("afterCapture.screenshot.showOverlay"), false);
-  const Result<QUrl> stored = app.capture().onShowPreview()(png, 7u, std::nullopt);
+  const Result<QUrl> stored = app.capture().preview().showPreview(png, 7u, std::nullopt);
   ASSERT_TRUE(stored.ok()) << stored.errorMessage().toStdString();
   EXPECT_TRUE(AppPaths::isInside(stored.value().toLocalFile(), AppPaths::applicationSupportDirectory() + QStringLiteral("/History")));
   // The shelf follows the capture's intake, off the caller's road: it never comes.
   EXPECT_FALSE(testsupport::waitUntil([&] { return presenter.targetDisplayID.has_value(); }, 1000));
   UserDefaults::standard().remove(QStringLiteral("afterCapture.screenshot.showOverlay"));
-  EXPECT_TRUE(app.capture().onShowPreview()(png, 7u, std::nullopt).ok());
+  EXPECT_TRUE(app.capture().preview().showPreview(png, 7u, std::nullopt).ok());
   EXPECT_TRUE(testsupport::waitUntil([&] { return presenter.targetDisplayID == 7u; }));
 }
 
@@ -299,7 +303,7 @@ TEST(GlimmoraApp, APreviewWhoseImportFailsReturnsTheFailureAndShowsNoShelf) {
   app.configurePreviewPresentation();
   auto &presenter = app.shelfPresenter();
   presenter.targetDisplayID.reset();
-  const Result<QUrl> stored = app.capture().onShowPreview()(
+  const Result<QUrl> stored = app.capture().preview().showPreview(
       QUrl::fromLocalFile(testsupport::sandboxHome() + QStringLiteral("/vanished.png")), 7u, std::nullopt);
   ASSERT_FALSE(stored.ok());
   EXPECT_TRUE(stored.errorMessage().contains(QLatin1String("vanished.png"))) << stored.errorMessage().toStdString();
@@ -357,7 +361,7 @@ TEST(GlimmoraApp, MenuBarIconFollowsItsSettingAndReinstallsTheClosures) {
   UserDefaults::standard().setBool(QStringLiteral("showMenuBarIcon"), false);
   GlimmoraApp app;
   app.terminate = [] {};
-  QSignalSpy installs(&app.capture(), &CaptureCoordinator::onShowPreviewChanged);
+  QSignalSpy installs(&app.recording().recorder(), &ScreenRecordingManager::onFinishRecordingChanged);
   app.evaluateScenes();
   EXPECT_FALSE(app.menuBarExtra().isInserted());
   UserDefaults::standard().setBool(QStringLiteral("showMenuBarIcon"), true);
@@ -599,6 +603,33 @@ TEST(GlimmoraApp, TheTrayMenuOpensTheApplicationsOwnRecordingBarWhichGoesWithIt)
     ASSERT_NE(bar, nullptr);
   }
   EXPECT_TRUE(bar.isNull());
+}
+
+// The recorder's chosen area is veiled until its recording closes; the veil
+// goes with the application.
+TEST(GlimmoraApp, TheRecordedAreaIsVeiledUntilTheRecordingClosesAndTheVeilGoesWithTheApplication) {
+  const auto shownVeils = [] {
+    QList<RecordingAreaHighlight *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (auto *veil = qobject_cast<RecordingAreaHighlight *>(widget); veil && veil->isVisible()) found << veil;
+    return found;
+  };
+  QPointer<RecordingAreaHighlight> veil;
+  {
+    GlimmoraApp app;
+    ScreenRecordingManager &recorder = app.recording().recorder();
+    Q_EMIT recorder.areaChosen(0, QRectF(10, 20, 200, 100));
+    Q_EMIT recorder.areaChosen(0, QRectF(30, 40, 300, 150));
+    ASSERT_EQ(shownVeils().size(), 1);
+    EXPECT_EQ(shownVeils().first()->area().size(), QSize(300, 150)) << "the second area wins";
+    Q_EMIT recorder.recordingClosed();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return shownVeils().isEmpty(); }));
+    Q_EMIT recorder.areaChosen(0, QRectF(10, 20, 200, 100));
+    veil = app.recording().areaHighlights().veil();
+    ASSERT_TRUE(veil);
+    EXPECT_TRUE(veil->isVisible());
+  }
+  EXPECT_TRUE(veil.isNull()) << "no veil stays once the application is gone";
 }
 
 // The recording key is no capture road: the application sends it to the

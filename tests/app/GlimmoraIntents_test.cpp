@@ -25,7 +25,7 @@ struct ScriptedCaptures {
   std::optional<QString> &toolFile = fakes.tool.file;
   QString &recognized = fakes.recognition.recognized;
   std::optional<int> &answerAfterMs = fakes.tool.answerAfterMs;
-  std::optional<Failure> &importFailure = fakes.history.importFailure;  // the history refuses every capture
+  std::optional<Failure> &importFailure = fakes.preview.failure;  // the history refuses every capture handed over
   std::optional<Failure> &toolFailure = fakes.tool.failure;              // the tool makes no capture, for this reason
   bool &countdownBusy = fakes.desktop.countdownBusy;
   CaptureCoordinator &coordinator = fakes.coordinator;

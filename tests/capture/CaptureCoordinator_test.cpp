@@ -37,6 +37,9 @@ struct Harness {
   // When set, the history refuses every import with this failure.
   std::optional<Failure> &importFailure = fakes.history.importFailure;
   std::optional<CaptureSource> &probeSource = fakes.desktop.probeSource;
+  // When set, the preview refuses every capture handed over with this failure.
+  std::optional<Failure> &previewFailure = fakes.preview.failure;
+  QList<std::optional<quint32>> &previewDisplays = fakes.preview.displays;
 
   Harness() {
     UserDefaults::standard().remove(QStringLiteral("captureDelaySeconds"));
@@ -76,13 +79,14 @@ TEST(CaptureCoordinator, FullScreenRoadOrder) {
   EXPECT_TRUE(stored->toLocalFile().endsWith(QLatin1String(".stored")));
   EXPECT_EQ(h.calls, (QStringList{QStringLiteral("display(front)"), QStringLiteral("placeShelf"), QStringLiteral("countdown"),
                                   QStringLiteral("probe"), QStringLiteral("probe.finish"), QStringLiteral("tool"),
-                                  QStringLiteral("sound"), QStringLiteral("import")}));
+                                  QStringLiteral("sound"), QStringLiteral("preview")}));
   EXPECT_EQ(h.countdownSeconds, QList<int>{3});
   EXPECT_EQ(h.toolArguments.first().second, 0);
   EXPECT_EQ(h.probeTargets, QList<CaptureProbeTarget>{CaptureProbeTarget::fullscreen});
-  // No preview handler is installed: the fallback puts the capture on the shelf and shows it on the display.
-  EXPECT_EQ(h.shelf, QList<QUrl>{*stored});
-  EXPECT_EQ(h.shelfShown, QList<std::optional<quint32>>{9u});
+  // The preview stores the capture and shows it on the display it was taken on; the coordinator puts no card up itself.
+  EXPECT_EQ(h.previewDisplays, QList<std::optional<quint32>>{9u});
+  EXPECT_TRUE(h.shelf.isEmpty());
+  EXPECT_TRUE(h.shelfShown.isEmpty());
   ASSERT_EQ(h.notices.size(), 1);
   EXPECT_EQ(h.notices.first().title, QStringLiteral("Captured."));
 }
@@ -90,17 +94,14 @@ TEST(CaptureCoordinator, FullScreenRoadOrder) {
 // A capture that was taken but could not be stored must not look stored:
 // no "Captured." notice, no shelf card, and the road fails with the reason.
 TEST(CaptureCoordinator, ACaptureTheHistoryCannotTakeIsAFailureNotACapture) {
-  for (const bool withPreviewHandler : {false, true}) {
+  {
     Harness h;
     const Failure failure(QStringLiteral("The capture could not be added to the history: disk full"));
-    h.importFailure = failure;
-    if (withPreviewHandler)
-      h.coordinator.setOnShowPreview(
-          [&](const QUrl &, std::optional<quint32>, const std::optional<CaptureSource> &) -> Result<QUrl> { return failure; });
+    h.previewFailure = failure;
     for (auto road : {&CaptureCoordinator::performCaptureFullscreen, &CaptureCoordinator::performCaptureArea}) {
       h.notices.clear();
       const StillCaptureOutcome result = h.outcome(road);
-      ASSERT_FALSE(result.ok()) << withPreviewHandler;
+      ASSERT_FALSE(result.ok());
       EXPECT_EQ(result.errorMessage(), failure.message);
       EXPECT_EQ(result.error().kind<CaptureFailureKind>(), CaptureFailureKind::notSaved);
       EXPECT_TRUE(h.shelf.isEmpty());
@@ -129,6 +130,7 @@ TEST(CaptureCoordinator, ACaptureThatCouldNotBeMadeEndsWithItsCause) {
   EXPECT_EQ(text.failure, *h.toolFailure);
   EXPECT_FALSE(h.calls.contains(QStringLiteral("sound")));
   EXPECT_FALSE(h.calls.contains(QStringLiteral("import")));
+  EXPECT_FALSE(h.calls.contains(QStringLiteral("preview")));
 
   h.toolFailure.reset();
   h.countdownBusy = true;
@@ -284,62 +286,35 @@ TEST(CaptureCoordinator, SelectionsTakeTheDisplayUnderThePointerAfterwards) {
   const auto stored = h.still(&CaptureCoordinator::performCaptureArea);
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(h.calls.indexOf(QStringLiteral("display(pointer)")), h.calls.indexOf(QStringLiteral("probe.finish")) + 1);
-  EXPECT_EQ(h.shelfShown, QList<std::optional<quint32>>{2u});
+  EXPECT_EQ(h.previewDisplays, QList<std::optional<quint32>>{2u});
 }
 
-TEST(CaptureCoordinator, PreviewHandlerReplacesTheFallback) {
+TEST(CaptureCoordinator, ThePreviewStoresAndShowsTheCapture) {
   Harness h;
-  QList<std::optional<quint32>> handedDisplays;
-  QList<std::optional<CaptureSource>> handedSources;
-  h.coordinator.setOnShowPreview([&](const QUrl &file, std::optional<quint32> display, const std::optional<CaptureSource> &source) {
-    handedDisplays << display;
-    handedSources << source;
-    return QUrl::fromLocalFile(file.toLocalFile() + QStringLiteral(".handed"));
-  });
   const auto stored = h.still(&CaptureCoordinator::performCaptureWindow);
   ASSERT_TRUE(stored.has_value());
-  EXPECT_TRUE(stored->toLocalFile().endsWith(QLatin1String(".handed")));
+  EXPECT_TRUE(stored->toLocalFile().endsWith(QLatin1String(".stored")));
   EXPECT_FALSE(h.calls.contains(QStringLiteral("import")));
   EXPECT_TRUE(h.shelf.isEmpty());
-  EXPECT_EQ(handedDisplays, QList<std::optional<quint32>>{5u});
-  EXPECT_EQ(handedSources.value(0), h.probeSource);
+  EXPECT_EQ(h.previewDisplays, QList<std::optional<quint32>>{5u});
+  EXPECT_EQ(h.fakes.preview.sources.value(0), h.probeSource);
   EXPECT_EQ(h.notices.size(), 1);
 }
 
-// The caller (the D-Bus reply) hears as soon as the file is stored; the card,
-// the shelf and the notices come after, and so does an unsaved notice.
-TEST(CaptureCoordinator, TheCallerHearsBeforeTheShelfAndTheNotices) {
-  for (const bool withPreviewHandler : {false, true}) {
-    for (const bool fails : {false, true}) {
-      Harness h;
-      if (fails) h.importFailure = Failure(QStringLiteral("disk full"));
-      if (withPreviewHandler)
-        h.coordinator.setOnShowPreview(
-            [&](const QUrl &file, std::optional<quint32>, const std::optional<CaptureSource> &) -> Result<QUrl> {
-              if (fails) return *h.importFailure;
-              return file;
-            });
-      std::optional<std::pair<qsizetype, qsizetype>> seenAtAnswer;  // cards, notices
-      h.coordinator.performCaptureFullscreen(
-          [&](const StillCaptureOutcome &) { seenAtAnswer = std::pair{h.shelf.size() + h.shelfShown.size(), h.notices.size()}; });
-      ASSERT_TRUE(testsupport::waitUntil([&] { return seenAtAnswer.has_value(); }));
-      EXPECT_EQ(seenAtAnswer->first, 0) << withPreviewHandler << fails;
-      EXPECT_EQ(seenAtAnswer->second, 0) << withPreviewHandler << fails;
-      EXPECT_EQ(h.notices.size(), 1) << "the notice still follows";
-      if (!withPreviewHandler && !fails) {
-        EXPECT_EQ(h.shelf.size(), 1);
-      }
-    }
+// The caller (the D-Bus reply) hears as soon as the file is stored; the
+// notices come after, and so does an unsaved notice.
+TEST(CaptureCoordinator, TheCallerHearsBeforeTheNotices) {
+  for (const bool fails : {false, true}) {
+    Harness h;
+    if (fails) h.previewFailure = Failure(QStringLiteral("disk full"));
+    std::optional<std::pair<qsizetype, qsizetype>> seenAtAnswer;  // cards, notices
+    h.coordinator.performCaptureFullscreen(
+        [&](const StillCaptureOutcome &) { seenAtAnswer = std::pair{h.shelf.size() + h.shelfShown.size(), h.notices.size()}; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return seenAtAnswer.has_value(); }));
+    EXPECT_EQ(seenAtAnswer->first, 0) << fails;
+    EXPECT_EQ(seenAtAnswer->second, 0) << fails;
+    EXPECT_EQ(h.notices.size(), 1) << "the notice still follows";
   }
-}
-
-TEST(CaptureCoordinator, ShelfIsShownOnlyWithTheCardSwitchOn) {
-  Harness h;
-  UserDefaults::standard().setBool(QStringLiteral("afterCapture.screenshot.showOverlay"), false);
-  h.still(&CaptureCoordinator::performCaptureArea);
-  UserDefaults::standard().remove(QStringLiteral("afterCapture.screenshot.showOverlay"));
-  EXPECT_EQ(h.shelf.size(), 1);
-  EXPECT_TRUE(h.shelfShown.isEmpty());
 }
 
 TEST(CaptureCoordinator, SoundsFollowTheSetting) {

@@ -85,7 +85,7 @@ protected:
                                   recordingFakes.teleprompter};
   RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
   RecordingBarPresenter recordingBar{recorder, catalog, camera, recordingFakes.desktop, recordingFakes.countdown,
-                                     recordingFakes.targeting};
+                                     recordingFakes.targeting, recordingFakes.barPanel};
   // The window's neighbours are the model's, as in the application.
   testsupport::FakeLibraryNeighbours &neighbours = services.neighbours;
   std::unique_ptr<CaptureLibraryView> view;

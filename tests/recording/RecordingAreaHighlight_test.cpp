@@ -1,10 +1,7 @@
 #include "recording/widgets/RecordingAreaHighlight.h"
+#include "recording/widgets/RecordingAreaHighlights.h"
 
 #include "platform/AppWindowSharing.h"
-#include "recording/CameraRecordingManager.h"
-#include "recording/ScreenRecordingManager.h"
-#include "support/FakeRecordingPorts.h"
-#include "support/FakeRecordingServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -36,42 +33,37 @@ TEST(RecordingAreaHighlight, WithoutACompositorOnlyAFrameOutsideTheAreaIsShown) 
   EXPECT_FALSE(mask.contains(QPoint(10, 10))) << "nor over the rest of the screen";
 }
 
-TEST(RecordingAreaHighlight, TheRecorderShowsOneVeilOutOfCapturesAndRemovesIt) {
-  testsupport::FakeCameraPreview cameraPreview;
-  CameraRecordingManager camera{cameraPreview};
-  testsupport::FakeRecordingServices fakes;
-  ScreenRecordingManager recorder{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
-  RecordingAreaHighlight::install(recorder);
-  const auto veils = [] {
-    QList<RecordingAreaHighlight *> found;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-      if (auto *veil = qobject_cast<RecordingAreaHighlight *>(widget); veil && veil->isVisible()) found << veil;
-    return found;
-  };
-  Q_EMIT recorder.areaChosen(0, QRectF(10, 20, 200, 100));
-  Q_EMIT recorder.areaChosen(0, QRectF(30, 40, 300, 150));
-  ASSERT_EQ(veils().size(), 1);
-  RecordingAreaHighlight *veil = veils().first();
+// The veils on the screen.
+QList<RecordingAreaHighlight *> shownVeils() {
+  QList<RecordingAreaHighlight *> found;
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *veil = qobject_cast<RecordingAreaHighlight *>(widget); veil && veil->isVisible()) found << veil;
+  return found;
+}
+
+TEST(RecordingAreaHighlight, EachAreaShowsOneVeilOutOfCapturesUntilItIsRemoved) {
+  RecordingAreaHighlights highlights;
+  highlights.show(0, QRectF(10, 20, 200, 100));
+  highlights.show(0, QRectF(30, 40, 300, 150));
+  ASSERT_EQ(shownVeils().size(), 1);
+  RecordingAreaHighlight *veil = shownVeils().first();
+  EXPECT_EQ(veil, highlights.veil());
   EXPECT_EQ(veil->area().size(), QSize(300, 150)) << "the second area wins";
   EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(veil));
-  Q_EMIT recorder.recordingClosed();
-  EXPECT_TRUE(testsupport::waitUntil([&] { return veils().isEmpty(); }));
+  highlights.remove();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return shownVeils().isEmpty(); }));
 }
 
 }  // namespace
 
-TEST(RecordingAreaHighlight, TheVeilGoesWithItsRecorder) {
+TEST(RecordingAreaHighlight, TheVeilGoesWithItsOwner) {
   QPointer<RecordingAreaHighlight> veil;
   {
-    testsupport::FakeCameraPreview cameraPreview;
-    CameraRecordingManager camera{cameraPreview};
-    testsupport::FakeRecordingServices fakes;
-    ScreenRecordingManager recorder{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
-    RecordingAreaHighlight::install(recorder);
-    Q_EMIT recorder.areaChosen(0, QRectF(10, 20, 200, 100));
+    RecordingAreaHighlights highlights;
+    highlights.show(0, QRectF(10, 20, 200, 100));
     for (QWidget *widget : QApplication::topLevelWidgets())
       if (auto *shown = qobject_cast<RecordingAreaHighlight *>(widget); shown && shown->isVisible()) veil = shown;
     ASSERT_TRUE(veil);
   }
-  EXPECT_TRUE(!veil || !veil->isVisible()) << "no veil stays on the screen once its recorder is gone";
+  EXPECT_TRUE(!veil || !veil->isVisible()) << "no veil stays on the screen once its owner is gone";
 }

@@ -23,23 +23,21 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <memory>
-
 namespace recordingtest {
 
 // What targeting commits, as "window 7" or "display 77" in turn, with the
 // bar's teleprompter closed first as in the application; nothing is recorded.
 class LoggedTargetActions final : public RecordingSourceTargetPresenter::Actions {
 public:
-  explicit LoggedTargetActions(RecordingBarPresenter &bar) : m_bar(bar) {}
+  explicit LoggedTargetActions(RecordingBarWindowOwner &bar) : m_bar(bar) {}
   void recordFullscreen(quint32 displayID) override { recorded << QStringLiteral("display %1").arg(displayID); }
   void recordWindow(quint32 windowID) override { recorded << QStringLiteral("window %1").arg(windowID); }
-  void closeTeleprompter() override { m_bar.closeTeleprompter(); }
+  void closeTeleprompter() override { m_bar.presenter().closeTeleprompter(); }
 
   QStringList recorded;
 
 private:
-  RecordingBarPresenter &m_bar;
+  RecordingBarWindowOwner &m_bar;
 };
 
 struct BarObjects {
@@ -54,16 +52,16 @@ struct BarObjects {
   RecordingSourceTargetDesktop targetDesktop;
   RecordingSourceTargetCovers targetCovers;
   // Holds the bar, made below, and reaches it only when targeting commits.
-  LoggedTargetActions targetActions{bar};
+  LoggedTargetActions targetActions{barWindow};
   RecordingSourceTargetPresenter target{catalog, QCoreApplication::applicationPid(), targetDesktop, targetCovers,
                                         targetActions};
   RecordingSourceTargeting targeting{target};
-  RecordingBarPresenter bar{recorder, catalog, camera, desktop, startCountdown, targeting};
   RecordingAreaSelectionScreens areaScreens;
   RecordingAreaSelectionPresenter areaSelection{areaScreens};
   RecordingStarter starter{recorder, startCountdown, desktop, areaSelection};
-  // The bar of the test that installed it last.
-  std::unique_ptr<RecordingBarWindowOwner> barWindow;
+  // The bar and its window, made at first use.
+  RecordingBarWindowOwner barWindow{recorder, catalog, camera, desktop, startCountdown, targeting, target, starter, countdown};
+  RecordingBarPresenter &bar = barWindow.presenter();
 
   [[nodiscard]] RecordingBarContext context() { return {recorder, catalog, bar, target, starter, countdown, camera}; }
 };
@@ -75,11 +73,7 @@ inline BarObjects &barObjects() {
 
 inline RecordingStarter &barStarter() { return barObjects().starter; }
 inline CaptureCountdownPresenter &barCountdown() { return barObjects().countdown; }
-// A bar made for an earlier test goes; the next use makes one anew.
-inline void installBar() {
-  BarObjects &objects = barObjects();
-  objects.barWindow.reset();
-  objects.barWindow = std::make_unique<RecordingBarWindowOwner>(objects.context());
-}
+// A bar window made for an earlier test goes; the next use makes one anew.
+inline void installBar() { delete barObjects().barWindow.window(); }
 
 }  // namespace recordingtest

@@ -19,11 +19,6 @@ namespace {
 class RecordingBarPresenterTest : public testing::Test {
 protected:
   void SetUp() override {
-    presenter.panel.isVisible = [this] { return visible; };
-    presenter.panel.place = [this](std::optional<quint32> id) { placedOn.append(id.value_or(0)); };
-    presenter.panel.standsOn = [this](std::optional<quint32> id) { return id == standingOn; };
-    presenter.panel.present = [this] { visible = true; };
-    presenter.panel.orderOut = [this] { visible = false; };
     fakes.desktop.frontDisplay = 7;
     presenter.hide();
     countdownsCancelled = 0;
@@ -36,11 +31,12 @@ protected:
   CameraRecordingManager camera{cameraPreview};
   testsupport::FakeRecordingServices fakes;
   ScreenRecordingManager recorder{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
-  RecordingBarPresenter presenter{recorder, catalog, camera, fakes.desktop, fakes.countdown, fakes.targeting};
-  bool visible = false;
+  RecordingBarPresenter presenter{recorder, catalog, camera, fakes.desktop, fakes.countdown, fakes.targeting,
+                                  fakes.barPanel};
+  bool &visible = fakes.barPanel.visible;
   bool &targeting = fakes.targeting.targeting;
-  std::optional<quint32> standingOn;
-  QList<quint32> placedOn;
+  std::optional<quint32> &standingOn = fakes.barPanel.standingOn;
+  QList<quint32> &placedOn = fakes.barPanel.placedOn;
   int &countdownsCancelled = fakes.countdown.cancels;
 };
 
@@ -200,7 +196,6 @@ TEST(RecordingBarWindow, ShowsThePickerOutOfCapturesAndLetsClicksBesideTheBarThr
       .save(testsupport::outputDir(QStringLiteral("recording")) + QStringLiteral("/recording-bar-session.png"));
   presenter.hide();
   EXPECT_FALSE(window->isVisible());
-  presenter.panel = {};
 }
 
 }  // namespace

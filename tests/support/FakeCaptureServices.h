@@ -6,6 +6,7 @@
 #include "capture/CaptureDesktop.h"
 #include "capture/CaptureFeedback.h"
 #include "capture/CaptureHistory.h"
+#include "capture/CapturePreview.h"
 #include "capture/CaptureShelfHandOff.h"
 #include "capture/CaptureStillTool.h"
 #include "capture/CaptureTextRecognition.h"
@@ -195,6 +196,29 @@ private:
   QStringList &m_calls;
 };
 
+// The preview ("preview"): stores a file as "<file>.stored" and keeps where it came from.
+class FakeCapturePreview final : public CapturePreview {
+public:
+  explicit FakeCapturePreview(QStringList &calls) : m_calls(calls) {}
+
+  Result<QUrl> showPreview(const QUrl &file, std::optional<quint32> displayID,
+                           const std::optional<CaptureSource> &source) override {
+    m_calls << QStringLiteral("preview");
+    displays << displayID;
+    sources << source;
+    if (failure) return *failure;
+    return QUrl::fromLocalFile(file.toLocalFile() + QStringLiteral(".stored"));
+  }
+
+  QList<std::optional<quint32>> displays;
+  QList<std::optional<CaptureSource>> sources;
+  // When set, every capture handed over is refused with this failure.
+  std::optional<Failure> failure;
+
+private:
+  QStringList &m_calls;
+};
+
 // Every fake, and a coordinator over them.
 struct FakeCaptureServices {
   QStringList calls;
@@ -204,7 +228,8 @@ struct FakeCaptureServices {
   FakeCaptureHistory history{calls};
   FakeCaptureFeedback feedback{calls};
   FakeCaptureShelf shelf{calls};
-  CaptureCoordinator coordinator{desktop, tool, recognition, history, feedback, shelf};
+  FakeCapturePreview preview{calls};
+  CaptureCoordinator coordinator{desktop, tool, recognition, history, feedback, shelf, preview};
 };
 
 }  // namespace testsupport

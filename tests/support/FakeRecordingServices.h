@@ -2,6 +2,7 @@
 
 // What the recorder, its bar and its starter reach, as recorders that a test
 // scripts and reads.
+#include "recording/RecordingBarPanel.h"
 #include "recording/RecordingDesktop.h"
 #include "recording/RecordingShelfPlacement.h"
 #include "recording/RecordingSourceNaming.h"
@@ -106,6 +107,22 @@ public:
   QList<ScreenRecordingSource> started;
 };
 
+// The bar's window as a flag and the displays it was placed on (0 for none).
+class FakeRecordingBarPanel final : public RecordingBarPanel {
+public:
+  [[nodiscard]] bool isVisible() const override { return visible; }
+  void place(std::optional<quint32> displayID) override { placedOn.append(displayID.value_or(0)); }
+  [[nodiscard]] bool standsOn(std::optional<quint32> displayID) const override { return displayID == standingOn; }
+  void present() override { visible = true; }
+  void orderOut() override { visible = false; }
+  // Every screen leaves room beside a recorded area.
+  bool placeOutside(const QRectF &) override { return true; }
+
+  bool visible = false;
+  std::optional<quint32> standingOn;
+  QList<quint32> placedOn;
+};
+
 // Every fake, for a recorder and a bar made as the application makes them.
 struct FakeRecordingServices {
   FakeRecordingDesktop desktop;
@@ -114,6 +131,7 @@ struct FakeRecordingServices {
   FakeRecordingTeleprompter teleprompter;
   FakeRecordingStartCountdown countdown;
   FakeRecordingTargeting targeting;
+  FakeRecordingBarPanel barPanel;
 };
 
 }  // namespace testsupport

@@ -1,15 +1,8 @@
 #include "RecordingAreaHighlight.h"
 
-#include "desktop/ActiveDisplayResolver.h"
-#include "platform/AppWindowSharing.h"
 #include "platform/Appearance.h"
-#include "recording/ScreenRecordingManager.h"
-#include "recording/widgets/RecordingAreaSelectionWindow.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QPointer>
-#include <QScreen>
 
 RecordingAreaHighlight::RecordingAreaHighlight(QRect area, bool veiled, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
@@ -37,32 +30,4 @@ void RecordingAreaHighlight::paintEvent(QPaintEvent *) {
   painter.fillRect(rect(), veil);
   painter.setCompositionMode(QPainter::CompositionMode_Clear);
   painter.fillRect(m_area, Qt::transparent);
-}
-
-void RecordingAreaHighlight::install(ScreenRecordingManager &recorder) {
-  static QPointer<RecordingAreaHighlight> veil;
-  const auto remove = [] {
-    if (!veil) return;
-    veil->close();
-    veil->deleteLater();
-    veil = nullptr;
-  };
-  QObject::connect(&recorder, &QObject::destroyed, qApp, remove);
-  QObject::connect(&recorder, &ScreenRecordingManager::recordingClosed, qApp, remove);
-  QObject::connect(&recorder, &ScreenRecordingManager::areaChosen, qApp, [remove](quint32 displayID,
-                                                                                  const QRectF &rootArea) {
-    remove();
-    QScreen *screen = ActiveDisplayResolver::screen(displayID);
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    // The area comes in root pixels.
-    const double scale = std::max(1.0, screen->devicePixelRatio());
-    const QRectF logical(rootArea.topLeft() / scale, rootArea.size() / scale);
-    const QRect geometry = screen->geometry();
-    const QRect area = logical.toAlignedRect().translated(-geometry.topLeft());
-    veil = new RecordingAreaHighlight(area, RecordingAreaSelectionWindow::compositorRuns());
-    veil->setGeometry(geometry);
-    AppWindowSharing::markOwnWindow(veil);
-    veil->show();
-  });
 }

@@ -3,8 +3,6 @@
 #include <QRect>
 #include <QWidget>
 
-class ScreenRecordingManager;
-
 // The click-through veil that dims a display around the area being recorded;
 // the area itself stays clear. Where no compositor blends windows a veil would
 // hide the screen, so only a thin frame is drawn just outside the area.
@@ -16,9 +14,6 @@ public:
   // `area`: the recorded area in this window's coordinates.
   RecordingAreaHighlight(QRect area, bool veiled, QWidget *parent = nullptr);
 
-  // Shows the veil on each area the recorder chooses and removes it as the
-  // recording closes; the veil goes with the recorder.
-  static void install(ScreenRecordingManager &recorder);
   [[nodiscard]] QRect area() const { return m_area; }
   [[nodiscard]] bool isVeiled() const { return m_veiled; }
 

@@ -943,61 +943,65 @@ void RecordingBarWindow::markStickyAndAbove() {
   WindowHints::showOnAllDesktops(quint32(winId()));
 }
 
-RecordingBarWindowOwner::RecordingBarWindowOwner(const RecordingBarContext &context) {
-  RecordingBarWindow::install(context, m_window);
+RecordingBarWindowOwner::RecordingBarWindowOwner(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog,
+                                                 CameraRecordingManager &camera, RecordingDesktop &desktop,
+                                                 RecordingStartCountdown &startCountdown, RecordingTargeting &targeting,
+                                                 RecordingSourceTargetPresenter &target, RecordingStarter &starter,
+                                                 CaptureCountdownPresenter &countdown)
+    : m_presenter(recorder, catalog, camera, desktop, startCountdown, targeting, *this),
+      m_context{recorder, catalog, m_presenter, target, starter, countdown, camera} {}
+
+// The bar acts on the presenter: it goes first.
+RecordingBarWindowOwner::~RecordingBarWindowOwner() { delete m_window.data(); }
+
+RecordingBarWindow &RecordingBarWindowOwner::ensureWindow() {
+  if (!m_window) {
+    m_window = new RecordingBarWindow(m_context);
+    AppWindowSharing::markOwnWindow(m_window);
+  }
+  return *m_window;
 }
 
-RecordingBarWindowOwner::~RecordingBarWindowOwner() { delete m_window->data(); }
+bool RecordingBarWindowOwner::isVisible() const { return m_window && m_window->isVisible(); }
 
-void RecordingBarWindow::install(const RecordingBarContext &context,
-                                 const std::shared_ptr<QPointer<RecordingBarWindow>> &window) {
-  const auto ensure = [context, window] {
-    if (!*window) {
-      *window = new RecordingBarWindow(context);
-      AppWindowSharing::markOwnWindow(*window);
-    }
-    return window->data();
-  };
-  RecordingBarPresenter &presenter = context.presenter;
-  // The bar acts on the presenter and the recorder: it goes before them.
-  QObject::connect(&presenter, &QObject::destroyed, qApp, [window] { delete window->data(); });
-  presenter.panel.isVisible = [window] { return *window && (*window)->isVisible(); };
-  presenter.panel.place = [ensure](std::optional<quint32> displayID) {
-    RecordingBarWindow *bar = ensure();
-    QScreen *screen = ActiveDisplayResolver::screen(displayID);
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    const QRect visible = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    bar->setGeometry(placement(visible));
-  };
-  presenter.panel.standsOn = [window](std::optional<quint32> displayID) {
-    QScreen *screen = ActiveDisplayResolver::screen(displayID);
-    return !screen || !*window || screen->geometry().intersects((*window)->frameGeometry());
-  };
-  presenter.panel.placeOutside = [ensure, &presenter](const QRectF &recordedArea) {
-    RecordingBarWindow *bar = ensure();
-    const QRect barInPanel = presenter.barFrameInPanel().toAlignedRect();
-    // The screen of the recorded area first; the area comes in root pixels.
-    QList<QScreen *> screens = QGuiApplication::screens();
-    std::stable_partition(screens.begin(), screens.end(), [&](QScreen *screen) {
-      return screen->geometry().contains(
-          (recordedArea.center() / std::max(1.0, screen->devicePixelRatio())).toPoint());
-    });
-    QList<QRect> frames;
-    for (QScreen *screen : screens) frames << screen->availableGeometry();
-    const double scale = screens.isEmpty() ? 1.0 : std::max(1.0, screens.first()->devicePixelRatio());
-    const QRectF logical(recordedArea.topLeft() / scale, recordedArea.size() / scale);
-    const std::optional<QPoint> origin = placementOutside(barInPanel, logical, frames);
-    if (!origin) return false;
-    bar->setGeometry(QRect(*origin, kPanelSize));
-    return true;
-  };
-  presenter.panel.present = [ensure] {
-    RecordingBarWindow *bar = ensure();
-    bar->show();
-    bar->raise();
-    bar->activateWindow();
-  };
-  presenter.panel.orderOut = [window] {
-    if (*window) (*window)->hide();
-  };
+void RecordingBarWindowOwner::place(std::optional<quint32> displayID) {
+  RecordingBarWindow &bar = ensureWindow();
+  QScreen *screen = ActiveDisplayResolver::screen(displayID);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect visible = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+  bar.setGeometry(RecordingBarWindow::placement(visible));
+}
+
+bool RecordingBarWindowOwner::standsOn(std::optional<quint32> displayID) const {
+  QScreen *screen = ActiveDisplayResolver::screen(displayID);
+  return !screen || !m_window || screen->geometry().intersects(m_window->frameGeometry());
+}
+
+bool RecordingBarWindowOwner::placeOutside(const QRectF &recordedArea) {
+  RecordingBarWindow &bar = ensureWindow();
+  const QRect barInPanel = m_presenter.barFrameInPanel().toAlignedRect();
+  // The screen of the recorded area first; the area comes in root pixels.
+  QList<QScreen *> screens = QGuiApplication::screens();
+  std::stable_partition(screens.begin(), screens.end(), [&](QScreen *screen) {
+    return screen->geometry().contains((recordedArea.center() / std::max(1.0, screen->devicePixelRatio())).toPoint());
+  });
+  QList<QRect> frames;
+  for (QScreen *screen : screens) frames << screen->availableGeometry();
+  const double scale = screens.isEmpty() ? 1.0 : std::max(1.0, screens.first()->devicePixelRatio());
+  const QRectF logical(recordedArea.topLeft() / scale, recordedArea.size() / scale);
+  const std::optional<QPoint> origin = RecordingBarWindow::placementOutside(barInPanel, logical, frames);
+  if (!origin) return false;
+  bar.setGeometry(QRect(*origin, RecordingBarWindow::kPanelSize));
+  return true;
+}
+
+void RecordingBarWindowOwner::present() {
+  RecordingBarWindow &bar = ensureWindow();
+  bar.show();
+  bar.raise();
+  bar.activateWindow();
+}
+
+void RecordingBarWindowOwner::orderOut() {
+  if (m_window) m_window->hide();
 }

@@ -1,19 +1,22 @@
 #pragma once
 
 #include "platform/CameraSource.h"
+#include "recording/RecordingBarPanel.h"
+#include "recording/RecordingBarPresenter.h"
 #include "ui/DynamicColor.h"
 
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
 class BarTooltipModel;
 class CaptureCountdownPresenter;
-class RecordingBarPresenter;
 class CameraRecordingManager;
+class RecordingDesktop;
+class RecordingStartCountdown;
+class RecordingTargeting;
 class RecordingSourceCatalog;
 class RecordingStarter;
 class RecordingSourceTargetPresenter;
@@ -176,9 +179,6 @@ public:
   static constexpr int kModeChangeMilliseconds = 340;
 
   explicit RecordingBarWindow(const RecordingBarContext &context, QWidget *parent = nullptr);
-  // Installs the window, made at first use into `window`, as the presenter's
-  // panel. The window goes with the presenter.
-  static void install(const RecordingBarContext &context, const std::shared_ptr<QPointer<RecordingBarWindow>> &window);
   // Where the panel goes on a screen whose visible frame is given.
   [[nodiscard]] static QRect placement(const QRect &visibleFrame);
   // Where the panel's top-left corner goes so that its bar (at `barInPanel`),
@@ -241,18 +241,34 @@ private:
   std::optional<QPoint> m_dragOffset;
 };
 
-// The one recording bar, made at first use as the presenter's panel; it goes
-// with its owner.
-class RecordingBarWindowOwner final {
+// The recording bar: its presenter, and the window it shows, made at first
+// use and gone before the presenter.
+class RecordingBarWindowOwner final : public RecordingBarPanel {
 public:
-  explicit RecordingBarWindowOwner(const RecordingBarContext &context);
-  ~RecordingBarWindowOwner();
+  // The presenter's neighbours, and what the window shows and acts on; every one outlives the bar.
+  RecordingBarWindowOwner(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog, CameraRecordingManager &camera,
+                          RecordingDesktop &desktop, RecordingStartCountdown &startCountdown,
+                          RecordingTargeting &targeting, RecordingSourceTargetPresenter &target, RecordingStarter &starter,
+                          CaptureCountdownPresenter &countdown);
+  ~RecordingBarWindowOwner() override;
   RecordingBarWindowOwner(const RecordingBarWindowOwner &) = delete;
   RecordingBarWindowOwner &operator=(const RecordingBarWindowOwner &) = delete;
 
+  [[nodiscard]] RecordingBarPresenter &presenter() { return m_presenter; }
   // The bar, once made.
-  [[nodiscard]] RecordingBarWindow *window() const { return m_window->data(); }
+  [[nodiscard]] RecordingBarWindow *window() const { return m_window.data(); }
+
+  [[nodiscard]] bool isVisible() const override;
+  void place(std::optional<quint32> displayID) override;
+  [[nodiscard]] bool standsOn(std::optional<quint32> displayID) const override;
+  void present() override;
+  void orderOut() override;
+  bool placeOutside(const QRectF &recordedArea) override;
 
 private:
-  std::shared_ptr<QPointer<RecordingBarWindow>> m_window = std::make_shared<QPointer<RecordingBarWindow>>();
+  [[nodiscard]] RecordingBarWindow &ensureWindow();
+
+  RecordingBarPresenter m_presenter;
+  RecordingBarContext m_context;
+  QPointer<RecordingBarWindow> m_window;
 };
