@@ -127,7 +127,7 @@ int main(int argc, char **argv) {
                                   recordingFakes.teleprompter};
   RecordingSourceCatalog catalog([] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0);
   RecordingBarPresenter recordingBar(recorder, catalog, camera, recordingFakes.desktop, recordingFakes.countdown,
-                                     recordingFakes.targeting);
+                                     recordingFakes.targeting, recordingFakes.barPanel);
   CaptureLibraryView view(model, index, thumbnails, defaults, capture, recorder, recordingBar, services.neighbours);
   view.resize(1180, 760);
   LibraryCollectionView &collection = view.collection();
