@@ -70,9 +70,10 @@ std::shared_ptr<CaptureCoordinator::ToolTurn> CaptureCoordinator::takeToolTurn()
 
 CaptureCoordinator::CaptureCoordinator(CaptureDesktop &desktop, CaptureStillTool &tool,
                                        CaptureTextRecognition &recognition, CaptureHistory &history,
-                                       CaptureFeedback &feedback, CaptureShelfHandOff &shelf, QObject *parent)
+                                       CaptureFeedback &feedback, CaptureShelfHandOff &shelf,
+                                       const CapturedTextSecrets &secrets, QObject *parent)
     : QObject(parent), m_desktop(desktop), m_tool(tool), m_recognition(recognition), m_history(history),
-      m_feedback(feedback), m_shelf(shelf) {}
+      m_feedback(feedback), m_shelf(shelf), m_secrets(secrets) {}
 
 void CaptureCoordinator::setOnShowPreview(PreviewHandler handler) {
   m_onShowPreview = std::move(handler);
@@ -212,7 +213,7 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
           });
         }
       }
-      CaptureTextFeedbackPresenter::showCopied(text, displayID);
+      CaptureTextFeedbackPresenter::showCopied(text, self->m_secrets, displayID);
       self->playSound();
       QFile::remove(file);
       done(CaptureTextOutcome::copied(text));

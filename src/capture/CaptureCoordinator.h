@@ -17,6 +17,7 @@
 class CaptureFeedback;
 class CaptureHistory;
 class CaptureShelfHandOff;
+class CapturedTextSecrets;
 class CaptureTextRecognition;
 
 // The result of a text capture.
@@ -55,7 +56,7 @@ public:
   // Every collaborator outlives the coordinator.
   CaptureCoordinator(CaptureDesktop &desktop, CaptureStillTool &tool, CaptureTextRecognition &recognition,
                      CaptureHistory &history, CaptureFeedback &feedback, CaptureShelfHandOff &shelf,
-                     QObject *parent = nullptr);
+                     const CapturedTextSecrets &secrets, QObject *parent = nullptr);
 
   void setOnShowPreview(PreviewHandler handler);
   [[nodiscard]] const PreviewHandler &onShowPreview() const { return m_onShowPreview; }
@@ -100,6 +101,8 @@ private:
   CaptureHistory &m_history;
   CaptureFeedback &m_feedback;
   CaptureShelfHandOff &m_shelf;
+  // Keeps sensitive lines out of the copied-text notice.
+  const CapturedTextSecrets &m_secrets;
 
   PreviewHandler m_onShowPreview;
   // Captures between the start of their tool step and the end of its run.

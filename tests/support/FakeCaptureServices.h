@@ -9,6 +9,7 @@
 #include "capture/CaptureShelfHandOff.h"
 #include "capture/CaptureStillTool.h"
 #include "capture/CaptureTextRecognition.h"
+#include "support/FakeCapturedTextSecrets.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,7 +205,8 @@ struct FakeCaptureServices {
   FakeCaptureHistory history{calls};
   FakeCaptureFeedback feedback{calls};
   FakeCaptureShelf shelf{calls};
-  CaptureCoordinator coordinator{desktop, tool, recognition, history, feedback, shelf};
+  FakeCapturedTextSecrets secrets;
+  CaptureCoordinator coordinator{desktop, tool, recognition, history, feedback, shelf, secrets};
 };
 
 }  // namespace testsupport
