@@ -31,6 +31,7 @@
 #include "shelf/widgets/PreferenceShelfSettings.h"
 #include "support/FakeEditorShelfTuck.h"
 #include "support/FakeShelfServices.h"
+#include "studio/document/RecordingEditDocumentNormalizer.h"
 #include "studio/RecordingStudioWindow.h"
 #include "studio/canvas/StudioCanvas.h"
 #include "studio/document/RecordingEditDocument.h"
@@ -412,8 +413,9 @@ int main(int argc, char **argv) {
   std::printf("processors: %d\n", cores);
   const QString screen = longScreen(work);
 
-  AppStudioExport exports;
-  RecordingProjectStore projectStore;
+  RecordingEditDocumentNormalizer editDocuments;
+  AppStudioExport exports(editDocuments);
+  RecordingProjectStore projectStore(editDocuments);
   AppHistoryRecordings recordings(projectStore);
   QTemporaryDir historyFolder;
   ScreenshotHistoryStore history(historyFolder.path(), recordings);
@@ -438,7 +440,7 @@ int main(int argc, char **argv) {
   testsupport::FakeShelfNeighbours shelfNeighbours;
   CaptureShelf shelf(annotationDefaults, shelfClock, shelfSettings, shelfImages, exports.shelfRecordings(), shelfHistory,
                      shelfDialogs, shelfNeighbours);
-  StudioServices services(exports, history, shelf, projects, projectStore, picker);
+  StudioServices services(exports, history, shelf, projects, projectStore, editDocuments, picker);
   QTemporaryDir folder;
   const QString project = QDir(folder.path()).filePath(QStringLiteral("Bench.glimmora-rec"));
   QDir().mkpath(project);

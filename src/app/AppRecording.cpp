@@ -23,13 +23,14 @@
 #include <QCoreApplication>
 
 AppRecording::AppRecording(CaptureCountdownPresenter &countdown, RecordingShelfPlacement &shelf,
-                           RecordingSourceTargetPresenter::Actions &targetActions)
+                           RecordingSourceTargetPresenter::Actions &targetActions,
+                           const EditDocumentNormalizer &editDocuments)
     : m_cameraBubble(std::make_unique<CameraPreviewBubbles>()),
       m_areaSelectionScreens(std::make_unique<RecordingAreaSelectionScreens>()),
       m_targetDesktop(std::make_unique<RecordingSourceTargetDesktop>()),
       m_targetCovers(std::make_unique<RecordingSourceTargetCovers>()),
       m_areaHighlights(std::make_unique<RecordingAreaHighlights>()),
-      m_projects(std::make_unique<RecordingProjectStore>()),
+      m_projects(std::make_unique<RecordingProjectStore>(editDocuments)),
       m_teleprompterOverlay(std::make_unique<TeleprompterOverlayWindow>()),
       m_teleprompter(std::make_unique<TeleprompterController>(*m_teleprompterOverlay)),
       m_catalog(std::make_unique<RecordingSourceCatalog>(&RecordingSourceCatalog::readScreen,

@@ -8,6 +8,7 @@ class AppRecordingSourceNaming;
 class CameraPreviewBubbles;
 class CameraRecordingManager;
 class CaptureCountdownPresenter;
+class EditDocumentNormalizer;
 class RecordingAreaHighlights;
 class RecordingAreaSelectionScreens;
 class RecordingBarWindowOwner;
@@ -35,9 +36,10 @@ class AppRecording final {
 public:
   // A recording's start counts down on `countdown`, which the still captures
   // share, and moves `shelf` to its display; `targetActions` starts what the
-  // targeting presenter commits. All three outlive this.
+  // targeting presenter commits; the project list reads edits as
+  // `editDocuments` does. All four outlive this.
   AppRecording(CaptureCountdownPresenter &countdown, RecordingShelfPlacement &shelf,
-               RecordingSourceTargetPresenter::Actions &targetActions);
+               RecordingSourceTargetPresenter::Actions &targetActions, const EditDocumentNormalizer &editDocuments);
   ~AppRecording();
   AppRecording(const AppRecording &) = delete;
   AppRecording &operator=(const AppRecording &) = delete;

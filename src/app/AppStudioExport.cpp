@@ -38,6 +38,7 @@ private:
 }  // namespace
 
 struct AppStudioExport::Parts {
+  explicit Parts(const EditDocumentNormalizer &documents) : deliverable{exporter, dockProgress, documents} {}
   // Declared in the order they are needed: the render and the Studio windows
   // use the exporters, and go before them.
   StudioMovieExporter exporter;
@@ -46,11 +47,11 @@ struct AppStudioExport::Parts {
   DesktopExportNotifier notifier;
   ExportFolderVideoFileActions videoFiles{UserDefaults::standard()};
   StudioExportServices services{exporter, videoFiles, notifier, dockProgress, UserDefaults::standard()};
-  RecordingDeliverable deliverable{exporter, dockProgress};
+  RecordingDeliverable deliverable;
   StudioShelfRecordings shelfRecordings{deliverable, videoFiles};
 };
 
-AppStudioExport::AppStudioExport() : m_parts(std::make_unique<Parts>()) {
+AppStudioExport::AppStudioExport(const EditDocumentNormalizer &documents) : m_parts(std::make_unique<Parts>(documents)) {
   // What a run killed while saving left in the export folder goes at launch.
   m_parts->videoFiles.sweepInterruptedSaves();
 }

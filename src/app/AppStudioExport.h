@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class EditDocumentNormalizer;
 class RecordingAudioExporter;
 class RecordingDeliverable;
 class RecordingStudioExporter;
@@ -16,7 +17,7 @@ struct StudioExportServices;
 // video, rendered first when needed.
 class AppStudioExport final {
 public:
-  AppStudioExport();
+  explicit AppStudioExport(const EditDocumentNormalizer &documents);
   ~AppStudioExport();
   AppStudioExport(const AppStudioExport &) = delete;
   AppStudioExport &operator=(const AppStudioExport &) = delete;

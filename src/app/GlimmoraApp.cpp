@@ -3,7 +3,6 @@
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/widgets/AnnotationEditorWindow.h"
-#include "annotation/SmartRedactionRecognizer.h"
 #include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "annotation/render/AnnotationRenderer.h"
 #include "app/AnnotationServices.h"
@@ -13,6 +12,7 @@
 #include "app/AppCaptureShelf.h"
 #include "app/AppCaptureStills.h"
 #include "app/AppCaptureTextRecognition.h"
+#include "app/AppCapturedTextSecrets.h"
 #include "app/AppDelegate.h"
 #include "app/AppEditorShelfTuck.h"
 #include "app/AppHistoryRecordings.h"
@@ -100,6 +100,7 @@
 #include "shelf/ShelfTimerClock.h"
 #include "app/StudioServices.h"
 #include "studio/RecordingStudioWindow.h"
+#include "studio/document/RecordingEditDocumentNormalizer.h"
 #include "platform/PackageInstaller.h"
 #include "ui/BrandFonts.h"
 #include "ui/EditorCloseGuard.h"
@@ -131,12 +132,14 @@ bool showMenuBarIcon() {
 
 GlimmoraApp::GlimmoraApp(QObject *parent)
     : QObject(parent), m_jobs(std::make_unique<QThreadPool>()),
+      m_editDocuments(std::make_unique<RecordingEditDocumentNormalizer>()),
       m_captureExclusion(std::make_unique<PreviewWindowCaptureExclusion>(UserDefaults::standard())),
       m_ownWindows(std::make_unique<OwnWindowRegistrar>(*m_captureExclusion)),
       m_countdown(std::make_unique<CaptureCountdownPresenter>()),
       m_captureShelf(std::make_unique<AppCaptureShelf>(*this)),
       m_recordingTargetActions(std::make_unique<AppRecordingTargetActions>(*this)),
-      m_recording(std::make_unique<AppRecording>(*m_countdown, *m_captureShelf, *m_recordingTargetActions)),
+      m_recording(std::make_unique<AppRecording>(*m_countdown, *m_captureShelf, *m_recordingTargetActions,
+                                                 *m_editDocuments)),
       m_historyRecordings(std::make_unique<AppHistoryRecordings>(m_recording->projects())),
       m_history(std::make_unique<ScreenshotHistoryStore>(ScreenshotHistoryStore::applicationSupportDirectory(),
                                                          *m_historyRecordings)),
@@ -169,11 +172,12 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_captureHistory(std::make_unique<AppCaptureHistory>(*m_history)),
       m_captureFeedback(std::make_unique<SystemCaptureFeedback>()),
       m_capturePreview(std::make_unique<AppCapturePreview>(*this)),
+      m_capturedTextSecrets(std::make_unique<AppCapturedTextSecrets>()),
       m_capture(std::make_unique<CaptureCoordinator>(*m_captureDesktop, *m_captureStills, *m_captureRecognition,
                                                      *m_captureHistory, *m_captureFeedback, *m_captureShelf,
-                                                     *m_capturePreview)),
+                                                     *m_capturePreview, *m_capturedTextSecrets)),
       m_shelfClock(std::make_unique<ShelfTimerClock>()),
-      m_studioExport(std::make_unique<AppStudioExport>()),
+      m_studioExport(std::make_unique<AppStudioExport>(*m_editDocuments)),
       m_shelfSettings(std::make_unique<PreferenceShelfSettings>()),
       m_shelfImages(std::make_unique<CaptureShelfImageFiles>()),
       m_shelfHistory(std::make_unique<AppShelfHistory>(*m_history, m_recording->projects(), *this)),
@@ -247,9 +251,6 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
           });
   installRecordingServices();
   installSettingsServices();
-  // A text-capture notice shows no line that the smart-redaction rules find sensitive.
-  CaptureTextFeedbackPresenter::setSecretTest(
-      [](const QString &line) { return !SmartRedactionRecognizer::sensitiveRanges(line).isEmpty(); });
   connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
     if (key == kShowMenuBarIcon) evaluateScenes();
   });
@@ -318,7 +319,8 @@ void GlimmoraApp::registerScenes() {
     return m_annotation->makeWindow(url, *m_history, *m_activationPolicy);
   });
   m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_shelf, *m_studioProjects,
-                                                      m_recording->projects(), m_annotation->editor().picker());
+                                                      m_recording->projects(), *m_editDocuments,
+                                                      m_annotation->editor().picker());
   // A Studio window keeps its recording out of the Trash while it shows.
   m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
                            [services = &m_studioServices->services(), policy = m_activationPolicy.get()](const QUrl &url) {

@@ -24,6 +24,7 @@ class AppCapturePreview;
 class AppCaptureShelf;
 class AppCaptureStills;
 class AppCaptureTextRecognition;
+class AppCapturedTextSecrets;
 class AppDelegate;
 class AppEditorShelfTuck;
 class AppHistoryRecordings;
@@ -68,6 +69,7 @@ class PreferenceShelfSettings;
 class PreviewWindowCaptureExclusion;
 class QThreadPool;
 class QuickLookPreviewPresenter;
+class RecordingEditDocumentNormalizer;
 class RecordingPanelExclusion;
 class ScreenshotManager;
 class ScreenshotHistoryStore;
@@ -202,6 +204,8 @@ private:
   // global pool: Qt's painting splits its fills across that one and waits for
   // a free thread there. Everything below starts work on it, so it goes last.
   std::unique_ptr<QThreadPool> m_jobs;
+  // How the project list, the Studio and the final videos read edit documents.
+  std::unique_ptr<RecordingEditDocumentNormalizer> m_editDocuments;
   // The registry of our own windows that still captures hide, and what
   // registers them as they show: everything below acts on it, so it goes last.
   std::unique_ptr<PreviewWindowCaptureExclusion> m_captureExclusion;
@@ -250,6 +254,7 @@ private:
   std::unique_ptr<AppCaptureHistory> m_captureHistory;
   std::unique_ptr<SystemCaptureFeedback> m_captureFeedback;
   std::unique_ptr<AppCapturePreview> m_capturePreview;
+  std::unique_ptr<AppCapturedTextSecrets> m_capturedTextSecrets;
   std::unique_ptr<CaptureCoordinator> m_capture;
   std::unique_ptr<ShelfTimerClock> m_shelfClock;
   // The Studio's exports give the shelf its recordings.

@@ -12,7 +12,6 @@
 #include "shelf/CaptureShelf.h"
 #include "studio/export/ProbedReplacementAudioLoader.h"
 #include "studio/export/StudioExportServices.h"
-#include "studio/document/RecordingEditDocument.h"
 #include "studio/look/RecordingStudioStylePresetStore.h"
 #include "studio/model/ProbingMediaInspector.h"
 #include "studio/model/QtStudioScheduler.h"
@@ -51,14 +50,6 @@ public:
   }
 };
 
-// Documents that differ only in how they were written compare equal: each is
-// read as the Studio reads it and written again.
-std::optional<QJsonObject> normalizedEditDocument(const QJsonObject &document) {
-  const auto decoded = RecordingEditDocument::fromJson(document);
-  if (!decoded) return std::nullopt;
-  return decoded->toJson();
-}
-
 }  // namespace
 
 struct StudioServices::Parts {
@@ -76,19 +67,19 @@ struct StudioServices::Parts {
 
 StudioServices::StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history, CaptureShelf &shelf,
                                StudioProjectRegistry &studioProjects, RecordingProjectStore &projects,
+                               const EditDocumentNormalizer &editDocuments,
                                const AnnotationBackgroundPickerCollaborators &background)
     : m_parts(std::make_unique<Parts>(history, shelf)) {
-  RecordingSession::setEditDocumentNormalizer(&normalizedEditDocument);
   Parts &p = *m_parts;
   // Two openings at once at most; an export's pool stays its own.
   p.loading.setMaxThreadCount(2);
   const StudioExportServices &around = exports.services();
   m_services = std::make_unique<RecordingStudioServices>(RecordingStudioServices{
-      studioProjects, projects, p.presets,
+      studioProjects, projects, editDocuments, p.presets,
       UserDefaults::standard(), p.media, p.transcriber, exports.exporter(), exports.audioExporter(), p.replacementAudio,
       around.dockProgress, around.notifier, around.videoFiles, p.housekeeping, p.alerts, p.cameraMatte, p.scheduler,
       p.loading, background.wallpapers, background.unsplash, background.wallpaperPreviews, background.colorPanel,
       EditedMoviePlayer::Options{}});
 }
 
-StudioServices::~StudioServices() { RecordingSession::setEditDocumentNormalizer({}); }
+StudioServices::~StudioServices() = default;

@@ -15,14 +15,13 @@ class ScreenshotHistoryStore;
 // movie probe, the transcriber, the exporters and what surrounds an export,
 // the shelf, history and Trash, the failure alert and the delays. The
 // exporters and what surrounds an export are the application's own, shared
-// with the shelf and the library. Installs the Studio's reading of edit
-// documents into the project store.
+// with the shelf and the library.
 class StudioServices final {
 public:
   // `background` is shared with the annotation windows.
   StudioServices(AppStudioExport &exports, ScreenshotHistoryStore &history, CaptureShelf &shelf,
                  StudioProjectRegistry &studioProjects, RecordingProjectStore &projects,
-                 const AnnotationBackgroundPickerCollaborators &background);
+                 const EditDocumentNormalizer &editDocuments, const AnnotationBackgroundPickerCollaborators &background);
   ~StudioServices();
   StudioServices(const StudioServices &) = delete;
   StudioServices &operator=(const StudioServices &) = delete;

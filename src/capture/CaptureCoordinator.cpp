@@ -71,9 +71,9 @@ std::shared_ptr<CaptureCoordinator::ToolTurn> CaptureCoordinator::takeToolTurn()
 CaptureCoordinator::CaptureCoordinator(CaptureDesktop &desktop, CaptureStillTool &tool,
                                        CaptureTextRecognition &recognition, CaptureHistory &history,
                                        CaptureFeedback &feedback, CaptureShelfHandOff &shelf,
-                                       CapturePreview &preview, QObject *parent)
+                                       CapturePreview &preview, const CapturedTextSecrets &secrets, QObject *parent)
     : QObject(parent), m_desktop(desktop), m_tool(tool), m_recognition(recognition), m_history(history),
-      m_feedback(feedback), m_shelf(shelf), m_preview(preview) {}
+      m_feedback(feedback), m_shelf(shelf), m_preview(preview), m_secrets(secrets) {}
 
 void CaptureCoordinator::captureFullscreen() {
   performCaptureFullscreen([](const StillCaptureOutcome &) {});
@@ -201,7 +201,7 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
           });
         }
       }
-      CaptureTextFeedbackPresenter::showCopied(text, displayID);
+      CaptureTextFeedbackPresenter::showCopied(text, self->m_secrets, displayID);
       self->playSound();
       QFile::remove(file);
       done(CaptureTextOutcome::copied(text));

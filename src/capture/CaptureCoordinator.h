@@ -18,6 +18,7 @@ class CaptureFeedback;
 class CaptureHistory;
 class CapturePreview;
 class CaptureShelfHandOff;
+class CapturedTextSecrets;
 class CaptureTextRecognition;
 
 // The result of a text capture.
@@ -54,7 +55,7 @@ public:
   // Every collaborator outlives the coordinator.
   CaptureCoordinator(CaptureDesktop &desktop, CaptureStillTool &tool, CaptureTextRecognition &recognition,
                      CaptureHistory &history, CaptureFeedback &feedback, CaptureShelfHandOff &shelf,
-                     CapturePreview &preview, QObject *parent = nullptr);
+                     CapturePreview &preview, const CapturedTextSecrets &secrets, QObject *parent = nullptr);
 
   [[nodiscard]] CapturePreview &preview() const { return m_preview; }
 
@@ -96,6 +97,8 @@ private:
   CaptureFeedback &m_feedback;
   CaptureShelfHandOff &m_shelf;
   CapturePreview &m_preview;
+  // Keeps sensitive lines out of the copied-text notice.
+  const CapturedTextSecrets &m_secrets;
 
   // Captures between the start of their tool step and the end of its run.
   std::shared_ptr<int> m_capturesAtTool = std::make_shared<int>(0);

@@ -1,6 +1,7 @@
 #include "ImageTextRecognizer.h"
 
 #include "capture/CapturedText.h"
+#include "capture/CapturedTextSecrets.h"
 #include "capture/Notices.h"
 #include "capture/TextSymbols.h"
 #include "platform/TextRecognizer.h"
@@ -202,19 +203,11 @@ QString copiedTitle(const QString &text) {
   return captureTextFeedbackTr("Copied %1 lines.").arg(count);
 }
 
-SecretTest &secretTest() {
-  static SecretTest installed;
-  return installed;
-}
-
-void setSecretTest(SecretTest test) { secretTest() = std::move(test); }
-
-void showCopied(const QString &text, std::optional<quint32> displayID) {
+void showCopied(const QString &text, const CapturedTextSecrets &secrets, std::optional<quint32> displayID) {
   const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   const QString firstLine = lines.isEmpty() ? text : lines.first();
   std::optional<QString> detail;
-  const SecretTest &looksSecret = secretTest();
-  if (looksSecret && !looksSecret(firstLine)) detail = CapturedText::summary(firstLine, kDetailLimit);
+  if (!secrets.looksSecret(firstLine)) detail = CapturedText::summary(firstLine, kDetailLimit);
   Notices::show(NoticeKind::success, copiedTitle(text), detail, QStringLiteral("documento"), false, false, 2.4, displayID);
 }
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class CapturedTextSecrets;
+
 // One recognised line: its box in normalised image coordinates (0 to 1, origin
 // at the lower left, so a larger y is higher in the image) and its candidate
 // strings, best first.
@@ -77,21 +79,15 @@ private:
 
 // The short notice after a text capture. The captured text itself is never
 // shown in full: the notice gives the line count and, as its detail, the first
-// line cut to kDetailLimit characters, and only when the installed secret test
-// says that line does not look like a secret (an address, a key, a card
-// number...). Without a test no line is shown.
+// line cut to kDetailLimit characters, and only when `secrets` says that line
+// does not look like a secret.
 namespace CaptureTextFeedbackPresenter {
 
 inline constexpr int kDetailLimit = 60;
 
-// Whether a line looks like something sensitive; installed by the application
-// (the smart-redaction rules live above this layer).
-using SecretTest = std::function<bool(const QString &line)>;
-void setSecretTest(SecretTest test);
-
 // "Copied 1 line." or "Copied N lines.", with the first non-empty line, cut
 // short, as detail when it does not look like a secret.
-void showCopied(const QString &text, std::optional<quint32> displayID);
+void showCopied(const QString &text, const CapturedTextSecrets &secrets, std::optional<quint32> displayID);
 void showNoTextFound(std::optional<quint32> displayID);
 
 // The title of the copied notice for a text.

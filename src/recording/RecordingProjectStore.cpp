@@ -31,6 +31,7 @@ qint64 RecordingProjectSummary::allocatedSize(const QString &folder, const std::
 }
 
 RecordingProjectSummary RecordingProjectSummary::summarize(const RecordingSession &session,
+                                                           const EditDocumentNormalizer &documents,
                                                            const std::atomic<bool> *cancelled) {
   const auto manifest = CaptureManifest::read(session.filePath(RecordingSession::kManifest));
   const auto metadata = RecordingProjectMetadata::read(session.filePath(RecordingSession::kProjectMetadata));
@@ -42,7 +43,7 @@ RecordingProjectSummary RecordingProjectSummary::summarize(const RecordingSessio
   row.duration = manifest ? manifest->duration : 0;
   row.pixelSize = manifest ? QSizeF(double(manifest->pixelWidth), double(manifest->pixelHeight)) : QSizeF(0, 0);
   row.isSaved = QFileInfo::exists(session.filePath(RecordingSession::kEditDocument));
-  row.hasUnsavedDraft = session.hasUnsavedDraft();
+  row.hasUnsavedDraft = session.hasUnsavedDraft(documents);
   row.sizeOnDisk = allocatedSize(session.path(), cancelled);
   row.lastOpenedAt = metadata ? metadata->lastOpenedAt : std::nullopt;
   return row;
@@ -54,8 +55,8 @@ QList<RecordingProjectSummary> RecordingProjectSummary::sorted(QList<RecordingPr
   return rows;
 }
 
-RecordingProjectStore::RecordingProjectStore(QObject *parent)
-    : QObject(parent), m_work(std::make_unique<QThreadPool>()) {}
+RecordingProjectStore::RecordingProjectStore(const EditDocumentNormalizer &documents, QObject *parent)
+    : QObject(parent), m_documents(documents), m_work(std::make_unique<QThreadPool>()) {}
 
 RecordingProjectStore::~RecordingProjectStore() {
   if (m_reloadCancelled) m_reloadCancelled->store(true);
@@ -68,11 +69,11 @@ void RecordingProjectStore::reload() {
   m_reloadCancelled = cancelled;
   Q_EMIT reloadRequested();
   using Rows = std::optional<QList<RecordingProjectSummary>>;
-  QFuture<Rows> reading = QtConcurrent::run(m_work.get(), [cancelled]() -> Rows {
+  QFuture<Rows> reading = QtConcurrent::run(m_work.get(), [cancelled, &documents = m_documents]() -> Rows {
     QList<RecordingProjectSummary> rows;
     for (const RecordingSession &session : RecordingSessionStore::allSessions()) {
       if (cancelled->load()) return std::nullopt;
-      rows.append(RecordingProjectSummary::summarize(session, cancelled.get()));
+      rows.append(RecordingProjectSummary::summarize(session, documents, cancelled.get()));
     }
     if (cancelled->load()) return std::nullopt;
     return RecordingProjectSummary::sorted(std::move(rows));

@@ -37,8 +37,10 @@ struct RecordingProjectSummary {
   // The last opening, else the creation: what orders the list.
   [[nodiscard]] QDateTime sortDate() const { return lastOpenedAt.value_or(createdAt); }
 
-  // Reads one folder; stops the size walk early once `cancelled` is set.
+  // Reads one folder, its edit documents as `documents` reads them; stops the
+  // size walk early once `cancelled` is set.
   [[nodiscard]] static RecordingProjectSummary summarize(const RecordingSession &session,
+                                                         const EditDocumentNormalizer &documents,
                                                          const std::atomic<bool> *cancelled = nullptr);
   [[nodiscard]] static qint64 allocatedSize(const QString &folder, const std::atomic<bool> *cancelled = nullptr);
   [[nodiscard]] static QDateTime distantPast();
@@ -53,7 +55,7 @@ struct RecordingProjectSummary {
 class RecordingProjectStore final : public QObject {
   Q_OBJECT
 public:
-  explicit RecordingProjectStore(QObject *parent = nullptr);
+  explicit RecordingProjectStore(const EditDocumentNormalizer &documents, QObject *parent = nullptr);
   ~RecordingProjectStore() override;
 
   [[nodiscard]] const QList<RecordingProjectSummary> &projects() const { return m_projects; }
@@ -69,6 +71,7 @@ Q_SIGNALS:
 private:
   void publish(QList<RecordingProjectSummary> rows);
 
+  const EditDocumentNormalizer &m_documents;
   QList<RecordingProjectSummary> m_projects;
   std::shared_ptr<std::atomic<bool>> m_reloadCancelled;
   // Reads the folders; awaited on destruction.

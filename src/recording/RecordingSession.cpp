@@ -2,6 +2,7 @@
 
 #include "platform/Trash.h"
 #include "recording/CaptureManifest.h"
+#include "recording/EditDocumentNormalizer.h"
 #include "recording/RecordingLog.h"
 
 #include <QCoreApplication>
@@ -14,20 +15,6 @@
 
 #include <cerrno>
 #include <sys/stat.h>
-
-namespace {
-
-QMutex &normalizerMutex() {
-  static QMutex mutex;
-  return mutex;
-}
-
-RecordingSession::EditDocumentNormalizer &normalizerSlot() {
-  static RecordingSession::EditDocumentNormalizer normalizer;
-  return normalizer;
-}
-
-}  // namespace
 
 QString RecordingSession::path() const { return QDir::cleanPath(directoryURL.toLocalFile()); }
 
@@ -53,10 +40,10 @@ QString RecordingSession::displayName() const {
 
 bool RecordingSession::hasCamera() const { return QFileInfo::exists(filePath(kCameraMovie)); }
 
-bool RecordingSession::hasUnsavedDraft() const {
-  const auto draft = readEditDocument(filePath(kDraftDocument));
+bool RecordingSession::hasUnsavedDraft(const EditDocumentNormalizer &documents) const {
+  const auto draft = readEditDocument(filePath(kDraftDocument), documents);
   if (!draft) return false;
-  const auto saved = readEditDocument(filePath(kEditDocument));
+  const auto saved = readEditDocument(filePath(kEditDocument), documents);
   return !saved || *saved != *draft;
 }
 
@@ -76,28 +63,13 @@ Result<void> RecordingSession::updateProjectMetadata(const std::function<void(Re
   return CaptureManifest::writeDocument(filePath(kProjectMetadata), metadata.toJson());
 }
 
-void RecordingSession::setEditDocumentNormalizer(EditDocumentNormalizer normalizer) {
-  QMutexLocker lock(&normalizerMutex());
-  normalizerSlot() = std::move(normalizer);
-}
-
-std::optional<QJsonObject> RecordingSession::normalizedEditDocument(const QJsonObject &document) {
-  EditDocumentNormalizer normalizer;
-  {
-    QMutexLocker lock(&normalizerMutex());
-    normalizer = normalizerSlot();
-  }
-  if (normalizer) return normalizer(document);
-  if (!document.value(QStringLiteral("style")).isObject()) return std::nullopt;
-  return document;
-}
-
-std::optional<QJsonObject> RecordingSession::readEditDocument(const QString &path) {
+std::optional<QJsonObject> RecordingSession::readEditDocument(const QString &path,
+                                                             const EditDocumentNormalizer &documents) {
   const auto bytes = CaptureManifest::readFile(path);
   if (!bytes) return std::nullopt;
   const auto object = CaptureManifest::decodeDocument(*bytes);
   if (!object) return std::nullopt;
-  return normalizedEditDocument(*object);
+  return documents.normalized(*object);
 }
 
 namespace RecordingSessionStore {

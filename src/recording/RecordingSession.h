@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class EditDocumentNormalizer;
+
 // A recording project folder ("Glimmora_<date>_<code>.glimmora-rec") and what
 // the application asks of it. Reads the folder anew on every call; caches
 // nothing. Edit documents travel in their JSON form. Any thread.
@@ -46,7 +48,7 @@ struct RecordingSession {
   [[nodiscard]] QString displayName() const;
   [[nodiscard]] bool hasCamera() const;
   // A draft that decodes and differs from the saved edit (or there is no saved edit).
-  [[nodiscard]] bool hasUnsavedDraft() const;
+  [[nodiscard]] bool hasUnsavedDraft(const EditDocumentNormalizer &documents) const;
   void removeDraftDocument() const;
 
   // The final video: the folder's name without its extension, ".mov" or ".mp4".
@@ -57,7 +59,9 @@ struct RecordingSession {
   // the caller would render now; none when the project has no edit document)
   // and, when `inputs` is given, from inputs that the stamp records equal
   // (what the render read besides the edit: files with their sizes and times).
-  [[nodiscard]] std::optional<QUrl> freshFinalURL(const std::optional<QJsonObject> &document,
+  // Both documents are compared as `documents` reads them.
+  [[nodiscard]] std::optional<QUrl> freshFinalURL(const EditDocumentNormalizer &documents,
+                                                  const std::optional<QJsonObject> &document,
                                                   const std::optional<QJsonObject> &inputs = std::nullopt) const;
   // Moves a rendered movie into place as the final video and stamps it with
   // the document (and the inputs) it was rendered from. The old stamp goes
@@ -75,14 +79,10 @@ struct RecordingSession {
   // Callable from any thread: one update runs at a time.
   [[nodiscard]] Result<void> updateProjectMetadata(const std::function<void(RecordingProjectMetadata &)> &mutation) const;
 
-  // How edit documents are read until the Studio's own type stands in: a JSON
-  // object holding its required "style" object. The Studio installs its
-  // decoder (decode, then encode again) so that documents that differ only in
-  // how they were written compare equal. Nothing means undecodable.
-  using EditDocumentNormalizer = std::function<std::optional<QJsonObject>(const QJsonObject &)>;
-  static void setEditDocumentNormalizer(EditDocumentNormalizer normalizer);
-  [[nodiscard]] static std::optional<QJsonObject> normalizedEditDocument(const QJsonObject &document);
-  [[nodiscard]] static std::optional<QJsonObject> readEditDocument(const QString &path);
+  // The edit document in the file as `documents` reads it; nothing when it is
+  // missing or undecodable.
+  [[nodiscard]] static std::optional<QJsonObject> readEditDocument(const QString &path,
+                                                                   const EditDocumentNormalizer &documents);
 };
 
 // The Recordings folder and its project folders.

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/JsonReader.h"
 #include "recording/CaptureManifest.h"
+#include "recording/EditDocumentNormalizer.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ struct StoredRender {
   bool isStamp = false;
 };
 
-StoredRender readRender(const QString &path) {
+StoredRender readRender(const QString &path, const EditDocumentNormalizer &documents) {
   StoredRender stored;
   const auto bytes = CaptureManifest::readFile(path);
   if (!bytes) return stored;
@@ -41,7 +42,7 @@ StoredRender readRender(const QString &path) {
     bool decodes = version.has_value();
     if (decodes && !JsonReader::isAbsent(*object, QStringLiteral("document"))) {
       const QJsonValue value = object->value(QStringLiteral("document"));
-      document = value.isObject() ? RecordingSession::normalizedEditDocument(value.toObject()) : std::nullopt;
+      document = value.isObject() ? documents.normalized(value.toObject()) : std::nullopt;
       decodes = document.has_value();
     }
     if (decodes) {
@@ -54,7 +55,7 @@ StoredRender readRender(const QString &path) {
     }
   }
   // An older project: the bare edit document the video was rendered from.
-  stored.document = RecordingSession::normalizedEditDocument(*object);
+  stored.document = documents.normalized(*object);
   return stored;
 }
 
@@ -78,13 +79,14 @@ std::optional<QUrl> RecordingSession::existingFinalURL() const {
   return std::nullopt;
 }
 
-std::optional<QUrl> RecordingSession::freshFinalURL(const std::optional<QJsonObject> &document,
+std::optional<QUrl> RecordingSession::freshFinalURL(const EditDocumentNormalizer &documents,
+                                                    const std::optional<QJsonObject> &document,
                                                     const std::optional<QJsonObject> &inputs) const {
   const auto existing = existingFinalURL();
   if (!existing) return std::nullopt;
-  const StoredRender stored = readRender(filePath(kRenderStamp));
+  const StoredRender stored = readRender(filePath(kRenderStamp), documents);
   if (inputs && stored.inputs != inputs) return std::nullopt;
-  const std::optional<QJsonObject> given = document ? normalizedEditDocument(*document) : std::nullopt;
+  const std::optional<QJsonObject> given = document ? documents.normalized(*document) : std::nullopt;
   if (!(given && namesNonOriginalPreset(*given)) &&
       !(stored.isStamp && stored.layoutVersion == kCurrentLayoutVersion))
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include "app/StoreMenuContents.h"
 
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/FakeEditDocumentNormalizer.h"
 #include "support/FakeRecordingPorts.h"
 #include "support/StillsOnlyRecordings.h"
 #include "support/FakeAppServices.h"
@@ -443,7 +444,8 @@ TEST_F(TrayMenu, Photograph) {
 class TrayExtra : public testing::Test {
 protected:
   testsupport::StillsHistory stored{testsupport::sandboxHome() + QStringLiteral("/menu-history")};
-  RecordingProjectStore projectStore;
+  const testsupport::FakeEditDocumentNormalizer editDocuments;
+  RecordingProjectStore projectStore{editDocuments};
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
   testsupport::FakeRecordingServices recording;

@@ -2,6 +2,7 @@
 
 #include "capture/Notices.h"
 #include "capture/TextSymbols.h"
+#include "support/FakeCapturedTextSecrets.h"
 #include "support/TestEnvironment.h"
 
 #include <QFontDatabase>
@@ -180,11 +181,10 @@ TEST(ImageTextRecognizer, NothingToReadGivesAnEmptyString) {
 TEST(CaptureTextFeedback, CopiedAndNoTextNotices) {
   QList<Notice> posted;
   Notices::setPresenter([&](const Notice &notice) { posted << notice; });
-  CaptureTextFeedbackPresenter::setSecretTest([](const QString &) { return false; });
-  CaptureTextFeedbackPresenter::showCopied(QStringLiteral("only line"), 4u);
-  CaptureTextFeedbackPresenter::showCopied(QStringLiteral("\nfirst\n\nsecond\n"), std::nullopt);
+  const testsupport::FakeCapturedTextSecrets nothingSecret;
+  CaptureTextFeedbackPresenter::showCopied(QStringLiteral("only line"), nothingSecret, 4u);
+  CaptureTextFeedbackPresenter::showCopied(QStringLiteral("\nfirst\n\nsecond\n"), nothingSecret, std::nullopt);
   CaptureTextFeedbackPresenter::showNoTextFound(2u);
-  CaptureTextFeedbackPresenter::setSecretTest({});
   Notices::setPresenter({});
   ASSERT_EQ(posted.size(), 3);
   EXPECT_EQ(posted[0], (Notice{NoticeKind::success, QStringLiteral("Copied 1 line."), QStringLiteral("only line"),
@@ -202,12 +202,14 @@ TEST(CaptureTextFeedback, CopiedNoticeKeepsSecretsAndLongTextOut) {
   QList<Notice> posted;
   Notices::setPresenter([&](const Notice &notice) { posted << notice; });
   const QString secretLine = QStringLiteral("password = hunter2hunter2");
-  CaptureTextFeedbackPresenter::setSecretTest([&](const QString &line) { return line.contains(QStringLiteral("password")); });
-  CaptureTextFeedbackPresenter::showCopied(secretLine + QStringLiteral("\nsecond line"), std::nullopt);
+  testsupport::FakeCapturedTextSecrets passwords;
+  passwords.secretWords << QStringLiteral("password");
+  CaptureTextFeedbackPresenter::showCopied(secretLine + QStringLiteral("\nsecond line"), passwords, std::nullopt);
   const QString longLine = QString(QStringLiteral("word ")).repeated(40).trimmed();
-  CaptureTextFeedbackPresenter::showCopied(longLine, std::nullopt);
-  CaptureTextFeedbackPresenter::setSecretTest({});
-  CaptureTextFeedbackPresenter::showCopied(QStringLiteral("harmless"), std::nullopt);
+  CaptureTextFeedbackPresenter::showCopied(longLine, passwords, std::nullopt);
+  testsupport::FakeCapturedTextSecrets everythingSecret;
+  everythingSecret.everything = true;
+  CaptureTextFeedbackPresenter::showCopied(QStringLiteral("harmless"), everythingSecret, std::nullopt);
   Notices::setPresenter({});
 
   ASSERT_EQ(posted.size(), 3);
@@ -217,7 +219,7 @@ TEST(CaptureTextFeedback, CopiedNoticeKeepsSecretsAndLongTextOut) {
   EXPECT_EQ(posted[1].detail->size(), CaptureTextFeedbackPresenter::kDetailLimit);
   EXPECT_TRUE(posted[1].detail->endsWith(QChar(0x2026)));
   EXPECT_TRUE(longLine.startsWith(posted[1].detail->chopped(1)));
-  // Without a way to tell a secret, no line is shown.
+  // A line the test finds sensitive is not shown, however harmless it reads.
   EXPECT_EQ(posted[2].detail, std::nullopt);
   for (const Notice &notice : posted) EXPECT_FALSE(notice.title.contains(QStringLiteral("hunter2")));
 }

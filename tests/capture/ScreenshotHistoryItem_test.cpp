@@ -4,6 +4,7 @@
 
 #include "platform/JsonCoding.h"
 #include "recording/RecordingProjectStore.h"
+#include "support/FakeEditDocumentNormalizer.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -153,7 +154,8 @@ TEST(ScreenshotHistoryItem, EscapedSlashesReadLikePlainOnes) {
 
 class HistoryItemAddresses : public testing::Test {
 protected:
-  RecordingProjectStore projects;
+  const testsupport::FakeEditDocumentNormalizer editDocuments;
+  RecordingProjectStore projects{editDocuments};
   AppHistoryRecordings recordings{projects};
   QTemporaryDir root{testsupport::sandboxHome() + QStringLiteral("/addresses-XXXXXX")};
   QString history() const { return root.path() + QStringLiteral("/History"); }

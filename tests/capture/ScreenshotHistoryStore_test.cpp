@@ -9,6 +9,7 @@
 #include "app/AppHistoryRecordings.h"
 #include "recording/RecordingProjectStore.h"
 #include "capture/ScreenshotHistoryImport.h"
+#include "support/FakeEditDocumentNormalizer.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
@@ -57,7 +58,8 @@ bool fileWritten(ScreenshotHistoryStore &store) {
 class HistoryStoreTest : public testing::Test {
 protected:
   // The recorder's projects, as the application answers for them.
-  RecordingProjectStore projects;
+  const testsupport::FakeEditDocumentNormalizer editDocuments;
+  RecordingProjectStore projects{editDocuments};
   AppHistoryRecordings recordings{projects};
   QTemporaryDir sandbox{testsupport::sandboxHome() + QStringLiteral("/store-XXXXXX")};
   QString root() const { return sandbox.path() + QStringLiteral("/Glimmora"); }

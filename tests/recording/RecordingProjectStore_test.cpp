@@ -1,5 +1,6 @@
 #include "recording/RecordingProjectStore.h"
 
+#include "support/FakeEditDocumentNormalizer.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ TEST_F(ProjectStoreTest, SummarisesAFolderFromItsDocuments) {
                                            R"({"displayName":"Demo","lastOpenedAt":"2025-03-05T08:00:00Z"})");
   writeFile(session.filePath(QStringLiteral("edit.json")), "not even JSON");
   writeFile(session.filePath(QStringLiteral("edit.draft.json")), R"({"style":{}})");
-  const auto row = RecordingProjectSummary::summarize(session);
+  const auto row = RecordingProjectSummary::summarize(session, testsupport::FakeEditDocumentNormalizer{});
   EXPECT_EQ(row.displayName, QStringLiteral("Demo"));
   EXPECT_EQ(row.createdAt, QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC));
   EXPECT_EQ(row.duration, 12.5);
@@ -59,7 +60,8 @@ TEST_F(ProjectStoreTest, SummarisesAFolderFromItsDocuments) {
 }
 
 TEST_F(ProjectStoreTest, AFolderWithoutAReadableManifestFallsBack) {
-  const auto row = RecordingProjectSummary::summarize(project(QStringLiteral("Broken"), "{\"createdAt\":3}"));
+  const auto row = RecordingProjectSummary::summarize(project(QStringLiteral("Broken"), "{\"createdAt\":3}"),
+                                                      testsupport::FakeEditDocumentNormalizer{});
   EXPECT_EQ(row.duration, 0);
   EXPECT_EQ(row.pixelSize, QSizeF(0, 0));
   EXPECT_TRUE(row.createdAt.isValid());
@@ -72,7 +74,7 @@ TEST_F(ProjectStoreTest, AProjectOfPlantedFilesIsSummarisedAtOnceFromItsFolder) 
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), session.filePath(QLatin1String(name))));
   QElapsedTimer clock;
   clock.start();
-  const auto row = RecordingProjectSummary::summarize(session);
+  const auto row = RecordingProjectSummary::summarize(session, testsupport::FakeEditDocumentNormalizer{});
   EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(row.displayName, QStringLiteral("Planted"));
   EXPECT_EQ(row.duration, 0);
@@ -99,7 +101,8 @@ TEST_F(ProjectStoreTest, SortsByTheLastOpeningElseTheCreationNewestFirstAndStabl
 }
 
 TEST_F(ProjectStoreTest, AReloadPublishesOnlyChangedRowsAndTheRecentEight) {
-  RecordingProjectStore store;
+  const testsupport::FakeEditDocumentNormalizer editDocuments;
+  RecordingProjectStore store{editDocuments};
   QSignalSpy changed(&store, &RecordingProjectStore::projectsChanged);
   for (int i = 0; i < 9; ++i)
     project(QStringLiteral("P%1").arg(i), manifestCreated(QStringLiteral("2025-03-0%1T10:00:00Z").arg(i + 1).toLatin1().constData()));
@@ -116,7 +119,8 @@ TEST_F(ProjectStoreTest, AReloadPublishesOnlyChangedRowsAndTheRecentEight) {
 }
 
 TEST_F(ProjectStoreTest, TwoQuickReloadsPublishTheSecondOnly) {
-  RecordingProjectStore store;
+  const testsupport::FakeEditDocumentNormalizer editDocuments;
+  RecordingProjectStore store{editDocuments};
   QSignalSpy changed(&store, &RecordingProjectStore::projectsChanged);
   project(QStringLiteral("First"), manifestCreated("2025-03-01T10:00:00Z"));
   store.reload();

@@ -5,6 +5,7 @@
 #include "recording/RecordingProjectStore.h"
 #include "recording/RecordingSession.h"
 
+#include "support/FakeEditDocumentNormalizer.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -84,7 +85,7 @@ TEST_F(ProjectTitles, AHugeStoredNameReachesTitlesBounded) {
   EXPECT_EQ(shown.size(), kLongest + 1);
   EXPECT_TRUE(shown.startsWith(QStringLiteral("Quarterly review zzz")));
   EXPECT_TRUE(shown.endsWith(kEllipsis));
-  EXPECT_EQ(RecordingProjectSummary::summarize(session).displayName, shown) << "the project list shows the same";
+  EXPECT_EQ(RecordingProjectSummary::summarize(session, testsupport::FakeEditDocumentNormalizer{}).displayName, shown) << "the project list shows the same";
 
   // Stamping the project keeps the whole name: only what is shown is cut.
   ASSERT_TRUE(session.updateProjectMetadata([](RecordingProjectMetadata &metadata) {

@@ -1,5 +1,6 @@
 #include "recording/RecordingSession.h"
 
+#include "support/FakeEditDocumentNormalizer.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -85,7 +86,7 @@ TEST_F(FinalVideoTest, AFailedInstallNeverLeavesAStampVouchingForTheOldVideo) {
   EXPECT_FALSE(installed.ok());
   EXPECT_EQ(readFile(movPath()), QByteArray("old mov"));
   EXPECT_FALSE(QFileInfo::exists(stampPath()));
-  EXPECT_FALSE(session.freshFinalURL(std::nullopt)) << "without a stamp the old video is not fresh";
+  EXPECT_FALSE(session.freshFinalURL(testsupport::FakeEditDocumentNormalizer{}, std::nullopt)) << "without a stamp the old video is not fresh";
 }
 
 struct FreshnessCase {
@@ -102,7 +103,7 @@ TEST_P(FinalVideoFreshness, AVideoServesOnlyTheEditItWasRenderedFrom) {
   if (GetParam().renderJson) writeFile(stampPath(), GetParam().renderJson);
   const std::optional<QJsonObject> given =
       GetParam().given ? std::optional(editDocument(GetParam().given)) : std::nullopt;
-  EXPECT_EQ(session.freshFinalURL(given).has_value(), GetParam().fresh);
+  EXPECT_EQ(session.freshFinalURL(testsupport::FakeEditDocumentNormalizer{}, given).has_value(), GetParam().fresh);
 }
 
 const FreshnessCase kFreshnessCases[] = {
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FinalVideoFreshness, testing::ValuesIn(kFreshnes
 TEST_F(FinalVideoTest, WithoutAFinalVideoNothingIsFreshAndRemovalIsQuiet) {
   session.writeRenderStamp(std::nullopt);
   EXPECT_EQ(readFile(stampPath()), QByteArray(R"({"layoutVersion":1})"));
-  EXPECT_FALSE(session.freshFinalURL(std::nullopt));
+  EXPECT_FALSE(session.freshFinalURL(testsupport::FakeEditDocumentNormalizer{}, std::nullopt));
   writeFile(mp4Path(), "mp4");
   writeFile(movPath(), "mov");
   session.removeFinalVideos();

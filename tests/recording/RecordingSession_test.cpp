@@ -2,6 +2,7 @@
 
 #include "platform/Trash.h"
 
+#include "support/FakeEditDocumentNormalizer.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -148,7 +149,7 @@ TEST_P(RecordingSessionDrafts, ADraftCountsWhenItDecodesAndDiffersFromTheSavedEd
   const RecordingSession session = folderAt(QStringLiteral("Draft.glimmora-rec"));
   if (GetParam().draft) writeFile(session.filePath(QStringLiteral("edit.draft.json")), GetParam().draft);
   if (GetParam().saved) writeFile(session.filePath(QStringLiteral("edit.json")), GetParam().saved);
-  EXPECT_EQ(session.hasUnsavedDraft(), GetParam().unsaved);
+  EXPECT_EQ(session.hasUnsavedDraft(testsupport::FakeEditDocumentNormalizer{}), GetParam().unsaved);
 }
 
 const DraftCase kDraftCases[] = {
@@ -166,15 +167,9 @@ TEST_F(RecordingSessionTest, TheStudiosNormaliserDecidesWhatEqualEditsAre) {
   const RecordingSession session = folderAt(QStringLiteral("Normalised.glimmora-rec"));
   writeFile(session.filePath(QStringLiteral("edit.draft.json")), R"({"style":{},"zoom":1})");
   writeFile(session.filePath(QStringLiteral("edit.json")), R"({"style":{}})");
-  EXPECT_TRUE(session.hasUnsavedDraft());
+  EXPECT_TRUE(session.hasUnsavedDraft(testsupport::FakeEditDocumentNormalizer{}));
   // A decoder that fills the default zoom makes both documents the same edit.
-  RecordingSession::setEditDocumentNormalizer([](const QJsonObject &document) -> std::optional<QJsonObject> {
-    QJsonObject filled = document;
-    if (!filled.contains(QStringLiteral("zoom"))) filled.insert(QStringLiteral("zoom"), 1);
-    return filled;
-  });
-  EXPECT_FALSE(session.hasUnsavedDraft());
-  RecordingSession::setEditDocumentNormalizer({});
+  EXPECT_FALSE(session.hasUnsavedDraft(testsupport::ZoomFillingEditDocumentNormalizer{}));
 }
 
 TEST_F(RecordingSessionTest, MetadataUpdatesFromTwoThreadsNeverUndoEachOther) {

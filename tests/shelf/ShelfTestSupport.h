@@ -4,6 +4,7 @@
 // home, with the neighbouring panels and dialogs replaced by recorders that
 // the tests read and answer.
 #include "capture/ScreenshotHistoryStore.h"
+#include "support/FakeEditDocumentNormalizer.h"
 #include "support/FakeShelfEditorOpeners.h"
 #include "support/FakeShelfServices.h"
 #include "support/HeldShelfImageFiles.h"
@@ -155,7 +156,8 @@ protected:
   }
 
   ManualShelfClock clock;
-  RecordingProjectStore projectStore;
+  const testsupport::FakeEditDocumentNormalizer editDocuments;
+  RecordingProjectStore projectStore{editDocuments};
   PreferenceShelfSettings settings;
   // Saves as the application makes them until a test holds them.
   testsupport::HeldShelfImageFiles images;

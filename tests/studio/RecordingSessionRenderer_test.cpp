@@ -7,6 +7,7 @@
 #include "studio/export/LauncherExportProgress.h"
 #include "studio/export/StudioExportFiles.h"
 #include "studio/export/StudioMovieExporter.h"
+#include "support/FakeEditDocumentNormalizer.h"
 #include "support/MovieInspection.h"
 #include "support/TestEnvironment.h"
 
@@ -22,6 +23,8 @@
 using namespace exportfixture;
 
 namespace {
+
+const testsupport::FakeEditDocumentNormalizer kDocuments;
 
 // A recording project folder with a short screen movie and, as asked, a
 // manifest, a pointer stream, a camera movie and an edit.
@@ -88,7 +91,7 @@ TEST(RecordingSessionRenderer, APlainProjectHandsOutItsScreenMovieEvenBesideAnOl
   testsupport::writeFile(project.file(QStringLiteral("Demo.mov")), "an old render");
   const auto plan = RecordingSessionRenderer::plan(project.session());
   EXPECT_FALSE(plan.rendersAtAll);
-  EXPECT_EQ(RecordingSessionRenderer::deliverableWithoutRender(project.session(), plan), project.session().screenURL());
+  EXPECT_EQ(RecordingSessionRenderer::deliverableWithoutRender(project.session(), plan, kDocuments), project.session().screenURL());
 }
 
 TEST(RecordingSessionRenderer, AnEditedProjectIsRenderedOnceAndReusedWhileNothingChanges) {
@@ -98,23 +101,23 @@ TEST(RecordingSessionRenderer, AnEditedProjectIsRenderedOnceAndReusedWhileNothin
   project.writeEdit(editWithStyle());
   StudioMovieExporter exporter;
   const RecordingSession session = project.session();
-  ASSERT_FALSE(RecordingSessionRenderer::deliverableWithoutRender(session, RecordingSessionRenderer::plan(session)));
+  ASSERT_FALSE(RecordingSessionRenderer::deliverableWithoutRender(session, RecordingSessionRenderer::plan(session), kDocuments));
 
-  const auto rendered = RecordingSessionRenderer::ensureDeliverable(session, exporter, {}, nullptr);
+  const auto rendered = RecordingSessionRenderer::ensureDeliverable(session, kDocuments, exporter, {}, nullptr);
   ASSERT_TRUE(rendered) << rendered.errorMessage().toStdString();
   EXPECT_EQ(rendered->toLocalFile(), project.file(QStringLiteral("Demo.mov")));
   EXPECT_TRUE(QFileInfo::exists(project.file(QStringLiteral("render.json"))));
   const auto video = movietest::inspect(rendered->toLocalFile()).ofType(AVMEDIA_TYPE_VIDEO);
   ASSERT_EQ(video.size(), 1);
   EXPECT_EQ(video[0].codec, QStringLiteral("h264")) << "the project's own settings";
-  EXPECT_EQ(RecordingSessionRenderer::deliverableWithoutRender(session, RecordingSessionRenderer::plan(session)), *rendered)
+  EXPECT_EQ(RecordingSessionRenderer::deliverableWithoutRender(session, RecordingSessionRenderer::plan(session), kDocuments), *rendered)
       << "fresh: handed out without a render";
 
   // Another edit makes it stale.
   auto edited = editWithStyle();
   edited.showsKeystrokes = false;
   ASSERT_TRUE(RecordingEditDocumentFiles::writeDraft(session.path(), edited));
-  EXPECT_FALSE(RecordingSessionRenderer::deliverableWithoutRender(session, RecordingSessionRenderer::plan(session)));
+  EXPECT_FALSE(RecordingSessionRenderer::deliverableWithoutRender(session, RecordingSessionRenderer::plan(session), kDocuments));
 }
 
 TEST(RecordingSessionRenderer, ChangedInputsAndTheNarrationMakeTheFinalVideoStale) {
@@ -126,7 +129,7 @@ TEST(RecordingSessionRenderer, ChangedInputsAndTheNarrationMakeTheFinalVideoStal
   project.writeEdit(document);
   StudioMovieExporter exporter;
   const RecordingSession session = project.session();
-  const auto rendered = RecordingSessionRenderer::ensureDeliverable(session, exporter, {}, nullptr);
+  const auto rendered = RecordingSessionRenderer::ensureDeliverable(session, kDocuments, exporter, {}, nullptr);
   ASSERT_TRUE(rendered) << rendered.errorMessage().toStdString();
   // The narration is the sound of the final video.
   const auto sound = movietest::decodeSound(rendered->toLocalFile());
@@ -134,15 +137,15 @@ TEST(RecordingSessionRenderer, ChangedInputsAndTheNarrationMakeTheFinalVideoStal
   for (std::size_t i = 1; i < std::min<std::size_t>(sound.samples.size(), 48000); ++i)
     if ((sound.samples[i - 1] < 0) != (sound.samples[i] < 0)) ++crossings;
   EXPECT_NEAR(crossings, 3000, 100);
-  ASSERT_TRUE(RecordingSessionRenderer::deliverableWithoutRender(session, RecordingSessionRenderer::plan(session)));
+  ASSERT_TRUE(RecordingSessionRenderer::deliverableWithoutRender(session, RecordingSessionRenderer::plan(session), kDocuments));
 
   // A new narration under the same name: stale.
   project.writeNarration(QStringLiteral("narration.m4a"), 1.5);
-  EXPECT_FALSE(RecordingSessionRenderer::deliverableWithoutRender(session, RecordingSessionRenderer::plan(session)));
-  ASSERT_TRUE(RecordingSessionRenderer::ensureDeliverable(session, exporter, {}, nullptr));
+  EXPECT_FALSE(RecordingSessionRenderer::deliverableWithoutRender(session, RecordingSessionRenderer::plan(session), kDocuments));
+  ASSERT_TRUE(RecordingSessionRenderer::ensureDeliverable(session, kDocuments, exporter, {}, nullptr));
   // A screen movie replaced (another size or time): stale again.
   testsupport::writeFile(project.file(QStringLiteral("input.json")), R"({"formatVersion": 1})");
-  EXPECT_FALSE(RecordingSessionRenderer::deliverableWithoutRender(session, RecordingSessionRenderer::plan(session)));
+  EXPECT_FALSE(RecordingSessionRenderer::deliverableWithoutRender(session, RecordingSessionRenderer::plan(session), kDocuments));
 }
 
 TEST(RecordingSessionRenderer, WithoutAnEditTheStudiosDefaultsApply) {
@@ -243,7 +246,7 @@ TEST(RecordingDeliverable, RequestsWhileARenderRunsShareIt) {
   project.writeEdit(editWithStyle());
   HeldExporter exporter;
   LauncherExportProgress dock;
-  RecordingDeliverable deliverable(exporter, dock);
+  RecordingDeliverable deliverable(exporter, dock, kDocuments);
   const QUrl movie = project.session().screenURL();
   EXPECT_TRUE(deliverable.needsRender(movie));
   QFuture<Result<QUrl>> first = deliverable.resolve(movie);
@@ -282,7 +285,7 @@ TEST(RecordingDeliverable, GoingWhileARenderFinishesCancelsWhatItHandedOut) {
   project.writeEdit(editWithStyle());
   HeldExporter exporter;
   LauncherExportProgress dock;
-  auto deliverable = std::make_unique<RecordingDeliverable>(exporter, dock);
+  auto deliverable = std::make_unique<RecordingDeliverable>(exporter, dock, kDocuments);
   const QUrl movie = project.session().screenURL();
   QFuture<Result<QUrl>> handedOut = deliverable->resolve(movie);
   ASSERT_TRUE(testsupport::waitUntil([&] { return exporter.runs >= 1; }));
@@ -304,7 +307,7 @@ TEST(RecordingDeliverable, AFileOutsideAProjectIsHandedOutAsItIs) {
   const QUrl movie = QUrl::fromLocalFile(folder.filePath(QStringLiteral("clip.mov")));
   HeldExporter exporter;
   LauncherExportProgress dock;
-  RecordingDeliverable deliverable(exporter, dock);
+  RecordingDeliverable deliverable(exporter, dock, kDocuments);
   EXPECT_FALSE(deliverable.needsRender(movie));
   const auto resolved = deliverable.resolve(movie);
   ASSERT_TRUE(resolved.isFinished());

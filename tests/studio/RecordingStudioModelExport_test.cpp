@@ -83,7 +83,7 @@ TEST_F(StudioExportTest, AnUpToDateFinalVideoIsCopiedAsAnExportThatCanBeCancelle
   const RecordingSession session = project.session();
   QFile::copy(tenSecondScreen(), session.finalURL(VideoExportContainer::mov).toLocalFile());
   session.writeRenderStamp(model->currentDocument().toJson());
-  ASSERT_TRUE(session.freshFinalURL(model->currentDocument().toJson()));
+  ASSERT_TRUE(session.freshFinalURL(services.editDocuments, model->currentDocument().toJson()));
 
   model->exportMovie();
   EXPECT_EQ(model->exportState(), RecordingStudioExportState::exporting(0)) << "the copy shows as an export";

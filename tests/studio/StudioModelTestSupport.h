@@ -35,6 +35,7 @@
 #include "studio/model/StudioFailureAlerts.h"
 #include "studio/model/StudioProjectHousekeeping.h"
 #include "studio/model/StudioScheduler.h"
+#include "support/FakeEditDocumentNormalizer.h"
 #include "support/FakeEditorShelfTuck.h"
 #include "support/InMemoryKeychain.h"
 #include "support/RecordedMovie.h"
@@ -234,7 +235,8 @@ struct Services {
   QTemporaryDir folder;
   UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
   StudioProjectRegistry registry;
-  RecordingProjectStore projectStore;
+  const testsupport::FakeEditDocumentNormalizer editDocuments;
+  RecordingProjectStore projectStore{editDocuments};
   RecordingStudioStylePresetStore presetStore{defaults};
   ProbingMediaInspector media;
   FakeTranscriber transcriber;
@@ -275,7 +277,7 @@ struct Services {
   Services &operator=(const Services &) = delete;
 
   [[nodiscard]] RecordingStudioServices bundle() {
-    return RecordingStudioServices{registry,       projectStore,  presetStore,     defaults,   media,
+    return RecordingStudioServices{registry,       projectStore,  editDocuments,   presetStore,     defaults,   media,
                                    transcriber,    exporter,      audioExporter,   replacementAudio,
                                    dockProgress,   notifier,      videoFiles,      housekeeping,
                                    alerts,         cameraMatte,   scheduler,       loading,

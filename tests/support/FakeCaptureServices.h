@@ -10,6 +10,7 @@
 #include "capture/CaptureShelfHandOff.h"
 #include "capture/CaptureStillTool.h"
 #include "capture/CaptureTextRecognition.h"
+#include "support/FakeCapturedTextSecrets.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,7 +230,8 @@ struct FakeCaptureServices {
   FakeCaptureFeedback feedback{calls};
   FakeCaptureShelf shelf{calls};
   FakeCapturePreview preview{calls};
-  CaptureCoordinator coordinator{desktop, tool, recognition, history, feedback, shelf, preview};
+  FakeCapturedTextSecrets secrets;
+  CaptureCoordinator coordinator{desktop, tool, recognition, history, feedback, shelf, preview, secrets};
 };
 
 }  // namespace testsupport

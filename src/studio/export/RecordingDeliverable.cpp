@@ -22,8 +22,8 @@ std::optional<RecordingSession> sessionOf(const QUrl &url) {
 }  // namespace
 
 RecordingDeliverable::RecordingDeliverable(RecordingStudioExporter &exporter, DockExportProgressCoordinator &dockProgress,
-                                           QObject *parent)
-    : QObject(parent), m_exporter(exporter), m_dockProgress(dockProgress) {}
+                                           const EditDocumentNormalizer &documents, QObject *parent)
+    : QObject(parent), m_exporter(exporter), m_dockProgress(dockProgress), m_documents(documents) {}
 
 RecordingDeliverable::~RecordingDeliverable() {
   for (const Render &render : std::as_const(m_renders)) render.cancel->cancel();
@@ -34,7 +34,7 @@ bool RecordingDeliverable::needsRender(const QUrl &url) const {
   const auto session = sessionOf(url);
   if (!session) return false;
   if (m_renders.contains(session->path())) return true;
-  return !RecordingSessionRenderer::deliverableWithoutRender(*session, RecordingSessionRenderer::plan(*session));
+  return !RecordingSessionRenderer::deliverableWithoutRender(*session, RecordingSessionRenderer::plan(*session), m_documents);
 }
 
 QFuture<Result<QUrl>> RecordingDeliverable::resolve(const QUrl &url) {
@@ -42,7 +42,7 @@ QFuture<Result<QUrl>> RecordingDeliverable::resolve(const QUrl &url) {
   if (!session) return QtFuture::makeReadyFuture(Result<QUrl>(url));
   const QString key = session->path();
   if (const auto running = m_renders.constFind(key); running != m_renders.constEnd()) return running->future;
-  if (const auto ready = RecordingSessionRenderer::deliverableWithoutRender(*session, RecordingSessionRenderer::plan(*session)))
+  if (const auto ready = RecordingSessionRenderer::deliverableWithoutRender(*session, RecordingSessionRenderer::plan(*session), m_documents))
     return QtFuture::makeReadyFuture(Result<QUrl>(*ready));
 
   const QUuid job = m_dockProgress.beginTask();
@@ -54,8 +54,9 @@ QFuture<Result<QUrl>> RecordingDeliverable::resolve(const QUrl &url) {
         self.data(), [self, job, value] { if (self) self->m_dockProgress.update(job, value); }, Qt::QueuedConnection);
   };
   RecordingStudioExporter &exporter = m_exporter;
-  QFuture<Result<QUrl>> rendering = QtConcurrent::run(&m_pool, [session = *session, &exporter, progress, cancel] {
-    return RecordingSessionRenderer::ensureDeliverable(session, exporter, progress, cancel);
+  QFuture<Result<QUrl>> rendering =
+      QtConcurrent::run(&m_pool, [session = *session, &documents = m_documents, &exporter, progress, cancel] {
+    return RecordingSessionRenderer::ensureDeliverable(session, documents, exporter, progress, cancel);
   });
   auto promise = std::make_shared<QPromise<Result<QUrl>>>();
   QFuture<Result<QUrl>> finished = promise->future();

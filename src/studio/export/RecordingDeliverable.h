@@ -12,6 +12,7 @@
 #include <memory>
 
 class DockExportProgressCoordinator;
+class EditDocumentNormalizer;
 
 // What the shelf and the library hand out for a recording: outside a
 // recording project the file itself; in one, the project's final video as
@@ -24,7 +25,7 @@ class RecordingDeliverable final : public QObject {
   Q_OBJECT
 public:
   RecordingDeliverable(RecordingStudioExporter &exporter, DockExportProgressCoordinator &dockProgress,
-                       QObject *parent = nullptr);
+                       const EditDocumentNormalizer &documents, QObject *parent = nullptr);
   ~RecordingDeliverable() override;
 
   // Whether handing out `url` takes a render now (so that a card can show
@@ -43,6 +44,8 @@ private:
 
   RecordingStudioExporter &m_exporter;
   DockExportProgressCoordinator &m_dockProgress;
+  // How the stamped edit and the current one compare; read on the render threads too.
+  const EditDocumentNormalizer &m_documents;
   QThreadPool m_pool;
   QHash<QString, Render> m_renders;
 };

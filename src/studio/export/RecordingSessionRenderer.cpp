@@ -87,9 +87,10 @@ Plan plan(const RecordingSession &session) {
   return plan;
 }
 
-std::optional<QUrl> deliverableWithoutRender(const RecordingSession &session, const Plan &plan) {
+std::optional<QUrl> deliverableWithoutRender(const RecordingSession &session, const Plan &plan,
+                                             const EditDocumentNormalizer &documents) {
   if (!plan.rendersAtAll) return session.screenURL();
-  return session.freshFinalURL(plan.documentJson(), plan.inputs);
+  return session.freshFinalURL(documents, plan.documentJson(), plan.inputs);
 }
 
 Result<RecordingStudioExporter::Configuration> makeConfiguration(const RecordingSession &session,
@@ -127,11 +128,12 @@ Result<RecordingStudioExporter::Configuration> makeConfiguration(const Recording
       .finished();
 }
 
-Result<QUrl> ensureDeliverable(const RecordingSession &session, RecordingStudioExporter &exporter,
+Result<QUrl> ensureDeliverable(const RecordingSession &session, const EditDocumentNormalizer &documents,
+                               RecordingStudioExporter &exporter,
                                const RecordingStudioExporter::Progress &progress,
                                const std::shared_ptr<RecordingStudioExporter::CancelFlag> &cancel) {
   const Plan current = plan(session);
-  if (const auto ready = deliverableWithoutRender(session, current)) return *ready;
+  if (const auto ready = deliverableWithoutRender(session, current, documents)) return *ready;
   auto configuration = makeConfiguration(session, current.document);
   if (!configuration) return configuration.error();
   const Result<QUrl> rendered = exporter.exportMovie(*configuration, progress, cancel).result();

@@ -39,8 +39,10 @@ struct Plan {
 [[nodiscard]] Plan plan(const RecordingSession &session);
 // The file to hand out without rendering: "screen.mov" when a render would
 // add nothing, the final video while its stamp matches the edit and the
-// inputs; none when a render is needed.
-[[nodiscard]] std::optional<QUrl> deliverableWithoutRender(const RecordingSession &session, const Plan &plan);
+// inputs (the edits compared as `documents` reads them); none when a render
+// is needed.
+[[nodiscard]] std::optional<QUrl> deliverableWithoutRender(const RecordingSession &session, const Plan &plan,
+                                                           const EditDocumentNormalizer &documents);
 // The exporter configuration of the project, made as the Studio's export
 // makes it for the same edit (narration included); the size is the
 // manifest's, else the screen movie's.
@@ -49,7 +51,8 @@ struct Plan {
 // The deliverable, rendered when needed: the configuration, the export, and
 // the installation as the final video with its stamp. The rendered file is
 // removed when it cannot be installed.
-[[nodiscard]] Result<QUrl> ensureDeliverable(const RecordingSession &session, RecordingStudioExporter &exporter,
+[[nodiscard]] Result<QUrl> ensureDeliverable(const RecordingSession &session, const EditDocumentNormalizer &documents,
+                                             RecordingStudioExporter &exporter,
                                              const RecordingStudioExporter::Progress &progress,
                                              const std::shared_ptr<RecordingStudioExporter::CancelFlag> &cancel);
 

@@ -29,9 +29,10 @@ std::optional<std::vector<Item>> unlessEmpty(const std::vector<Item> &items) {
   return items;
 }
 
-void removeOutdatedFinalVideos(const RecordingSession &session, const RecordingEditDocument &document) {
+void removeOutdatedFinalVideos(const RecordingSession &session, const RecordingEditDocument &document,
+                               const EditDocumentNormalizer &documents) {
   if (!session.existingFinalURL()) return;
-  if (!session.freshFinalURL(document.toJson())) session.removeFinalVideos();
+  if (!session.freshFinalURL(documents, document.toJson())) session.removeFinalVideos();
 }
 
 }  // namespace
@@ -220,7 +221,8 @@ std::function<Result<void>()> RecordingStudioModel::draftStore() {
   const RecordingEditDocument document = currentDocument();
   const bool isSaved = m_lastSavedDocument && *m_lastSavedDocument == document;
   setHasUnsavedChanges(!isSaved);
-  return [session = *m_session, document, isSaved, name = projectDisplayName()] {
+  return [session = *m_session, document, isSaved, name = projectDisplayName(),
+          &documents = m_services.editDocuments] {
     Result<void> result = Result<void>::success();
     if (isSaved) {
       session.removeDraftDocument();
@@ -230,7 +232,7 @@ std::function<Result<void>()> RecordingStudioModel::draftStore() {
         logWarning(lcStudioModel,
                    QStringLiteral("The draft of “%1” could not be written: %2").arg(name, result.errorMessage()));
     }
-    removeOutdatedFinalVideos(session, document);
+    removeOutdatedFinalVideos(session, document, documents);
     return result;
   };
 }
@@ -268,7 +270,7 @@ bool RecordingStudioModel::saveProject() {
   // The edit is saved either way; only the project's time of saving could be missing.
   stampProject([now = QDateTime::currentDateTimeUtc()](RecordingProjectMetadata &metadata) { metadata.savedAt = now; },
                QStringLiteral("The time of saving could not be written: %1"));
-  removeOutdatedFinalVideos(*m_session, document);
+  removeOutdatedFinalVideos(*m_session, document, m_services.editDocuments);
   // Files of the media folder stay: undo can bring back an item that no edit
   // names now, and a look may name a picture kept there.
   m_services.projectStore.reload();

@@ -39,7 +39,7 @@ QString RecordingStudioModel::exportSuggestedFileName() const {
 std::optional<QUrl> RecordingStudioModel::freshDeliverableURL() const {
   if (qgetenv("GLIMMORA_EXPORT_BYPASS_CACHE") == "1") return std::nullopt;
   if (!m_session) return std::nullopt;
-  return m_session->freshFinalURL(currentDocument().toJson());
+  return m_session->freshFinalURL(m_services.editDocuments, currentDocument().toJson());
 }
 
 RecordingStudioExporter::Configuration RecordingStudioModel::makeExportConfiguration() {

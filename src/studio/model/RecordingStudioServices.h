@@ -6,6 +6,7 @@ class AnnotationColorPanelBridge;
 class AnnotationWallpaperPreviewCache;
 class AnnotationWallpaperStore;
 class DockExportProgressCoordinator;
+class EditDocumentNormalizer;
 class QThreadPool;
 class RecordingAudioExporter;
 class RecordingExportNotifier;
@@ -29,6 +30,8 @@ class VideoFileActions;
 struct RecordingStudioServices {
   StudioProjectRegistry &registry;
   RecordingProjectStore &projectStore;
+  // How edit documents compare when the final video's freshness is judged.
+  const EditDocumentNormalizer &editDocuments;
   RecordingStudioStylePresetStore &presetStore;
   UserDefaults &defaults;
   RecordingMediaInspector &media;
