@@ -39,7 +39,9 @@ Failure tooManyWaiting() {
                                              "not taken."));
 }
 
-int delaySetting(const QString &key) { return int(std::clamp<qint64>(UserDefaults::standard().integerValue(key), 0, 3600)); }
+int delaySetting(const UserDefaults &defaults) {
+  return int(std::clamp<qint64>(defaults.integerValue(GlimmoraPreferenceKeys::kCaptureDelaySeconds), 0, 3600));
+}
 
 }  // namespace
 
@@ -70,9 +72,10 @@ std::shared_ptr<CaptureCoordinator::ToolTurn> CaptureCoordinator::takeToolTurn()
 
 CaptureCoordinator::CaptureCoordinator(CaptureDesktop &desktop, CaptureStillTool &tool,
                                        CaptureTextRecognition &recognition, CaptureHistory &history,
-                                       CaptureFeedback &feedback, CaptureShelfHandOff &shelf, QObject *parent)
+                                       CaptureFeedback &feedback, CaptureShelfHandOff &shelf, UserDefaults &defaults,
+                                       QObject *parent)
     : QObject(parent), m_desktop(desktop), m_tool(tool), m_recognition(recognition), m_history(history),
-      m_feedback(feedback), m_shelf(shelf) {}
+      m_feedback(feedback), m_shelf(shelf), m_defaults(defaults) {}
 
 void CaptureCoordinator::setOnShowPreview(PreviewHandler handler) {
   m_onShowPreview = std::move(handler);
@@ -93,7 +96,7 @@ void CaptureCoordinator::captureText() {
 }
 
 void CaptureCoordinator::playSound() {
-  if (GlimmoraPreferences::playSounds()) m_feedback.playCaptureSound();
+  if (GlimmoraPreferences::playSounds(m_defaults)) m_feedback.playCaptureSound();
 }
 
 void CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32> displayID,
@@ -113,10 +116,10 @@ void CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32> displa
   }
   if (!presents) {
     m_shelf.addToShelf(stored.value());
-    if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot))
+    if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot, m_defaults))
       m_shelf.showShelf(displayID);
   }
-  Notices::captured();
+  Notices::captured(m_defaults);
 }
 
 Failure CaptureCoordinator::announceUnsaved(const Failure &failure, std::optional<quint32> displayID) {
@@ -129,7 +132,7 @@ void CaptureCoordinator::performCaptureFullscreen(std::function<void(StillCaptur
   const std::optional<quint32> displayID = m_desktop.activeDisplayID(false);
   m_shelf.placeShelf(displayID ? displayID : m_desktop.activeDisplayID(false));
   QPointer<CaptureCoordinator> self(this);
-  m_desktop.countdown(delaySetting(QStringLiteral("captureDelaySeconds")), displayID,
+  m_desktop.countdown(delaySetting(m_defaults), displayID,
                      [self, displayID, done](CountdownAnswer answer) {
     if (answer == CountdownAnswer::busy) return done(countdownRunning());
     if (!self || answer != CountdownAnswer::proceed) return done(std::optional<QUrl>());
@@ -152,8 +155,8 @@ void CaptureCoordinator::captureInteractively(bool window, std::function<void(St
   const std::shared_ptr<ToolTurn> turn = takeToolTurn();
   if (!turn) return done(tooManyWaiting());
   const ProbeFinish finishProbe = m_desktop.startSourceProbe(true);
-  const bool shadow = UserDefaults::standard().boolValue(GlimmoraPreferenceKeys::kCaptureWindowShadow);
-  const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
+  const bool shadow = m_defaults.boolValue(GlimmoraPreferenceKeys::kCaptureWindowShadow);
+  const int delay = delaySetting(m_defaults);
   QPointer<CaptureCoordinator> self(this);
   auto finished = [self, window, finishProbe, done, turn](const CaptureToolOutcome &tool) {
     turn->release();
@@ -183,7 +186,7 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
   const std::shared_ptr<ToolTurn> turn = takeToolTurn();
   if (!turn) return done(CaptureTextOutcome::failedWith(tooManyWaiting()));
   const ProbeFinish finishProbe = m_desktop.startSourceProbe(true);
-  const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
+  const int delay = delaySetting(m_defaults);
   QPointer<CaptureCoordinator> self(this);
   m_tool.captureTextArea(delay, [self, finishProbe, done, turn](const CaptureToolOutcome &tool) {
     turn->release();
@@ -198,14 +201,14 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
     FutureContinuation::whenReady(recognized, self.data(), [self, file, source, displayID, done](const QString &text) {
       if (text.trimmed().isEmpty()) {
         CaptureTextFeedbackPresenter::showNoTextFound(displayID);
-        if (GlimmoraPreferences::playSounds()) self->m_feedback.beep();
+        if (GlimmoraPreferences::playSounds(self->m_defaults)) self->m_feedback.beep();
         QFile::remove(file);
         return done(CaptureTextOutcome{CaptureTextOutcome::Kind::noTextFound, {}});
       }
       self->m_feedback.setClipboardText(text);
       // The text is on the clipboard whatever happens to the history entry;
       // an import that fails is the store's to report.
-      if (GlimmoraPreferences::savesCapturedTexts()) {
+      if (GlimmoraPreferences::savesCapturedTexts(self->m_defaults)) {
         if (const Result<QUrl> stored = self->m_history.importScreenshot(QUrl::fromLocalFile(file), source, text)) {
           self->m_history.pageURL(source, self.data(), [self, url = stored.value()](const std::optional<QString> &page) {
             if (self && page) self->m_history.setPageURL(url, *page);

@@ -18,6 +18,7 @@ class CaptureFeedback;
 class CaptureHistory;
 class CaptureShelfHandOff;
 class CaptureTextRecognition;
+class UserDefaults;
 
 // The result of a text capture.
 struct CaptureTextOutcome {
@@ -55,7 +56,7 @@ public:
   // Every collaborator outlives the coordinator.
   CaptureCoordinator(CaptureDesktop &desktop, CaptureStillTool &tool, CaptureTextRecognition &recognition,
                      CaptureHistory &history, CaptureFeedback &feedback, CaptureShelfHandOff &shelf,
-                     QObject *parent = nullptr);
+                     UserDefaults &defaults, QObject *parent = nullptr);
 
   void setOnShowPreview(PreviewHandler handler);
   [[nodiscard]] const PreviewHandler &onShowPreview() const { return m_onShowPreview; }
@@ -100,6 +101,7 @@ private:
   CaptureHistory &m_history;
   CaptureFeedback &m_feedback;
   CaptureShelfHandOff &m_shelf;
+  UserDefaults &m_defaults;
 
   PreviewHandler m_onShowPreview;
   // Captures between the start of their tool step and the end of its run.

@@ -13,6 +13,7 @@ class RecordingSourceCatalog;
 class RecordingStartCountdown;
 class RecordingTargeting;
 class ScreenRecordingManager;
+class UserDefaults;
 
 // The floating recording bar: the picker before a recording, the session row
 // while one runs. The presenter holds the mode; the window is installed by
@@ -41,7 +42,7 @@ public:
   // goes. Every one outlives the presenter.
   RecordingBarPresenter(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog, CameraRecordingManager &camera,
                         RecordingDesktop &desktop, RecordingStartCountdown &countdown, RecordingTargeting &targeting,
-                        QObject *parent = nullptr);
+                        const UserDefaults &defaults, QObject *parent = nullptr);
 
   Panel panel;
 
@@ -88,6 +89,7 @@ private:
   RecordingDesktop &m_desktop;
   RecordingStartCountdown &m_countdown;
   RecordingTargeting &m_targeting;
+  const UserDefaults &m_defaults;
   Mode m_mode = Mode::picker;
   bool m_isTeleprompterOpen = false;
   bool m_hasGivenWay = false;

@@ -39,7 +39,7 @@ struct Harness {
   std::optional<CaptureSource> &probeSource = fakes.desktop.probeSource;
 
   Harness() {
-    UserDefaults::standard().remove(QStringLiteral("captureDelaySeconds"));
+    fakes.defaults.remove(QStringLiteral("captureDelaySeconds"));
     probeSource = CaptureSource{QStringLiteral("Files"), QStringLiteral("Files"), QStringLiteral("Home")};
     Notices::setPresenter([this](const Notice &notice) { notices << notice; });
   }
@@ -70,7 +70,7 @@ struct Harness {
 
 TEST(CaptureCoordinator, FullScreenRoadOrder) {
   Harness h;
-  UserDefaults::standard().setInteger(QStringLiteral("captureDelaySeconds"), 3);
+  h.fakes.defaults.setInteger(QStringLiteral("captureDelaySeconds"), 3);
   const auto stored = h.still(&CaptureCoordinator::performCaptureFullscreen);
   ASSERT_TRUE(stored.has_value());
   EXPECT_TRUE(stored->toLocalFile().endsWith(QLatin1String(".stored")));
@@ -236,7 +236,7 @@ class CaptureDelays : public testing::TestWithParam<DelayCase> {};
 
 TEST_P(CaptureDelays, GoToTheToolForSelectionsAndToTheCountdownForTheFullScreen) {
   Harness h;
-  if (GetParam().stored) UserDefaults::standard().setInteger(QStringLiteral("captureDelaySeconds"), *GetParam().stored);
+  if (GetParam().stored) h.fakes.defaults.setInteger(QStringLiteral("captureDelaySeconds"), *GetParam().stored);
   h.still(&CaptureCoordinator::performCaptureWindow);
   h.still(&CaptureCoordinator::performCaptureArea);
   h.recognized = QStringLiteral("x");
@@ -256,12 +256,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaptureDelays,
 TEST(CaptureCoordinator, WindowShadowIsReadForSelectionsButNotForText) {
   Harness h;
   h.still(&CaptureCoordinator::performCaptureWindow);
-  UserDefaults::standard().setBool(QStringLiteral("captureWindowShadow"), true);
+  h.fakes.defaults.setBool(QStringLiteral("captureWindowShadow"), true);
   h.still(&CaptureCoordinator::performCaptureWindow);
   h.still(&CaptureCoordinator::performCaptureArea);
   h.recognized = QStringLiteral("x");
   h.text();
-  UserDefaults::standard().remove(QStringLiteral("captureWindowShadow"));
+  h.fakes.defaults.remove(QStringLiteral("captureWindowShadow"));
   EXPECT_EQ(h.toolArguments.at(0).first, false);
   EXPECT_EQ(h.toolArguments.at(1).first, true);
   EXPECT_EQ(h.toolArguments.at(2).first, true);
@@ -335,20 +335,20 @@ TEST(CaptureCoordinator, TheCallerHearsBeforeTheShelfAndTheNotices) {
 
 TEST(CaptureCoordinator, ShelfIsShownOnlyWithTheCardSwitchOn) {
   Harness h;
-  UserDefaults::standard().setBool(QStringLiteral("afterCapture.screenshot.showOverlay"), false);
+  h.fakes.defaults.setBool(QStringLiteral("afterCapture.screenshot.showOverlay"), false);
   h.still(&CaptureCoordinator::performCaptureArea);
-  UserDefaults::standard().remove(QStringLiteral("afterCapture.screenshot.showOverlay"));
+  h.fakes.defaults.remove(QStringLiteral("afterCapture.screenshot.showOverlay"));
   EXPECT_EQ(h.shelf.size(), 1);
   EXPECT_TRUE(h.shelfShown.isEmpty());
 }
 
 TEST(CaptureCoordinator, SoundsFollowTheSetting) {
   Harness h;
-  UserDefaults::standard().setBool(QStringLiteral("playSounds"), false);
+  h.fakes.defaults.setBool(QStringLiteral("playSounds"), false);
   h.still(&CaptureCoordinator::performCaptureArea);
   h.recognized = QStringLiteral("   ");
   h.text();
-  UserDefaults::standard().remove(QStringLiteral("playSounds"));
+  h.fakes.defaults.remove(QStringLiteral("playSounds"));
   EXPECT_FALSE(h.calls.contains(QStringLiteral("sound")));
   EXPECT_FALSE(h.calls.contains(QStringLiteral("beep")));
 }
@@ -385,10 +385,10 @@ TEST(CaptureCoordinator, WhitespaceOnlyTextFindsNothing) {
 
 TEST(CaptureCoordinator, TextsAreKeptOnlyWhenTheSettingAllows) {
   Harness h;
-  UserDefaults::standard().setBool(QStringLiteral("savesCapturedTexts"), false);
+  h.fakes.defaults.setBool(QStringLiteral("savesCapturedTexts"), false);
   h.recognized = QStringLiteral("hello");
   EXPECT_EQ(h.text(), CaptureTextOutcome::copied(QStringLiteral("hello")));
-  UserDefaults::standard().remove(QStringLiteral("savesCapturedTexts"));
+  h.fakes.defaults.remove(QStringLiteral("savesCapturedTexts"));
   EXPECT_FALSE(h.calls.contains(QStringLiteral("import")));
   EXPECT_FALSE(h.calls.contains(QStringLiteral("pageProbe")));
   EXPECT_EQ(h.clipboard, QStringList{QStringLiteral("hello")});

@@ -40,7 +40,7 @@ TEST(RecordingAreaHighlight, TheRecorderShowsOneVeilOutOfCapturesAndRemovesIt) {
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
   testsupport::FakeRecordingServices fakes;
-  ScreenRecordingManager recorder{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
+  ScreenRecordingManager recorder{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter, fakes.defaults};
   RecordingAreaHighlight::install(recorder);
   const auto veils = [] {
     QList<RecordingAreaHighlight *> found;
@@ -66,7 +66,7 @@ TEST(RecordingAreaHighlight, TheVeilGoesWithItsRecorder) {
     testsupport::FakeCameraPreview cameraPreview;
     CameraRecordingManager camera{cameraPreview};
     testsupport::FakeRecordingServices fakes;
-    ScreenRecordingManager recorder{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
+    ScreenRecordingManager recorder{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter, fakes.defaults};
     RecordingAreaHighlight::install(recorder);
     Q_EMIT recorder.areaChosen(0, QRectF(10, 20, 200, 100));
     for (QWidget *widget : QApplication::topLevelWidgets())

@@ -5,6 +5,7 @@
 // makes them. The bar window outlives each test, so these live as long as the
 // test process.
 #include "capture/widgets/CaptureCountdownPresenter.h"
+#include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingSourceCatalog.h"
@@ -47,10 +48,11 @@ struct BarObjects {
   RecordingCountdownCard startCountdown{countdown};
   SystemRecordingDesktop desktop;
   testsupport::FakeRecordingServices fakes;
-  RecordingSourceCatalog catalog{&RecordingSourceCatalog::readScreen, QCoreApplication::applicationPid()};
+  RecordingSourceCatalog catalog{&RecordingSourceCatalog::readScreen, QCoreApplication::applicationPid(),
+                                 UserDefaults::standard()};
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
-  ScreenRecordingManager recorder{camera, desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
+  ScreenRecordingManager recorder{camera, desktop, fakes.shelf, fakes.naming, fakes.teleprompter, UserDefaults::standard()};
   RecordingSourceTargetDesktop targetDesktop;
   RecordingSourceTargetCovers targetCovers;
   // Holds the bar, made below, and reaches it only when targeting commits.
@@ -58,14 +60,16 @@ struct BarObjects {
   RecordingSourceTargetPresenter target{catalog, QCoreApplication::applicationPid(), targetDesktop, targetCovers,
                                         targetActions};
   RecordingSourceTargeting targeting{target};
-  RecordingBarPresenter bar{recorder, catalog, camera, desktop, startCountdown, targeting};
+  RecordingBarPresenter bar{recorder, catalog, camera, desktop, startCountdown, targeting, UserDefaults::standard()};
   RecordingAreaSelectionScreens areaScreens;
   RecordingAreaSelectionPresenter areaSelection{areaScreens};
-  RecordingStarter starter{recorder, startCountdown, desktop, areaSelection};
+  RecordingStarter starter{recorder, startCountdown, desktop, areaSelection, UserDefaults::standard()};
   // The bar of the test that installed it last.
   std::unique_ptr<RecordingBarWindowOwner> barWindow;
 
-  [[nodiscard]] RecordingBarContext context() { return {recorder, catalog, bar, target, starter, countdown, camera}; }
+  [[nodiscard]] RecordingBarContext context() {
+    return {recorder, catalog, bar, target, starter, countdown, camera, UserDefaults::standard()};
+  }
 };
 
 inline BarObjects &barObjects() {

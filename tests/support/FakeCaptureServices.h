@@ -9,6 +9,8 @@
 #include "capture/CaptureShelfHandOff.h"
 #include "capture/CaptureStillTool.h"
 #include "capture/CaptureTextRecognition.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,7 +206,8 @@ struct FakeCaptureServices {
   FakeCaptureHistory history{calls};
   FakeCaptureFeedback feedback{calls};
   FakeCaptureShelf shelf{calls};
-  CaptureCoordinator coordinator{desktop, tool, recognition, history, feedback, shelf};
+  UserDefaults defaults{sandboxHome() + QStringLiteral("/capture-coordinator.json")};
+  CaptureCoordinator coordinator{desktop, tool, recognition, history, feedback, shelf, defaults};
 };
 
 }  // namespace testsupport

@@ -9,6 +9,8 @@
 #include "recording/RecordingTargeting.h"
 #include "recording/RecordingTeleprompter.h"
 #include "recording/ScreenRecordingStart.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
 
 #include <QList>
 
@@ -114,6 +116,7 @@ struct FakeRecordingServices {
   FakeRecordingTeleprompter teleprompter;
   FakeRecordingStartCountdown countdown;
   FakeRecordingTargeting targeting;
+  UserDefaults defaults{sandboxHome() + QStringLiteral("/recording-services.json")};
 };
 
 }  // namespace testsupport

@@ -18,6 +18,7 @@ class RecordingSourceCatalog;
 class RecordingStarter;
 class RecordingSourceTargetPresenter;
 class ScreenRecordingManager;
+class UserDefaults;
 class QLabel;
 class QHBoxLayout;
 class QMenu;
@@ -34,6 +35,8 @@ struct RecordingBarContext {
   CaptureCountdownPresenter &countdown;
   // The camera's preview follows the picker's camera choice.
   CameraRecordingManager &camera;
+  // Where the picker's inputs, the teleprompter and the own-windows switch are stored.
+  UserDefaults &defaults;
 };
 
 // A round icon button of the recording bar: a hover disc behind a drawn
@@ -149,7 +152,7 @@ class RecordingBarBanner final : public QWidget {
   Q_OBJECT
 public:
   static constexpr int kHeight = 36;
-  explicit RecordingBarBanner(QWidget *parent = nullptr);
+  explicit RecordingBarBanner(UserDefaults &defaults, QWidget *parent = nullptr);
   [[nodiscard]] InspectorToggle *toggle() const { return m_toggle; }
   // Shows the stored setting.
   void refresh();
@@ -158,6 +161,7 @@ protected:
   void paintEvent(QPaintEvent *event) override;
 
 private:
+  UserDefaults &m_defaults;
   InspectorToggle *m_toggle = nullptr;
 };
 
@@ -220,6 +224,7 @@ private:
   void markStickyAndAbove();
 
   RecordingBarPresenter &m_presenter;
+  UserDefaults &m_defaults;
   QWidget *m_bar = nullptr;
   BarTooltipModel *m_tooltip = nullptr;
   QHBoxLayout *m_row = nullptr;
