@@ -6,7 +6,8 @@ class UserDefaults;
 
 // The shelf's image files through the capture services: the screenshot file
 // actions, the compression service and the text recogniser. Keeps no state
-// but the settings store, so the members marked "any thread" may run on several at once.
+// but the settings store, so the members marked "any thread" may run on
+// several at once.
 class CaptureShelfImageFiles : public ShelfImageFiles {
 public:
   // The store outlives the files; it is read on the threads the saves run on.
