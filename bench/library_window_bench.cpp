@@ -124,10 +124,11 @@ int main(int argc, char **argv) {
   CameraRecordingManager camera{cameraPreview};
   testsupport::FakeRecordingServices recordingFakes;
   ScreenRecordingManager recorder{camera, recordingFakes.desktop, recordingFakes.shelf, recordingFakes.naming,
-                                  recordingFakes.teleprompter};
-  RecordingSourceCatalog catalog([] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0);
+                                  recordingFakes.teleprompter, recordingFakes.defaults};
+  RecordingSourceCatalog catalog([] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0,
+                                 recordingFakes.defaults);
   RecordingBarPresenter recordingBar(recorder, catalog, camera, recordingFakes.desktop, recordingFakes.countdown,
-                                     recordingFakes.targeting, recordingFakes.barPanel);
+                                     recordingFakes.targeting, recordingFakes.barPanel, recordingFakes.defaults);
   CaptureLibraryView view(model, index, thumbnails, defaults, capture, recorder, recordingBar, services.neighbours);
   view.resize(1180, 760);
   LibraryCollectionView &collection = view.collection();

@@ -158,7 +158,8 @@ int runRecord(int argc, char **argv) {
   // The running desktop; no shelf, naming or teleprompter takes part.
   SystemRecordingDesktop desktop;
   testsupport::FakeRecordingServices neighbours;
-  ScreenRecordingManager manager{camera, desktop, neighbours.shelf, neighbours.naming, neighbours.teleprompter};
+  ScreenRecordingManager manager{camera, desktop, neighbours.shelf, neighbours.naming, neighbours.teleprompter,
+                                neighbours.defaults};
   std::optional<RecordingSession> saved;
   manager.setOnFinishRecording([&](const RecordingSession &session, std::optional<quint32>) {
     saved = session;

@@ -433,8 +433,8 @@ int main(int argc, char **argv) {
   const AnnotationBackgroundPickerCollaborators picker{wallpapers, unsplash, wallpaperPreviews, colorPanel};
   // A shelf of the application's own files and settings; its dialogs and neighbours are never reached here.
   ShelfTimerClock shelfClock;
-  PreferenceShelfSettings shelfSettings;
-  CaptureShelfImageFiles shelfImages;
+  PreferenceShelfSettings shelfSettings{annotationDefaults};
+  CaptureShelfImageFiles shelfImages{annotationDefaults};
   testsupport::EditingShelfHistory shelfHistory{history, projectStore};
   testsupport::FakeShelfDialogs shelfDialogs;
   testsupport::FakeShelfNeighbours shelfNeighbours;

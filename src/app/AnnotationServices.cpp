@@ -86,7 +86,7 @@ AnnotationServices::~AnnotationServices() = default;
 
 AnnotationEditorCollaborators AnnotationServices::editor() const {
   Parts &p = *m_parts;
-  return {p.wallpapers, p.presets, p.unsplash, p.wallpaperPreviews, p.previewWorker, p.colorPanel};
+  return {p.wallpapers, p.presets, p.unsplash, p.wallpaperPreviews, p.previewWorker, p.colorPanel, p.userDefaults};
 }
 
 AnnotationBackgroundPresetStore &AnnotationServices::presets() const { return m_parts->presets; }

@@ -1,6 +1,7 @@
 #include "AppRecording.h"
 
 #include "app/AppRecordingSourceNaming.h"
+#include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingAreaSelectionPresenter.h"
 #include "recording/RecordingBarPresenter.h"
@@ -31,23 +32,26 @@ AppRecording::AppRecording(CaptureCountdownPresenter &countdown, RecordingShelfP
       m_targetCovers(std::make_unique<RecordingSourceTargetCovers>()),
       m_areaHighlights(std::make_unique<RecordingAreaHighlights>()),
       m_projects(std::make_unique<RecordingProjectStore>(editDocuments)),
-      m_teleprompterOverlay(std::make_unique<TeleprompterOverlayWindow>()),
-      m_teleprompter(std::make_unique<TeleprompterController>(*m_teleprompterOverlay)),
+      m_teleprompterOverlay(std::make_unique<TeleprompterOverlayWindow>(UserDefaults::standard())),
+      m_teleprompter(std::make_unique<TeleprompterController>(*m_teleprompterOverlay, UserDefaults::standard())),
       m_catalog(std::make_unique<RecordingSourceCatalog>(&RecordingSourceCatalog::readScreen,
-                                                         QCoreApplication::applicationPid())),
+                                                         QCoreApplication::applicationPid(), UserDefaults::standard())),
       m_camera(std::make_unique<CameraRecordingManager>(*m_cameraBubble)),
       m_desktop(std::make_unique<SystemRecordingDesktop>()),
       m_sourceNaming(std::make_unique<AppRecordingSourceNaming>()),
       m_countdown(std::make_unique<RecordingCountdownCard>(countdown)),
       m_recorder(
-          std::make_unique<ScreenRecordingManager>(*m_camera, *m_desktop, shelf, *m_sourceNaming, *m_teleprompter)),
+          std::make_unique<ScreenRecordingManager>(*m_camera, *m_desktop, shelf, *m_sourceNaming, *m_teleprompter,
+                                                   UserDefaults::standard())),
       m_target(std::make_unique<RecordingSourceTargetPresenter>(*m_catalog, QCoreApplication::applicationPid(),
                                                                 *m_targetDesktop, *m_targetCovers, targetActions)),
       m_targeting(std::make_unique<RecordingSourceTargeting>(*m_target)),
       m_areaSelection(std::make_unique<RecordingAreaSelectionPresenter>(*m_areaSelectionScreens)),
-      m_starter(std::make_unique<RecordingStarter>(*m_recorder, *m_countdown, *m_desktop, *m_areaSelection)),
+      m_starter(std::make_unique<RecordingStarter>(*m_recorder, *m_countdown, *m_desktop, *m_areaSelection,
+                                                   UserDefaults::standard())),
       m_bar(std::make_unique<RecordingBarWindowOwner>(*m_recorder, *m_catalog, *m_camera, *m_desktop, *m_countdown,
-                                                      *m_targeting, *m_target, *m_starter, countdown)) {
+                                                      *m_targeting, *m_target, *m_starter, countdown,
+                                                      UserDefaults::standard())) {
   // The bar shows a recording's row on its display and goes when it closes.
   RecordingBarPresenter *bar = &m_bar->presenter();
   QObject::connect(m_recorder.get(), &ScreenRecordingManager::displayChosen, bar,

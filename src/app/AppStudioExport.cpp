@@ -18,7 +18,7 @@ namespace {
 class StudioShelfRecordings final : public CaptureShelfRecordings {
 public:
   StudioShelfRecordings(RecordingDeliverable &deliverable, ExportFolderVideoFileActions &videoFiles)
-      : m_deliverable(deliverable), m_videoFiles(videoFiles) {}
+      : CaptureShelfRecordings(UserDefaults::standard()), m_deliverable(deliverable), m_videoFiles(videoFiles) {}
 
   [[nodiscard]] bool recordingNeedsRender(const QUrl &movie) const override { return m_deliverable.needsRender(movie); }
   [[nodiscard]] QFuture<Result<QUrl>> resolveRecording(const QUrl &movie) override { return m_deliverable.resolve(movie); }

@@ -56,6 +56,7 @@
 #include "capture/widgets/CaptureCountdownPresenter.h"
 #include "capture/AfterCaptureActions.h"
 #include "desktop/AppActivationPolicy.h"
+#include "desktop/GlimmoraPreferences.h"
 #include "desktop/PreviewWindowCaptureExclusion.h"
 #include "recording/StudioProjectRegistry.h"
 #include "library/CaptureLibraryFiles.h"
@@ -121,7 +122,7 @@
 
 namespace {
 
-const QString kShowMenuBarIcon = QStringLiteral("showMenuBarIcon");
+const QString &kShowMenuBarIcon = GlimmoraPreferenceKeys::kShowMenuBarIcon;
 
 bool showMenuBarIcon() {
   const auto value = UserDefaults::standard().object(kShowMenuBarIcon);
@@ -175,11 +176,11 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_capturedTextSecrets(std::make_unique<AppCapturedTextSecrets>()),
       m_capture(std::make_unique<CaptureCoordinator>(*m_captureDesktop, *m_captureStills, *m_captureRecognition,
                                                      *m_captureHistory, *m_captureFeedback, *m_captureShelf,
-                                                     *m_capturePreview, *m_capturedTextSecrets)),
+                                                     *m_capturePreview, *m_capturedTextSecrets, UserDefaults::standard())),
       m_shelfClock(std::make_unique<ShelfTimerClock>()),
       m_studioExport(std::make_unique<AppStudioExport>(*m_editDocuments)),
-      m_shelfSettings(std::make_unique<PreferenceShelfSettings>()),
-      m_shelfImages(std::make_unique<CaptureShelfImageFiles>()),
+      m_shelfSettings(std::make_unique<PreferenceShelfSettings>(UserDefaults::standard())),
+      m_shelfImages(std::make_unique<CaptureShelfImageFiles>(UserDefaults::standard())),
       m_shelfHistory(std::make_unique<AppShelfHistory>(*m_history, m_recording->projects(), *this)),
       m_shelfDialogs(std::make_unique<WidgetShelfDialogs>()),
       m_shelfNeighbours(std::make_unique<AppShelfNeighbours>(*this)),
@@ -190,7 +191,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_shelfPresenter(std::make_unique<CaptureShelfPresenter>(*m_shelf, UserDefaults::standard(), *m_shelfEditors,
                                                                m_captureExclusion.get())),
       m_quickLook(std::make_unique<QuickLookPreviewPresenter>(*m_shelfPresenter)),
-      m_pins(std::make_unique<PinnedScreenshotPresenter>(*m_shelfPresenter)),
+      m_pins(std::make_unique<PinnedScreenshotPresenter>(*m_shelfPresenter, UserDefaults::standard())),
       m_editorShelfTuck(std::make_unique<AppEditorShelfTuck>(*m_shelf)),
       m_activationPolicy(std::make_unique<AppActivationPolicy>(*m_editorShelfTuck)),
       m_poboSprites(std::make_unique<PoboSprites>(&MascotArt::picture)),
@@ -401,7 +402,8 @@ Result<QUrl> GlimmoraApp::showPreview(const QUrl &file, std::optional<quint32> d
   if (!imported) return imported;
   // The caller hears of the stored file now; the card follows once its picture
   // is decoded, shown as the settings were when the capture was taken.
-  const bool showsShelf = AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot);
+  const bool showsShelf = AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::screenshot,
+                                                         UserDefaults::standard());
   m_shelf->addInBackground(imported.value(), [presenter = m_shelfPresenter.get(), displayID, showsShelf] {
     if (showsShelf) presenter->show(displayID);
   });
@@ -489,11 +491,12 @@ void GlimmoraApp::finishRecording(const RecordingSession &session, std::optional
     const QUrl url = self->m_history->importRecordingSession(session.directoryURL);
     self->m_recording->projects().reload();
     self->m_shelf->addVideo(url);
-    if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::recording))
+    if (AfterCaptureActions::isEnabled(AfterCaptureAction::showOverlay, AfterCaptureType::recording,
+                                       UserDefaults::standard()))
       self->m_shelfPresenter->show(displayID);
     const auto manifest =
         CaptureManifest::read(QDir(session.directoryURL.toLocalFile()).filePath(QStringLiteral("capture.json")));
-    Notices::recorded(manifest ? manifest->duration : 0);
+    Notices::recorded(manifest ? manifest->duration : 0, UserDefaults::standard());
     Q_EMIT self->recordingFinished(url);
   });
 }

@@ -5,6 +5,7 @@
 #include "app/MenuDesktop.h"
 #include "app/MenuShortcuts.h"
 #include "app/MenuWindowCommands.h"
+#include "capture/CaptureHotkeyPreferences.h"
 #include "capture/CapturedText.h"
 #include "capture/HotkeyKeyCodes.h"
 #include "desktop/GlimmoraPreferences.h"
@@ -78,7 +79,9 @@ MenuBarView::MenuBarView(UserDefaults &defaults, const Collaborators &collaborat
       m_menu(std::make_unique<QMenu>()) {
   // The menu is built at launch and again once the history is read (itemsChanged): it never waits for the read.
   connect(&defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
-    if (key == PoboPreferences::kEnabled || key.startsWith(QLatin1String("captureHotkey.")) || key == PoboPreferences::kSideTab) rebuild();
+    if (key == PoboPreferences::kEnabled || key.startsWith(CaptureHotkeyPreferences::kStorageKeyPrefix) ||
+        key == PoboPreferences::kSideTab)
+      rebuild();
   });
   MenuTint::follow(m_menu.get());
   // Menus exported to the tray host never show here: their symbols are drawn

@@ -37,8 +37,4 @@ bool isEnabled(AfterCaptureAction action, AfterCaptureType type, const UserDefau
   return defaultValue(action);
 }
 
-bool isEnabled(AfterCaptureAction action, AfterCaptureType type) {
-  return isEnabled(action, type, UserDefaults::standard());
-}
-
 }  // namespace AfterCaptureActions

@@ -31,6 +31,5 @@ struct EnumNames<AfterCaptureAction> {
 
 namespace AfterCaptureActions {
 // Any stored value decides, read as a Boolean; nothing stored gives the default.
-[[nodiscard]] bool isEnabled(AfterCaptureAction action, AfterCaptureType type);
 [[nodiscard]] bool isEnabled(AfterCaptureAction action, AfterCaptureType type, const UserDefaults &defaults);
 }  // namespace AfterCaptureActions

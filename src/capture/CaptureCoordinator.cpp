@@ -39,7 +39,9 @@ Failure tooManyWaiting() {
                                              "not taken."));
 }
 
-int delaySetting(const QString &key) { return int(std::clamp<qint64>(UserDefaults::standard().integerValue(key), 0, 3600)); }
+int delaySetting(const UserDefaults &defaults) {
+  return int(std::clamp<qint64>(defaults.integerValue(GlimmoraPreferenceKeys::kCaptureDelaySeconds), 0, 3600));
+}
 
 }  // namespace
 
@@ -71,9 +73,10 @@ std::shared_ptr<CaptureCoordinator::ToolTurn> CaptureCoordinator::takeToolTurn()
 CaptureCoordinator::CaptureCoordinator(CaptureDesktop &desktop, CaptureStillTool &tool,
                                        CaptureTextRecognition &recognition, CaptureHistory &history,
                                        CaptureFeedback &feedback, CaptureShelfHandOff &shelf,
-                                       CapturePreview &preview, const CapturedTextSecrets &secrets, QObject *parent)
+                                       CapturePreview &preview, const CapturedTextSecrets &secrets,
+                                       UserDefaults &defaults, QObject *parent)
     : QObject(parent), m_desktop(desktop), m_tool(tool), m_recognition(recognition), m_history(history),
-      m_feedback(feedback), m_shelf(shelf), m_preview(preview), m_secrets(secrets) {}
+      m_feedback(feedback), m_shelf(shelf), m_preview(preview), m_secrets(secrets), m_defaults(defaults) {}
 
 void CaptureCoordinator::captureFullscreen() {
   performCaptureFullscreen([](const StillCaptureOutcome &) {});
@@ -89,7 +92,7 @@ void CaptureCoordinator::captureText() {
 }
 
 void CaptureCoordinator::playSound() {
-  if (GlimmoraPreferences::playSounds()) m_feedback.playCaptureSound();
+  if (GlimmoraPreferences::playSounds(m_defaults)) m_feedback.playCaptureSound();
 }
 
 void CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32> displayID,
@@ -105,7 +108,7 @@ void CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32> displa
     announceUnsaved(stored.error(), displayID);
     return;
   }
-  Notices::captured();
+  Notices::captured(m_defaults);
 }
 
 Failure CaptureCoordinator::announceUnsaved(const Failure &failure, std::optional<quint32> displayID) {
@@ -118,7 +121,7 @@ void CaptureCoordinator::performCaptureFullscreen(std::function<void(StillCaptur
   const std::optional<quint32> displayID = m_desktop.activeDisplayID(false);
   m_shelf.placeShelf(displayID ? displayID : m_desktop.activeDisplayID(false));
   QPointer<CaptureCoordinator> self(this);
-  m_desktop.countdown(delaySetting(QStringLiteral("captureDelaySeconds")), displayID,
+  m_desktop.countdown(delaySetting(m_defaults), displayID,
                      [self, displayID, done](CountdownAnswer answer) {
     if (answer == CountdownAnswer::busy) return done(countdownRunning());
     if (!self || answer != CountdownAnswer::proceed) return done(std::optional<QUrl>());
@@ -141,8 +144,8 @@ void CaptureCoordinator::captureInteractively(bool window, std::function<void(St
   const std::shared_ptr<ToolTurn> turn = takeToolTurn();
   if (!turn) return done(tooManyWaiting());
   const ProbeFinish finishProbe = m_desktop.startSourceProbe(true);
-  const bool shadow = UserDefaults::standard().boolValue(GlimmoraPreferenceKeys::kCaptureWindowShadow);
-  const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
+  const bool shadow = m_defaults.boolValue(GlimmoraPreferenceKeys::kCaptureWindowShadow);
+  const int delay = delaySetting(m_defaults);
   QPointer<CaptureCoordinator> self(this);
   auto finished = [self, window, finishProbe, done, turn](const CaptureToolOutcome &tool) {
     turn->release();
@@ -172,7 +175,7 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
   const std::shared_ptr<ToolTurn> turn = takeToolTurn();
   if (!turn) return done(CaptureTextOutcome::failedWith(tooManyWaiting()));
   const ProbeFinish finishProbe = m_desktop.startSourceProbe(true);
-  const int delay = delaySetting(QStringLiteral("captureDelaySeconds"));
+  const int delay = delaySetting(m_defaults);
   QPointer<CaptureCoordinator> self(this);
   m_tool.captureTextArea(delay, [self, finishProbe, done, turn](const CaptureToolOutcome &tool) {
     turn->release();
@@ -187,14 +190,14 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
     FutureContinuation::whenReady(recognized, self.data(), [self, file, source, displayID, done](const QString &text) {
       if (text.trimmed().isEmpty()) {
         CaptureTextFeedbackPresenter::showNoTextFound(displayID);
-        if (GlimmoraPreferences::playSounds()) self->m_feedback.beep();
+        if (GlimmoraPreferences::playSounds(self->m_defaults)) self->m_feedback.beep();
         QFile::remove(file);
         return done(CaptureTextOutcome{CaptureTextOutcome::Kind::noTextFound, {}});
       }
       self->m_feedback.setClipboardText(text);
       // The text is on the clipboard whatever happens to the history entry;
       // an import that fails is the store's to report.
-      if (GlimmoraPreferences::savesCapturedTexts()) {
+      if (GlimmoraPreferences::savesCapturedTexts(self->m_defaults)) {
         if (const Result<QUrl> stored = self->m_history.importScreenshot(QUrl::fromLocalFile(file), source, text)) {
           self->m_history.pageURL(source, self.data(), [self, url = stored.value()](const std::optional<QString> &page) {
             if (self && page) self->m_history.setPageURL(url, *page);

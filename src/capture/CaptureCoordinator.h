@@ -20,6 +20,7 @@ class CapturePreview;
 class CaptureShelfHandOff;
 class CapturedTextSecrets;
 class CaptureTextRecognition;
+class UserDefaults;
 
 // The result of a text capture.
 struct CaptureTextOutcome {
@@ -55,7 +56,8 @@ public:
   // Every collaborator outlives the coordinator.
   CaptureCoordinator(CaptureDesktop &desktop, CaptureStillTool &tool, CaptureTextRecognition &recognition,
                      CaptureHistory &history, CaptureFeedback &feedback, CaptureShelfHandOff &shelf,
-                     CapturePreview &preview, const CapturedTextSecrets &secrets, QObject *parent = nullptr);
+                     CapturePreview &preview, const CapturedTextSecrets &secrets, UserDefaults &defaults,
+                     QObject *parent = nullptr);
 
   [[nodiscard]] CapturePreview &preview() const { return m_preview; }
 
@@ -99,6 +101,7 @@ private:
   CapturePreview &m_preview;
   // Keeps sensitive lines out of the copied-text notice.
   const CapturedTextSecrets &m_secrets;
+  UserDefaults &m_defaults;
 
   // Captures between the start of their tool step and the end of its run.
   std::shared_ptr<int> m_capturesAtTool = std::make_shared<int>(0);

@@ -20,7 +20,7 @@ qint64 defaultKeyCode(CaptureHotkeyAction action) {
 
 }  // namespace
 
-QString storageKey(CaptureHotkeyAction action) { return QStringLiteral("captureHotkey.") + enumName(action); }
+QString storageKey(CaptureHotkeyAction action) { return kStorageKeyPrefix + enumName(action); }
 
 // Ctrl+Alt with a digit: Alt with a digit alone switches tabs in browsers and terminals.
 HotkeyShortcut defaultShortcut(CaptureHotkeyAction action) {

@@ -16,7 +16,8 @@ class UserDefaults;
 // cached; every call reads the store.
 namespace CaptureHotkeyPreferences {
 
-// "captureHotkey." followed by the action's raw value.
+inline const QString kStorageKeyPrefix = QStringLiteral("captureHotkey.");
+// kStorageKeyPrefix followed by the action's raw value.
 [[nodiscard]] QString storageKey(CaptureHotkeyAction action);
 // Option alone with the key "1", "2", "3", "4" or "5" (key codes 18, 19, 20, 21, 23).
 [[nodiscard]] HotkeyShortcut defaultShortcut(CaptureHotkeyAction action);

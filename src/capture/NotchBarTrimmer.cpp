@@ -75,8 +75,4 @@ std::optional<QImage> trimmingEmptyMenuBar(const QImage &image, quint32 displayI
   return trimmed;
 }
 
-std::optional<QImage> trimmingEmptyMenuBar(const QImage &image, quint32 displayID) {
-  return trimmingEmptyMenuBar(image, displayID, UserDefaults::standard());
-}
-
 }  // namespace NotchBarTrimmer

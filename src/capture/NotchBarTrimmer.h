@@ -35,6 +35,5 @@ using MetricsLookup = std::function<std::optional<ScreenMetrics>(quint32 display
 [[nodiscard]] std::optional<QImage> trimmingEmptyMenuBar(const QImage &image, quint32 displayID,
                                                          const UserDefaults &defaults,
                                                          const MetricsLookup &metrics = platformMetrics);
-[[nodiscard]] std::optional<QImage> trimmingEmptyMenuBar(const QImage &image, quint32 displayID);
 
 }  // namespace NotchBarTrimmer

@@ -37,9 +37,9 @@ void show(NoticeKind kind, const QString &title, const std::optional<QString> &d
   show(Notice{kind, title, detail, pose, important, reading, seconds, displayID});
 }
 
-void captured() {
-  if (AfterCaptureActions::isEnabled(AfterCaptureAction::annotate, AfterCaptureType::screenshot)) return;
-  const bool copied = AfterCaptureActions::isEnabled(AfterCaptureAction::copy, AfterCaptureType::screenshot);
+void captured(const UserDefaults &defaults) {
+  if (AfterCaptureActions::isEnabled(AfterCaptureAction::annotate, AfterCaptureType::screenshot, defaults)) return;
+  const bool copied = AfterCaptureActions::isEnabled(AfterCaptureAction::copy, AfterCaptureType::screenshot, defaults);
   show(NoticeKind::success, noticeText("Captured."),
        copied ? noticeText("Copied to the clipboard.") : noticeText("Saved to the library."), std::nullopt, false, false,
        2.4, std::nullopt);
@@ -51,8 +51,9 @@ QString formatDuration(double seconds) {
   return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-void recorded(double durationSeconds) {
-  const bool studio = AfterCaptureActions::isEnabled(AfterCaptureAction::openVideoEditor, AfterCaptureType::recording);
+void recorded(double durationSeconds, const UserDefaults &defaults) {
+  const bool studio =
+      AfterCaptureActions::isEnabled(AfterCaptureAction::openVideoEditor, AfterCaptureType::recording, defaults);
   show(NoticeKind::success, noticeText("Recorded %1.").arg(formatDuration(durationSeconds)),
        studio ? noticeText("Opened the project in the Studio.") : noticeText("The recording is already in the library."),
        QStringLiteral("celebrando"), true, false, 2.4, std::nullopt);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+class UserDefaults;
+
 // What a notice is about. `warning` and `error` are treated alike everywhere:
 // both count as errors.
 enum class NoticeKind { success, info, warning, error };
@@ -49,11 +51,11 @@ void show(NoticeKind kind, const QString &title, const std::optional<QString> &d
 
 // After a still capture was saved: nothing when the annotation editor opens
 // instead, else "Captured." with what became of the image.
-void captured();
+void captured(const UserDefaults &defaults);
 
 // After a recording was saved: "Recorded m:ss." with the detail that follows
 // the switch that opens the Studio.
-void recorded(double durationSeconds);
+void recorded(double durationSeconds, const UserDefaults &defaults);
 
 // "m:ss" of a duration rounded to whole seconds, halves away from zero; a
 // negative or non-finite duration reads 0:00.

@@ -63,10 +63,10 @@ Result<void> writeAtomically(const QString &path, const QByteArray &bytes) {
   return failure;
 }
 
-Result<QByteArray> encode(const QUrl &source, const QString &contentType) {
+Result<QByteArray> encode(const QUrl &source, const QString &contentType, const UserDefaults &defaults) {
   const QImage image = ScreenshotImageLoader::fullResolutionImage(source);
   if (image.isNull()) return ScreenshotFileError::corruptFile(localPath(source));
-  const int quality = qualityPercent(GlimmoraPreferences::compressionQuality());
+  const int quality = qualityPercent(GlimmoraPreferences::compressionQuality(defaults));
   if (contentType == kHeicType) {
     auto bytes = HeifCodec::encode(image, quality);
     if (!bytes) return ScreenshotFileError::writeUnknown(localPath(source));
@@ -109,16 +109,16 @@ QImage decodedImage(const QByteArray &bytes) {
 
 }  // namespace
 
-Result<QUrl> saveToDefaultLocation(const QUrl &source) {
-  const QString folder = GlimmoraPreferences::exportDirectory();
+Result<QUrl> saveToDefaultLocation(const QUrl &source, const UserDefaults &defaults) {
+  const QString folder = GlimmoraPreferences::exportDirectory(defaults);
   if (!QDir().mkpath(folder)) return ScreenshotFileError::fileSystem(QStringLiteral("Cannot create the folder %1").arg(folder));
-  const ScreenshotExportFormat format = GlimmoraPreferences::exportFormat();
+  const ScreenshotExportFormat format = GlimmoraPreferences::exportFormat(defaults);
   const QString name = ScreenshotFileNaming::deletingPathExtension(QFileInfo(localPath(source)).fileName()) +
                        QLatin1Char('.') + fileExtension(format);
   const auto destination = reserveUniqueName(name, folder);
   if (!destination) return ScreenshotFileError::writeUnknown(QDir(folder).filePath(name));
   const QUrl url = QUrl::fromLocalFile(*destination);
-  const Result<void> saved = save(source, url);
+  const Result<void> saved = save(source, url, defaults);
   if (!saved) {
     QFile::remove(*destination);
     return saved.error();
@@ -126,24 +126,25 @@ Result<QUrl> saveToDefaultLocation(const QUrl &source) {
   return url;
 }
 
-Result<void> save(const QUrl &source, const QUrl &destination) {
-  const ScreenshotExportFormat format = GlimmoraPreferences::exportFormat();
+Result<void> save(const QUrl &source, const QUrl &destination, const UserDefaults &defaults) {
+  const ScreenshotExportFormat format = GlimmoraPreferences::exportFormat(defaults);
   const QString wanted = mimeType(format);
   if (format == ScreenshotExportFormat::png && actualImageContentType(source) == kPngType) {
     const auto bytes = readAll(localPath(source));
     if (!bytes) return bytes.error();
     return writeAtomically(localPath(destination), bytes.value());
   }
-  return exportImage(source, destination, wanted);
+  return exportImage(source, destination, wanted, defaults);
 }
 
-Result<void> exportImage(const QUrl &source, const QUrl &destination, const QString &contentType) {
-  const auto bytes = encode(source, contentType);
+Result<void> exportImage(const QUrl &source, const QUrl &destination, const QString &contentType,
+                         const UserDefaults &defaults) {
+  const auto bytes = encode(source, contentType, defaults);
   if (!bytes) return bytes.error();
   return writeAtomically(localPath(destination), bytes.value());
 }
 
-Result<void> replaceExistingExport(const QUrl &source, const QUrl &destination) {
+Result<void> replaceExistingExport(const QUrl &source, const QUrl &destination, const UserDefaults &defaults) {
   const QString target = localPath(destination);
   const auto wanted = exportContentType(destination);
   if (!wanted || target.isEmpty()) return ScreenshotFileError::writeUnknown(target);
@@ -152,7 +153,7 @@ Result<void> replaceExistingExport(const QUrl &source, const QUrl &destination) 
   if (*wanted == kPngType && actualImageContentType(source) == kPngType)
     bytes = readAll(localPath(source));
   else
-    bytes = encode(source, *wanted);
+    bytes = encode(source, *wanted, defaults);
   if (!bytes) return bytes.error();
 
   // Written under a hidden name beside the saved copy and renamed over it

@@ -9,10 +9,12 @@
 
 #include <optional>
 
+class UserDefaults;
+
 // Puts captures where the user wants them: copies into the export folder under
 // free names, into a named file, the rewrite of an earlier saved copy after an
 // edit, and the clipboard. Formats, folder and quality come from
-// GlimmoraPreferences. Every write goes beside its destination and is renamed
+// GlimmoraPreferences, read from the store handed in. Every write goes beside its destination and is renamed
 // into place, so an existing file stays whole until its replacement is complete.
 // Image types are MIME type names: only "image/png", "image/jpeg" and
 // "image/heic" are ever written.
@@ -26,16 +28,16 @@ inline const QString kHeicType = QStringLiteral("image/heic");
 
 // Saves into the export folder (created when missing) as "<source name>.<format
 // extension>" under the first free name; returns the file written.
-Result<QUrl> saveToDefaultLocation(const QUrl &source);
+Result<QUrl> saveToDefaultLocation(const QUrl &source, const UserDefaults &defaults);
 
 // Writes the capture at `destination` in the configured format: a PNG source
 // saved as PNG is copied byte for byte, anything else is re-encoded.
-Result<void> save(const QUrl &source, const QUrl &destination);
+Result<void> save(const QUrl &source, const QUrl &destination, const UserDefaults &defaults);
 
 // Rewrites an earlier saved copy from the edited capture in the type its name
 // asks for, through a hidden file beside it and one atomic rename. A name that
 // asks for no supported type fails with `writeUnknown` and touches nothing.
-Result<void> replaceExistingExport(const QUrl &source, const QUrl &destination);
+Result<void> replaceExistingExport(const QUrl &source, const QUrl &destination, const UserDefaults &defaults);
 
 // An image file as the clipboard takes it: its URL, its bytes under `dataType`
 // and the decoded picture (null when the bytes do not decode).
@@ -71,6 +73,7 @@ Result<void> copyImageToClipboard(const QUrl &source, const QString &dataType);
 
 // Decodes the source and encodes it into the destination as `contentType`,
 // lossy types at the configured quality.
-Result<void> exportImage(const QUrl &source, const QUrl &destination, const QString &contentType);
+Result<void> exportImage(const QUrl &source, const QUrl &destination, const QString &contentType,
+                         const UserDefaults &defaults);
 
 }  // namespace ScreenshotFileActions

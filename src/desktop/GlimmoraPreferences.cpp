@@ -56,7 +56,7 @@ QDateTime libraryAutoSortSince(UserDefaults &defaults) {
 }
 
 bool lowResolutionEditorPreview(const UserDefaults &defaults) {
-  return presentThenRead(defaults, QStringLiteral("lowResolutionEditorPreview"));
+  return presentThenRead(defaults, GlimmoraPreferenceKeys::kLowResolutionEditorPreview);
 }
 
 ScreenshotExportFormat exportFormat(const UserDefaults &defaults) {
@@ -74,13 +74,13 @@ double compressionQuality(const UserDefaults &defaults) {
 }
 
 bool trimFullscreenMenuBar(const UserDefaults &defaults) {
-  return presentThenRead(defaults, QStringLiteral("trimFullscreenMenuBar"));
+  return presentThenRead(defaults, GlimmoraPreferenceKeys::kTrimFullscreenMenuBar);
 }
 
-bool playSounds(const UserDefaults &defaults) { return presentThenRead(defaults, QStringLiteral("playSounds")); }
+bool playSounds(const UserDefaults &defaults) { return presentThenRead(defaults, GlimmoraPreferenceKeys::kPlaySounds); }
 
 bool savesCapturedTexts(const UserDefaults &defaults) {
-  return booleanOrTrue(defaults, QStringLiteral("savesCapturedTexts"));
+  return booleanOrTrue(defaults, GlimmoraPreferenceKeys::kSavesCapturedTexts);
 }
 
 bool saveButtonUsesConfiguredFolder(const UserDefaults &defaults) {
@@ -90,11 +90,11 @@ bool saveButtonUsesConfiguredFolder(const UserDefaults &defaults) {
 }
 
 bool previewCloseAfterDragging(const UserDefaults &defaults) {
-  return presentThenRead(defaults, QStringLiteral("previewCloseAfterDragging"));
+  return presentThenRead(defaults, GlimmoraPreferenceKeys::kPreviewCloseAfterDragging);
 }
 
 bool revealExportInFinder(const UserDefaults &defaults) {
-  return presentThenRead(defaults, QStringLiteral("revealExportInFinder"));
+  return presentThenRead(defaults, GlimmoraPreferenceKeys::kRevealExportInFinder);
 }
 
 bool libraryAnalyzeCaptures(const UserDefaults &defaults) {
@@ -106,19 +106,5 @@ PreviewOverlayPosition previewPosition(const UserDefaults &defaults) {
   if (!stored || !stored->isString()) return PreviewOverlayPosition::right;
   return enumFromName<PreviewOverlayPosition>(stored->toString()).value_or(PreviewOverlayPosition::right);
 }
-
-QString exportDirectory() { return exportDirectory(UserDefaults::standard()); }
-QDateTime libraryAutoSortSince() { return libraryAutoSortSince(UserDefaults::standard()); }
-bool lowResolutionEditorPreview() { return lowResolutionEditorPreview(UserDefaults::standard()); }
-ScreenshotExportFormat exportFormat() { return exportFormat(UserDefaults::standard()); }
-double compressionQuality() { return compressionQuality(UserDefaults::standard()); }
-bool trimFullscreenMenuBar() { return trimFullscreenMenuBar(UserDefaults::standard()); }
-bool playSounds() { return playSounds(UserDefaults::standard()); }
-bool savesCapturedTexts() { return savesCapturedTexts(UserDefaults::standard()); }
-bool saveButtonUsesConfiguredFolder() { return saveButtonUsesConfiguredFolder(UserDefaults::standard()); }
-bool previewCloseAfterDragging() { return previewCloseAfterDragging(UserDefaults::standard()); }
-bool revealExportInFinder() { return revealExportInFinder(UserDefaults::standard()); }
-bool libraryAnalyzeCaptures() { return libraryAnalyzeCaptures(UserDefaults::standard()); }
-PreviewOverlayPosition previewPosition() { return previewPosition(UserDefaults::standard()); }
 
 }  // namespace GlimmoraPreferences

@@ -33,7 +33,7 @@ struct EnumNames<PreviewOverlayPosition> {
 };
 
 // Where the capture, export and library settings are stored; the panes and
-// views that bind them write under the same names.
+// views that bind them read and write through these names.
 namespace GlimmoraPreferenceKeys {
 inline const QString kExportDirectoryPath = QStringLiteral("exportDirectoryPath");
 inline const QString kExportFormat = QStringLiteral("exportFormat");
@@ -46,6 +46,15 @@ inline const QString kCaptureWindowShadow = QStringLiteral("captureWindowShadow"
 inline const QString kLibraryAnalyzeCaptures = QStringLiteral("libraryAnalyzeCaptures");
 inline const QString kLibraryAutoSortSince = QStringLiteral("libraryAutoSortSince");
 inline const QString kAnnotationStartingTool = QStringLiteral("annotationStartingTool");
+inline const QString kCaptureDelaySeconds = QStringLiteral("captureDelaySeconds");
+inline const QString kPlaySounds = QStringLiteral("playSounds");
+inline const QString kSavesCapturedTexts = QStringLiteral("savesCapturedTexts");
+inline const QString kTrimFullscreenMenuBar = QStringLiteral("trimFullscreenMenuBar");
+inline const QString kLowResolutionEditorPreview = QStringLiteral("lowResolutionEditorPreview");
+inline const QString kPreviewCloseAfterDragging = QStringLiteral("previewCloseAfterDragging");
+inline const QString kRevealExportInFinder = QStringLiteral("revealExportInFinder");
+// Whether the tray icon shows; true when nothing is stored.
+inline const QString kShowMenuBarIcon = QStringLiteral("showMenuBarIcon");
 // The countdown before a recording, in seconds; the recording bar's picker sets it.
 inline const QString kRecordingStartDelaySeconds = QStringLiteral("recordingStartDelaySeconds");
 }  // namespace GlimmoraPreferenceKeys
@@ -56,35 +65,22 @@ namespace GlimmoraPreferences {
 
 // "exportDirectoryPath" when present and not empty, else defaultExportDirectory().
 [[nodiscard]] QString exportDirectory(const UserDefaults &defaults);
-[[nodiscard]] QString exportDirectory();
 // The user's pictures folder with "Glimmora" appended.
 [[nodiscard]] QString defaultExportDirectory();
 // A stored "libraryAutoSortSince" greater than 0; otherwise now, which is stored.
 [[nodiscard]] QDateTime libraryAutoSortSince(UserDefaults &defaults);
-[[nodiscard]] QDateTime libraryAutoSortSince();
 [[nodiscard]] bool lowResolutionEditorPreview(const UserDefaults &defaults);
-[[nodiscard]] bool lowResolutionEditorPreview();
 [[nodiscard]] ScreenshotExportFormat exportFormat(const UserDefaults &defaults);
-[[nodiscard]] ScreenshotExportFormat exportFormat();
 // 0.1 ... 1.0; 0.8 when nothing or no number is stored.
 [[nodiscard]] double compressionQuality(const UserDefaults &defaults);
-[[nodiscard]] double compressionQuality();
 [[nodiscard]] bool trimFullscreenMenuBar(const UserDefaults &defaults);
-[[nodiscard]] bool trimFullscreenMenuBar();
 [[nodiscard]] bool playSounds(const UserDefaults &defaults);
-[[nodiscard]] bool playSounds();
 [[nodiscard]] bool savesCapturedTexts(const UserDefaults &defaults);
-[[nodiscard]] bool savesCapturedTexts();
 [[nodiscard]] bool saveButtonUsesConfiguredFolder(const UserDefaults &defaults);
-[[nodiscard]] bool saveButtonUsesConfiguredFolder();
 [[nodiscard]] bool previewCloseAfterDragging(const UserDefaults &defaults);
-[[nodiscard]] bool previewCloseAfterDragging();
 [[nodiscard]] bool revealExportInFinder(const UserDefaults &defaults);
-[[nodiscard]] bool revealExportInFinder();
 [[nodiscard]] bool libraryAnalyzeCaptures(const UserDefaults &defaults);
-[[nodiscard]] bool libraryAnalyzeCaptures();
 // Left only when "previewPosition" holds exactly "left".
 [[nodiscard]] PreviewOverlayPosition previewPosition(const UserDefaults &defaults);
-[[nodiscard]] PreviewOverlayPosition previewPosition();
 
 }  // namespace GlimmoraPreferences

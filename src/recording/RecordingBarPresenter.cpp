@@ -16,9 +16,9 @@
 RecordingBarPresenter::RecordingBarPresenter(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog,
                                              CameraRecordingManager &camera, RecordingDesktop &desktop,
                                              RecordingStartCountdown &countdown, RecordingTargeting &targeting,
-                                             RecordingBarPanel &panel, QObject *parent)
+                                             RecordingBarPanel &panel, const UserDefaults &defaults, QObject *parent)
     : QObject(parent), m_recorder(recorder), m_catalog(catalog), m_camera(camera), m_desktop(desktop),
-      m_countdown(countdown), m_targeting(targeting), m_panel(panel) {}
+      m_countdown(countdown), m_targeting(targeting), m_panel(panel), m_defaults(defaults) {}
 
 bool RecordingBarPresenter::isVisible() const { return m_panel.isVisible(); }
 
@@ -107,7 +107,7 @@ void RecordingBarPresenter::cancelOperation() {
 bool RecordingBarPresenter::containsPanelPoint(QPointF point) const {
   if (m_barFrameInPanel.contains(point)) return true;
   if (m_mode == Mode::recording) return false;
-  if (!UserDefaults::standard().boolValue(AppWindowSharing::kIncludeInCapturesKey)) return false;
+  if (!m_defaults.boolValue(AppWindowSharing::kIncludeInCapturesKey)) return false;
   return m_visibilityBannerFrameInPanel.contains(point);
 }
 
@@ -134,8 +134,7 @@ void RecordingBarPresenter::setTeleprompterOpen(bool open, bool animated) {
 }
 
 void RecordingBarPresenter::warmCameraPreviewIfEnabled(std::optional<quint32> displayID) {
-  const QString deviceID =
-      UserDefaults::standard().string(RecordingPreferenceKeys::kCameraDeviceID).value_or(QString());
+  const QString deviceID = m_defaults.string(RecordingPreferenceKeys::kCameraDeviceID).value_or(QString());
   if (deviceID.isEmpty()) return;
   m_camera.startPreview(deviceID, displayID, [](bool) {});
 }

@@ -13,6 +13,7 @@ class RecordingSourceCatalog;
 class RecordingStartCountdown;
 class RecordingTargeting;
 class ScreenRecordingManager;
+class UserDefaults;
 
 // The floating recording bar: the picker before a recording, the session row
 // while one runs. The presenter holds the mode; the window and its neighbours
@@ -28,7 +29,7 @@ public:
   // goes; `panel` is its window. Every one outlives the presenter.
   RecordingBarPresenter(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog, CameraRecordingManager &camera,
                         RecordingDesktop &desktop, RecordingStartCountdown &countdown, RecordingTargeting &targeting,
-                        RecordingBarPanel &panel, QObject *parent = nullptr);
+                        RecordingBarPanel &panel, const UserDefaults &defaults, QObject *parent = nullptr);
 
   [[nodiscard]] Mode mode() const { return m_mode; }
   [[nodiscard]] bool isTeleprompterOpen() const { return m_isTeleprompterOpen; }
@@ -74,6 +75,7 @@ private:
   RecordingStartCountdown &m_countdown;
   RecordingTargeting &m_targeting;
   RecordingBarPanel &m_panel;
+  const UserDefaults &m_defaults;
   Mode m_mode = Mode::picker;
   bool m_isTeleprompterOpen = false;
   bool m_hasGivenWay = false;

@@ -39,8 +39,8 @@ Result<RecordingSourceCatalog::Content> RecordingSourceCatalog::readScreen() {
   return content;
 }
 
-RecordingSourceCatalog::RecordingSourceCatalog(Loader loader, qint64 ownPid)
-    : m_loader(std::move(loader)), m_ownPid(ownPid), m_reader(std::make_unique<QThreadPool>()) {
+RecordingSourceCatalog::RecordingSourceCatalog(Loader loader, qint64 ownPid, const UserDefaults &defaults)
+    : m_loader(std::move(loader)), m_ownPid(ownPid), m_defaults(defaults), m_reader(std::make_unique<QThreadPool>()) {
   m_reader->setMaxThreadCount(1);
   m_reader->setExpiryTimeout(-1);
 }
@@ -96,8 +96,7 @@ void RecordingSourceCatalog::setErrorMessage(std::optional<QString> message) {
 }
 
 QList<WindowList::Window> RecordingSourceCatalog::filteredWindows(const QList<WindowList::Window> &windows) const {
-  return filteredWindows(windows, m_ownPid,
-                         UserDefaults::standard().boolValue(AppWindowSharing::kIncludeInCapturesKey));
+  return filteredWindows(windows, m_ownPid, m_defaults.boolValue(AppWindowSharing::kIncludeInCapturesKey));
 }
 
 QList<WindowList::Window> RecordingSourceCatalog::filteredWindows(const QList<WindowList::Window> &windows,

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QThreadPool;
+class UserDefaults;
 
 // The displays and application windows a screen recording can be made of.
 // Lives on the interface thread; the X server is read on a worker thread.
@@ -28,7 +29,8 @@ public:
 
   // The system's displays and windows, read from the X server.
   [[nodiscard]] static Result<Content> readScreen();
-  explicit RecordingSourceCatalog(Loader loader, qint64 ownPid);
+  // `defaults` says whether our own windows are offered; it outlives the catalog.
+  RecordingSourceCatalog(Loader loader, qint64 ownPid, const UserDefaults &defaults);
   ~RecordingSourceCatalog() override;
 
   [[nodiscard]] const QList<DisplayInfo> &displays() const { return m_displays; }
@@ -64,6 +66,7 @@ private:
 
   Loader m_loader;
   qint64 m_ownPid = 0;
+  const UserDefaults &m_defaults;
   QList<DisplayInfo> m_displays;
   QList<WindowList::Window> m_windows;
   bool m_isLoading = false;

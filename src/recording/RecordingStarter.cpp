@@ -13,22 +13,21 @@
 
 namespace {
 
-int startDelaySeconds() {
-  return int(std::clamp<qint64>(
-      UserDefaults::standard().integerValue(GlimmoraPreferenceKeys::kRecordingStartDelaySeconds), 0, 3600));
+int startDelaySeconds(const UserDefaults &defaults) {
+  return int(std::clamp<qint64>(defaults.integerValue(GlimmoraPreferenceKeys::kRecordingStartDelaySeconds), 0, 3600));
 }
 
 }  // namespace
 
 RecordingStarter::RecordingStarter(ScreenRecordingStart &recorder, RecordingStartCountdown &countdown,
                                    RecordingDesktop &desktop, RecordingAreaSelectionPresenter &areaSelection,
-                                   QObject *parent)
+                                   const UserDefaults &defaults, QObject *parent)
     : QObject(parent), m_recorder(recorder), m_countdown(countdown), m_desktop(desktop),
-      m_areaSelection(areaSelection) {}
+      m_areaSelection(areaSelection), m_defaults(defaults) {}
 
 void RecordingStarter::startAfterCountdown(std::optional<quint32> countdownDisplay, std::function<void()> start) {
   QPointer<RecordingStarter> self(this);
-  m_countdown.run(startDelaySeconds(), countdownDisplay, [self, start = std::move(start)](bool proceed) {
+  m_countdown.run(startDelaySeconds(m_defaults), countdownDisplay, [self, start = std::move(start)](bool proceed) {
     if (self && proceed) start();
   });
 }

@@ -5,6 +5,7 @@
 class RecordingAreaSelectionPresenter;
 class RecordingDesktop;
 class RecordingStartCountdown;
+class UserDefaults;
 class ScreenRecordingStart;
 
 // Starts a recording the way the bar, the pointing cover and the intents ask
@@ -14,7 +15,8 @@ class RecordingStarter final : public QObject {
 public:
   // Every collaborator outlives the starter.
   RecordingStarter(ScreenRecordingStart &recorder, RecordingStartCountdown &countdown, RecordingDesktop &desktop,
-                   RecordingAreaSelectionPresenter &areaSelection, QObject *parent = nullptr);
+                   RecordingAreaSelectionPresenter &areaSelection, const UserDefaults &defaults,
+                   QObject *parent = nullptr);
 
   // A whole display; the countdown shows on it.
   void recordFullscreen(quint32 displayID);
@@ -30,4 +32,5 @@ private:
   RecordingStartCountdown &m_countdown;
   RecordingDesktop &m_desktop;
   RecordingAreaSelectionPresenter &m_areaSelection;
+  const UserDefaults &m_defaults;
 };

@@ -14,19 +14,19 @@ const QString &kCameraKey = RecordingPreferenceKeys::kCameraDeviceID;
 
 QString optionsTr(const char *text) { return QCoreApplication::translate("ScreenRecordingManager", text); }
 
-std::optional<QString> storedIdentifier(const QString &key) {
-  const auto value = UserDefaults::standard().object(key);
+std::optional<QString> storedIdentifier(const UserDefaults &defaults, const QString &key) {
+  const auto value = defaults.object(key);
   if (!value || !value->isString() || value->toString().isEmpty()) return std::nullopt;
   return value->toString();
 }
 
 }  // namespace
 
-ScreenRecordingCaptureOptions ScreenRecordingCaptureOptions::fromPreferences() {
+ScreenRecordingCaptureOptions ScreenRecordingCaptureOptions::fromPreferences(const UserDefaults &defaults) {
   ScreenRecordingCaptureOptions options;
-  options.includesSystemAudio = UserDefaults::standard().boolValue(kSystemAudioKey);
-  options.microphoneDeviceID = storedIdentifier(kMicrophoneKey);
-  options.cameraDeviceID = storedIdentifier(kCameraKey);
+  options.includesSystemAudio = defaults.boolValue(kSystemAudioKey);
+  options.microphoneDeviceID = storedIdentifier(defaults, kMicrophoneKey);
+  options.cameraDeviceID = storedIdentifier(defaults, kCameraKey);
   return options;
 }
 
@@ -47,23 +47,25 @@ ScreenRecordingCaptureOptions::checkDevices(const ScreenRecordingCaptureOptions 
   return devices;
 }
 
-ScreenRecordingCaptureOptions::Resolved ScreenRecordingCaptureOptions::resolve(const ScreenRecordingCaptureOptions &options) {
-  return resolve(options, checkDevices(options));
+ScreenRecordingCaptureOptions::Resolved ScreenRecordingCaptureOptions::resolve(const ScreenRecordingCaptureOptions &options,
+                                                                               UserDefaults &defaults) {
+  return resolve(options, checkDevices(options), defaults);
 }
 
 ScreenRecordingCaptureOptions::Resolved ScreenRecordingCaptureOptions::resolve(const ScreenRecordingCaptureOptions &options,
-                                                                               const Availability &devices) {
+                                                                               const Availability &devices,
+                                                                               UserDefaults &defaults) {
   using Device = Availability::Device;
   Resolved resolved{options, {}};
   if (options.microphoneDeviceID && devices.microphone != Device::usable) {
-    UserDefaults::standard().setString(kMicrophoneKey, QString());
+    defaults.setString(kMicrophoneKey, QString());
     resolved.options.microphoneDeviceID.reset();
     resolved.warnings << (devices.microphone == Device::gone
                               ? optionsTr("The selected microphone is no longer available, so it was turned off.")
                               : optionsTr("Microphone access is not allowed, so this recording will not include narration."));
   }
   if (options.cameraDeviceID && devices.camera != Device::usable) {
-    UserDefaults::standard().setString(kCameraKey, QString());
+    defaults.setString(kCameraKey, QString());
     resolved.options.cameraDeviceID.reset();
     resolved.warnings << (devices.camera == Device::gone
                               ? optionsTr("The selected camera is no longer available, so it was turned off.")

@@ -68,9 +68,10 @@ QString keptFootageText(double seconds) {
 
 ScreenRecordingManager::ScreenRecordingManager(CameraRecordingManager &camera, RecordingDesktop &desktop,
                                                RecordingShelfPlacement &shelf, RecordingSourceNaming &naming,
-                                               RecordingTeleprompter &teleprompter, QObject *parent)
+                                               RecordingTeleprompter &teleprompter, UserDefaults &defaults,
+                                               QObject *parent)
     : QObject(parent), m_camera(camera), m_desktop(desktop), m_shelf(shelf), m_naming(naming),
-      m_teleprompter(teleprompter), m_devices(std::make_unique<QThreadPool>()) {
+      m_teleprompter(teleprompter), m_defaults(defaults), m_devices(std::make_unique<QThreadPool>()) {
   m_devices->setMaxThreadCount(1);
   m_timer.setInterval(kElapsedTimerIntervalMs);
   connect(&m_timer, &QTimer::timeout, this, [this] { updateElapsedTime(); });
@@ -161,7 +162,7 @@ void ScreenRecordingManager::runStart(quint64 generation, std::optional<quint32>
   // on a worker and the start goes on when it answers (a newer start wins).
   // The movie module is loaded there too, unless the bar's picker did: its
   // libraries take tens of milliseconds to map and relocate.
-  const ScreenRecordingCaptureOptions chosen = ScreenRecordingCaptureOptions::fromPreferences();
+  const ScreenRecordingCaptureOptions chosen = ScreenRecordingCaptureOptions::fromPreferences(m_defaults);
   QPointer<ScreenRecordingManager> self(this);
   using Availability = ScreenRecordingCaptureOptions::Availability;
   FutureContinuation::whenReady(
@@ -179,7 +180,7 @@ void ScreenRecordingManager::startWithDevices(quint64 generation, std::optional<
                                               ScreenRecordingSource source, ScreenRecordingCaptureOptions chosen,
                                               ScreenRecordingCaptureOptions::Availability devices) {
   if (generation != m_startGeneration || m_state != ScreenRecordingState::starting || m_isStopping) return;
-  const auto resolved = ScreenRecordingCaptureOptions::resolve(chosen, devices);
+  const auto resolved = ScreenRecordingCaptureOptions::resolve(chosen, devices, m_defaults);
   const ScreenRecordingCaptureOptions options = resolved.options;
   const auto alert = ScreenRecordingCaptureOptions::inputWarningsAlert(resolved.warnings);
   if (!alert) return startWithOptions(generation, displayID, source, options);

@@ -30,6 +30,7 @@ class RecordingShelfPlacement;
 class RecordingSourceNaming;
 class RecordingTeleprompter;
 class SleepInhibitor;
+class UserDefaults;
 
 enum class ScreenRecordingState { idle, starting, recording, paused, finishing };
 enum class ScreenRecordingFinishAction { preview, discard, restart, terminate };
@@ -43,9 +44,11 @@ public:
   using FinishHandler = std::function<void(const RecordingSession &, std::optional<quint32> displayID)>;
   using TerminationCompletion = std::function<void(const std::optional<RecordingSession> &)>;
 
-  // Records the camera movie with `camera`; every collaborator outlives the manager.
+  // Records the camera movie with `camera` and the inputs `defaults` holds;
+  // every collaborator outlives the manager.
   ScreenRecordingManager(CameraRecordingManager &camera, RecordingDesktop &desktop, RecordingShelfPlacement &shelf,
-                         RecordingSourceNaming &naming, RecordingTeleprompter &teleprompter, QObject *parent = nullptr);
+                         RecordingSourceNaming &naming, RecordingTeleprompter &teleprompter, UserDefaults &defaults,
+                         QObject *parent = nullptr);
   ~ScreenRecordingManager() override;
 
   [[nodiscard]] ScreenRecordingState state() const { return m_state; }
@@ -143,6 +146,7 @@ private:
   RecordingShelfPlacement &m_shelf;
   RecordingSourceNaming &m_naming;
   RecordingTeleprompter &m_teleprompter;
+  UserDefaults &m_defaults;
   ScreenRecordingState m_state = ScreenRecordingState::idle;
   double m_elapsedTime = 0;
   std::optional<QString> m_errorMessage;

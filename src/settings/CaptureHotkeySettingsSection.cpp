@@ -97,10 +97,6 @@ struct CaptureHotkeySettingsSection::Row {
 };
 
 CaptureHotkeySettingsSection::CaptureHotkeySettingsSection(const QString &title, const std::optional<QString> &note,
-                                                           const QList<CaptureHotkeyAction> &actions, QWidget *parent)
-    : CaptureHotkeySettingsSection(title, note, actions, HotkeyManager::shared(), UserDefaults::standard(), parent) {}
-
-CaptureHotkeySettingsSection::CaptureHotkeySettingsSection(const QString &title, const std::optional<QString> &note,
                                                            const QList<CaptureHotkeyAction> &actions,
                                                            HotkeyManager &manager, UserDefaults &defaults,
                                                            QWidget *parent)

@@ -23,9 +23,6 @@ class UserDefaults;
 class CaptureHotkeySettingsSection final : public QWidget {
   Q_OBJECT
 public:
-  // Over the shared hot-key manager and the standard store.
-  CaptureHotkeySettingsSection(const QString &title, const std::optional<QString> &note,
-                               const QList<CaptureHotkeyAction> &actions, QWidget *parent = nullptr);
   CaptureHotkeySettingsSection(const QString &title, const std::optional<QString> &note,
                                const QList<CaptureHotkeyAction> &actions, HotkeyManager &manager,
                                UserDefaults &defaults, QWidget *parent = nullptr);

@@ -208,11 +208,11 @@ QWidget *GeneralSettingsPane::makeSystemGroup() {
 
   group->addRow(new SettingsToggleRow(
       generalTr("Play sounds"), generalTr("I play the camera sound when I capture."),
-      SettingsBindings::readThrough(defaults, QStringLiteral("playSounds"),
+      SettingsBindings::readThrough(defaults, GlimmoraPreferenceKeys::kPlaySounds,
                                     [](const UserDefaults &store) { return GlimmoraPreferences::playSounds(store); })));
-  group->addRow(new SettingsToggleRow(generalTr("Show the icon in the system tray"),
-                                      generalTr("Hidden, open Glimmora again to get back to Settings."),
-                                      SettingsBindings::boolean(defaults, QStringLiteral("showMenuBarIcon"), true)));
+  group->addRow(new SettingsToggleRow(
+      generalTr("Show the icon in the system tray"), generalTr("Hidden, open Glimmora again to get back to Settings."),
+      SettingsBindings::boolean(defaults, GlimmoraPreferenceKeys::kShowMenuBarIcon, true)));
   return group;
 }
 

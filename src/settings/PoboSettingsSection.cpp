@@ -1,5 +1,6 @@
 #include "PoboSettingsSection.h"
 
+#include "mascot/PoboPreferences.h"
 #include "mascot/PoboSettingsRows.h"
 #include "mascot/widgets/PoboHost.h"
 #include "platform/UserDefaults.h"
@@ -41,7 +42,7 @@ PoboSettingsSection::PoboSettingsSection(UserDefaults &store, QWidget *parent) :
       control = segmented;
     }
     QString detail = row.detail;
-    if (row.key == QStringLiteral("poboSideTabPlace")) detail = detail.arg(PoboHost::panelShortcut().displayText());
+    if (row.key == PoboPreferences::kSideTabPlace) detail = detail.arg(PoboHost::panelShortcut().displayText());
     auto *rowWidget = new SettingsRow(row.title, control);
     rowWidget->setDetail(detail);
     rowWidget->setAccessibleDescription(detail);

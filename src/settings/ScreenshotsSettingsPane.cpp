@@ -60,8 +60,8 @@ QWidget *ScreenshotsSettingsPane::makeCaptureGroup() {
        {qint64(3), capturesTr("3 s")},
        {qint64(5), capturesTr("5 s")},
        {qint64(10), capturesTr("10 s")}},
-      SettingsBindings::integer(defaults, QStringLiteral("captureDelaySeconds"), 0));
-  countdown->setObjectName(QStringLiteral("captureDelaySeconds"));
+      SettingsBindings::integer(defaults, GlimmoraPreferenceKeys::kCaptureDelaySeconds, 0));
+  countdown->setObjectName(GlimmoraPreferenceKeys::kCaptureDelaySeconds);
   group->addRow(countdown);
   group->addRow(
       new SettingsToggleRow(capturesTr("Capture the window shadow"),
@@ -73,9 +73,10 @@ QWidget *ScreenshotsSettingsPane::makeCaptureGroup() {
       capturesTr("Keep the texts in the library"),
       capturesTr("Capture text keeps the area under Texts, with the app and the page it came from. Off, I only copy "
                  "the text."),
-      SettingsBindings::readThrough(defaults, QStringLiteral("savesCapturedTexts"), [](const UserDefaults &store) {
-        return GlimmoraPreferences::savesCapturedTexts(store);
-      })));
+      SettingsBindings::readThrough(defaults, GlimmoraPreferenceKeys::kSavesCapturedTexts,
+                                    [](const UserDefaults &store) {
+                                      return GlimmoraPreferences::savesCapturedTexts(store);
+                                    })));
   return group;
 }
 
@@ -90,12 +91,12 @@ QWidget *ScreenshotsSettingsPane::makeEditorGroup() {
                                       {QStringLiteral("text"), capturesTr("Text")}},
                                      SettingsBindings::text(defaults, GlimmoraPreferenceKeys::kAnnotationStartingTool,
                                                             QStringLiteral("select")));
-  tool->setObjectName(QStringLiteral("annotationStartingTool"));
+  tool->setObjectName(GlimmoraPreferenceKeys::kAnnotationStartingTool);
   group->addRow(tool);
   group->addRow(new SettingsToggleRow(
       capturesTr("Lighter preview to save memory"),
       capturesTr("Saved and exported captures always come out at full resolution."),
-      SettingsBindings::readThrough(defaults, QStringLiteral("lowResolutionEditorPreview"),
+      SettingsBindings::readThrough(defaults, GlimmoraPreferenceKeys::kLowResolutionEditorPreview,
                                     [](const UserDefaults &store) {
                                       return GlimmoraPreferences::lowResolutionEditorPreview(store);
                                     })));

@@ -35,9 +35,10 @@ VideoSettingsPane::VideoSettingsPane(SettingsContext &context, QWidget *parent)
   exporting->addRow(new SettingsToggleRow(
       recordingsTr("Show in the file manager"),
       recordingsTr("I select the exported file in the file manager when the rendering ends."),
-      SettingsBindings::readThrough(defaults, QStringLiteral("revealExportInFinder"), [](const UserDefaults &store) {
-        return GlimmoraPreferences::revealExportInFinder(store);
-      })));
+      SettingsBindings::readThrough(defaults, GlimmoraPreferenceKeys::kRevealExportInFinder,
+                                    [](const UserDefaults &store) {
+                                      return GlimmoraPreferences::revealExportInFinder(store);
+                                    })));
   layout->addWidget(exporting);
 
   auto *projects = new SettingsGroup(recordingsTr("Projects"), std::nullopt);

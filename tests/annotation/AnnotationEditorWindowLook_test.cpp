@@ -27,11 +27,11 @@ QImage photographEditor(bool dark) {
   // The window at rest: springs jump, so a busy machine cannot catch a fold midway.
   Appearance::shared().forceReducedMotion(true);
   UserDefaults::standard().remove(QStringLiteral("annotationStylePreset"));  // the remembered tool style
-  UserDefaults::standard().set(QLatin1String(AnnotationInspectorSectionState::kKey), QJsonArray{QStringLiteral("camera")});
   const QUrl file = annotationtest::writeImage(QStringLiteral("look-capture.png"), annotationtest::quadrants(480, 300));
   testsupport::StillsHistory history(testsupport::sandboxHome() + QStringLiteral("/look-history"));
   const QUrl capture = history.store.importScreenshot(file, std::nullopt, std::nullopt);
   annotationtest::WallpaperPickerServices parts;
+  parts.defaults->set(QLatin1String(AnnotationInspectorSectionState::kKey), QJsonArray{QStringLiteral("camera")});
   AnnotationEditorWindow window(capture, parts.editor(), parts.shelf, parts.openEditors, parts.dialogs, parts.policy,
                                 parts.models.model(history.store));
   window.resize(1180, 1500);

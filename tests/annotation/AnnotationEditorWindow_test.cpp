@@ -54,9 +54,9 @@ class AnnotationWindowTest : public testing::Test {
 protected:
   void SetUp() override {
     shelf.hasCard = true;
-    UserDefaults::standard().remove(QLatin1String(AnnotationInspectorSectionState::kKey));
+    parts.defaults->remove(QLatin1String(AnnotationInspectorSectionState::kKey));
     UserDefaults::standard().remove(QStringLiteral("annotationStylePreset"));  // the remembered tool style
-    UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("png"));
+    parts.defaults->setString(QStringLiteral("exportFormat"), QStringLiteral("png"));
     const QUrl file = annotationtest::writeImage(QStringLiteral("window-capture.png"), annotationtest::quadrants(320, 200));
     capture = history.store.importScreenshot(file, std::nullopt, std::nullopt);
     ASSERT_FALSE(capture.isEmpty());
@@ -467,11 +467,11 @@ TEST_F(AnnotationWindowTest, DoneOnACaptureWithoutShelfCardShowsTheShelf) {
 TEST_F(AnnotationWindowTest, ACopyIsRefusedOverTheCaptureAndWrittenInTheFormatReadWhenAsked) {
   dialogs.copyAnswer = capture;
   // The setting changes while the dialog is open: the copy keeps the format it was offered in.
-  dialogs.whileAsking = [] { UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("png")); };
+  dialogs.whileAsking = [this] { parts.defaults->setString(QStringLiteral("exportFormat"), QStringLiteral("png")); };
   AnnotationEditorWindow &window = openLoaded();
   drawRectangle(window);
   const QByteArray before = testsupport::readFile(capture.toLocalFile());
-  UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("jpeg"));
+  parts.defaults->setString(QStringLiteral("exportFormat"), QStringLiteral("jpeg"));
   window.saveAs();
   EXPECT_EQ(dialogs.asker, &window);
   EXPECT_EQ(dialogs.proposed, QFileInfo(capture.fileName()).completeBaseName() + QStringLiteral(".jpg"));
@@ -483,7 +483,7 @@ TEST_F(AnnotationWindowTest, ACopyIsRefusedOverTheCaptureAndWrittenInTheFormatRe
   const QString target = testsupport::outputDir() + QStringLiteral("/window-copy.jpg");
   QFile::remove(target);
   dialogs.copyAnswer = QUrl::fromLocalFile(target);
-  UserDefaults::standard().setString(QStringLiteral("exportFormat"), QStringLiteral("jpeg"));
+  parts.defaults->setString(QStringLiteral("exportFormat"), QStringLiteral("jpeg"));
   QSignalSpy finished(&window, &AnnotationEditorWindow::actionFinished);
   window.saveAs();
   ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() > 0; }, 30000));
@@ -575,7 +575,7 @@ TEST_F(AnnotationWindowTest, InspectorSectionsFollowTheToolAndTheFeatureSwitches
   EXPECT_EQ(camera->isExpanded(), false);
   EXPECT_EQ(camera->noteLabel()->text(), QStringLiteral("Face on"));
   Q_EMIT camera->expansionToggled(true);
-  EXPECT_EQ(UserDefaults::standard().object(QLatin1String(AnnotationInspectorSectionState::kKey)),
+  EXPECT_EQ(parts.defaults->object(QLatin1String(AnnotationInspectorSectionState::kKey)),
             QJsonValue(QJsonArray{QStringLiteral("camera")}));
   AnnotationBackgroundSettings lens = window.model().backgroundSettings();
   lens.camera.fieldOfViewDegrees = 30;

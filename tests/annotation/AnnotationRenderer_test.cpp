@@ -114,7 +114,9 @@ TEST_P(AnnotationRenderFiles, WriteTheRequestedType) {
   const QUrl source = renderedSource("typed.png");
   const QString target = renderTarget(QString::fromLatin1(row.fileName));
   ASSERT_EQ(AnnotationRenderer::imageType(target), row.type);
-  const auto written = AnnotationRenderer::renderToFile(source, {}, {}, gradientLook(), QUrl::fromLocalFile(target), row.type);
+  const UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/render-files.json"));
+  const auto written =
+      AnnotationRenderer::renderToFile(source, {}, {}, gradientLook(), QUrl::fromLocalFile(target), row.type, defaults);
   ASSERT_TRUE(written.ok()) << written.errorMessage().toStdString();
   if (row.format) {
     EXPECT_EQ(QImageReader(target).format(), QByteArray(row.format));
@@ -129,36 +131,37 @@ TEST(AnnotationRenderFile, JpegQualityFollowsTheStoredSetting) {
   const QUrl source = renderedSource("quality.png", 400, 300);
   const QString low = renderTarget(QStringLiteral("low.jpg"));
   const QString high = renderTarget(QStringLiteral("high.jpg"));
-  UserDefaults::standard().setDouble(QStringLiteral("compressionQuality"), 0.0);  // read as 0.1
+  UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/render-quality.json"));
+  defaults.setDouble(QStringLiteral("compressionQuality"), 0.0);  // read as 0.1
   ASSERT_TRUE(AnnotationRenderer::renderToFile(source, {}, {}, gradientLook(), QUrl::fromLocalFile(low),
-                                               AnnotationRenderer::ImageType::jpeg)
+                                               AnnotationRenderer::ImageType::jpeg, defaults)
                   .ok());
-  UserDefaults::standard().setDouble(QStringLiteral("compressionQuality"), 1.0);
+  defaults.setDouble(QStringLiteral("compressionQuality"), 1.0);
   ASSERT_TRUE(AnnotationRenderer::renderToFile(source, {}, {}, gradientLook(), QUrl::fromLocalFile(high),
-                                               AnnotationRenderer::ImageType::jpeg)
+                                               AnnotationRenderer::ImageType::jpeg, defaults)
                   .ok());
-  UserDefaults::standard().remove(QStringLiteral("compressionQuality"));
   EXPECT_LT(QFileInfo(low).size() * 2, QFileInfo(high).size());
 }
 
 TEST(AnnotationRenderFile, FailuresLeaveTheOldFileWhole) {
+  const UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/render-failures.json"));
   const QString target = renderTarget(QStringLiteral("keep.png"));
   testsupport::writeFile(target, QByteArray("previous contents"));
   const QUrl broken = writeFile(QStringLiteral("unreadable.png"), QByteArray("garbage"));
   const auto failed = AnnotationRenderer::renderToFile(broken, {}, {}, gradientLook(), QUrl::fromLocalFile(target),
-                                                       AnnotationRenderer::ImageType::png);
+                                                       AnnotationRenderer::ImageType::png, defaults);
   EXPECT_FALSE(failed.ok());
   EXPECT_EQ(testsupport::readFile(target), QByteArray("previous contents"));
 
   const QUrl source = renderedSource("replace.png");
   ASSERT_TRUE(AnnotationRenderer::renderToFile(source, {}, {}, {}, QUrl::fromLocalFile(target),
-                                               AnnotationRenderer::ImageType::png)
+                                               AnnotationRenderer::ImageType::png, defaults)
                   .ok());
   EXPECT_EQ(QImage(target).size(), QSize(240, 160));
 
   const QString nowhere = renderTarget(QStringLiteral("missing-folder/out.png"));
   const auto noFolder = AnnotationRenderer::renderToFile(source, {}, {}, {}, QUrl::fromLocalFile(nowhere),
-                                                         AnnotationRenderer::ImageType::png);
+                                                         AnnotationRenderer::ImageType::png, defaults);
   ASSERT_FALSE(noFolder.ok());
   EXPECT_EQ(ScreenshotFileError::kindOf(noFolder.error()), ScreenshotFileError::Kind::writeUnknown);
   EXPECT_FALSE(QFileInfo::exists(nowhere));

@@ -57,7 +57,7 @@ struct WallpaperPickerServices {
   AnnotationEditorCollaborators editor() {
     if (!store) makeStore();
     if (!presets) presets = std::make_unique<AnnotationBackgroundPresetStore>(*defaults);
-    return {*store, *presets, *browser, previews, previewWorker, colorPanel};
+    return {*store, *presets, *browser, previews, previewWorker, colorPanel, *defaults};
   }
 
   // A store over `packs`, loaded.

@@ -449,7 +449,8 @@ protected:
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
   testsupport::FakeRecordingServices recording;
-  ScreenRecordingManager recorder{camera, recording.desktop, recording.shelf, recording.naming, recording.teleprompter};
+  ScreenRecordingManager recorder{camera,           recording.desktop,      recording.shelf,
+                                  recording.naming, recording.teleprompter, recording.defaults};
   StoreMenuContents contents{stored.store, projectStore, recorder};
   testsupport::FakeMenu fakes;
   MenuBarExtra extra{stored.store, projectStore, recorder,

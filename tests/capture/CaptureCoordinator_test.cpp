@@ -42,7 +42,7 @@ struct Harness {
   QList<std::optional<quint32>> &previewDisplays = fakes.preview.displays;
 
   Harness() {
-    UserDefaults::standard().remove(QStringLiteral("captureDelaySeconds"));
+    fakes.defaults.remove(QStringLiteral("captureDelaySeconds"));
     probeSource = CaptureSource{QStringLiteral("Files"), QStringLiteral("Files"), QStringLiteral("Home")};
     Notices::setPresenter([this](const Notice &notice) { notices << notice; });
   }
@@ -73,7 +73,7 @@ struct Harness {
 
 TEST(CaptureCoordinator, FullScreenRoadOrder) {
   Harness h;
-  UserDefaults::standard().setInteger(QStringLiteral("captureDelaySeconds"), 3);
+  h.fakes.defaults.setInteger(QStringLiteral("captureDelaySeconds"), 3);
   const auto stored = h.still(&CaptureCoordinator::performCaptureFullscreen);
   ASSERT_TRUE(stored.has_value());
   EXPECT_TRUE(stored->toLocalFile().endsWith(QLatin1String(".stored")));
@@ -238,7 +238,7 @@ class CaptureDelays : public testing::TestWithParam<DelayCase> {};
 
 TEST_P(CaptureDelays, GoToTheToolForSelectionsAndToTheCountdownForTheFullScreen) {
   Harness h;
-  if (GetParam().stored) UserDefaults::standard().setInteger(QStringLiteral("captureDelaySeconds"), *GetParam().stored);
+  if (GetParam().stored) h.fakes.defaults.setInteger(QStringLiteral("captureDelaySeconds"), *GetParam().stored);
   h.still(&CaptureCoordinator::performCaptureWindow);
   h.still(&CaptureCoordinator::performCaptureArea);
   h.recognized = QStringLiteral("x");
@@ -258,12 +258,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaptureDelays,
 TEST(CaptureCoordinator, WindowShadowIsReadForSelectionsButNotForText) {
   Harness h;
   h.still(&CaptureCoordinator::performCaptureWindow);
-  UserDefaults::standard().setBool(QStringLiteral("captureWindowShadow"), true);
+  h.fakes.defaults.setBool(QStringLiteral("captureWindowShadow"), true);
   h.still(&CaptureCoordinator::performCaptureWindow);
   h.still(&CaptureCoordinator::performCaptureArea);
   h.recognized = QStringLiteral("x");
   h.text();
-  UserDefaults::standard().remove(QStringLiteral("captureWindowShadow"));
+  h.fakes.defaults.remove(QStringLiteral("captureWindowShadow"));
   EXPECT_EQ(h.toolArguments.at(0).first, false);
   EXPECT_EQ(h.toolArguments.at(1).first, true);
   EXPECT_EQ(h.toolArguments.at(2).first, true);
@@ -319,11 +319,11 @@ TEST(CaptureCoordinator, TheCallerHearsBeforeTheNotices) {
 
 TEST(CaptureCoordinator, SoundsFollowTheSetting) {
   Harness h;
-  UserDefaults::standard().setBool(QStringLiteral("playSounds"), false);
+  h.fakes.defaults.setBool(QStringLiteral("playSounds"), false);
   h.still(&CaptureCoordinator::performCaptureArea);
   h.recognized = QStringLiteral("   ");
   h.text();
-  UserDefaults::standard().remove(QStringLiteral("playSounds"));
+  h.fakes.defaults.remove(QStringLiteral("playSounds"));
   EXPECT_FALSE(h.calls.contains(QStringLiteral("sound")));
   EXPECT_FALSE(h.calls.contains(QStringLiteral("beep")));
 }
@@ -360,10 +360,10 @@ TEST(CaptureCoordinator, WhitespaceOnlyTextFindsNothing) {
 
 TEST(CaptureCoordinator, TextsAreKeptOnlyWhenTheSettingAllows) {
   Harness h;
-  UserDefaults::standard().setBool(QStringLiteral("savesCapturedTexts"), false);
+  h.fakes.defaults.setBool(QStringLiteral("savesCapturedTexts"), false);
   h.recognized = QStringLiteral("hello");
   EXPECT_EQ(h.text(), CaptureTextOutcome::copied(QStringLiteral("hello")));
-  UserDefaults::standard().remove(QStringLiteral("savesCapturedTexts"));
+  h.fakes.defaults.remove(QStringLiteral("savesCapturedTexts"));
   EXPECT_FALSE(h.calls.contains(QStringLiteral("import")));
   EXPECT_FALSE(h.calls.contains(QStringLiteral("pageProbe")));
   EXPECT_EQ(h.clipboard, QStringList{QStringLiteral("hello")});

@@ -38,7 +38,7 @@ QImage noise(int width, int height) {
 class FileActionsTest : public testing::Test {
 protected:
   QTemporaryDir sandbox{testsupport::sandboxHome() + QStringLiteral("/actions-XXXXXX")};
-  UserDefaults &defaults = UserDefaults::standard();
+  UserDefaults defaults{sandbox.path() + QStringLiteral("/defaults.json")};
 
   void SetUp() override {
     defaults.setString(QStringLiteral("exportDirectoryPath"), exportFolder());
@@ -68,7 +68,7 @@ TEST_F(FileActionsTest, SavingIntoTheExportFolderPicksTheFirstFreeName) {
   const QUrl source = image(QStringLiteral("shot.png"), "PNG");
   writeFile(exportFolder() + QStringLiteral("/shot.png"), "taken");
   writeFile(exportFolder() + QStringLiteral("/shot 1.png"), "taken");
-  const auto saved = ScreenshotFileActions::saveToDefaultLocation(source);
+  const auto saved = ScreenshotFileActions::saveToDefaultLocation(source, defaults);
   ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
   EXPECT_EQ(saved.value(), QUrl::fromLocalFile(exportFolder() + QStringLiteral("/shot 2.png")));
   EXPECT_EQ(readFile(saved.value().toLocalFile()), readFile(source.toLocalFile()));
@@ -76,7 +76,7 @@ TEST_F(FileActionsTest, SavingIntoTheExportFolderPicksTheFirstFreeName) {
 
   defaults.setString(QStringLiteral("exportFormat"), QStringLiteral("jpeg"));
   writeFile(exportFolder() + QStringLiteral("/shot.jpg"), "taken");
-  const auto jpeg = ScreenshotFileActions::saveToDefaultLocation(source);
+  const auto jpeg = ScreenshotFileActions::saveToDefaultLocation(source, defaults);
   ASSERT_TRUE(jpeg.ok());
   EXPECT_EQ(jpeg.value(), QUrl::fromLocalFile(exportFolder() + QStringLiteral("/shot 1.jpg")));
   EXPECT_EQ(ScreenshotFileActions::actualImageContentType(jpeg.value()), ScreenshotFileActions::kJpegType);
@@ -85,7 +85,8 @@ TEST_F(FileActionsTest, SavingIntoTheExportFolderPicksTheFirstFreeName) {
 TEST_F(FileActionsTest, AFailedSaveLeavesNoReservedName) {
   writeFile(path(QStringLiteral("broken.png")), "not an image");
   defaults.setString(QStringLiteral("exportFormat"), QStringLiteral("jpeg"));
-  const auto saved = ScreenshotFileActions::saveToDefaultLocation(QUrl::fromLocalFile(path(QStringLiteral("broken.png"))));
+  const auto saved =
+      ScreenshotFileActions::saveToDefaultLocation(QUrl::fromLocalFile(path(QStringLiteral("broken.png"))), defaults);
   ASSERT_FALSE(saved.ok());
   EXPECT_EQ(saved.error().kind<ScreenshotFileError::Kind>(), ScreenshotFileError::Kind::corruptFile);
   EXPECT_TRUE(QDir(exportFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -109,17 +110,17 @@ TEST_F(FileActionsTest, PngToPngIsACopyAndOtherSourcesAreReencoded) {
   const QUrl jpeg = image(QStringLiteral("j.jpg"), "JPEG");
   const QUrl copy = QUrl::fromLocalFile(path(QStringLiteral("out/copy.png")));
   QDir().mkpath(path(QStringLiteral("out")));
-  ASSERT_TRUE(ScreenshotFileActions::save(png, copy).ok());
+  ASSERT_TRUE(ScreenshotFileActions::save(png, copy, defaults).ok());
   EXPECT_EQ(readFile(copy.toLocalFile()), readFile(png.toLocalFile()));
 
   const QUrl converted = QUrl::fromLocalFile(path(QStringLiteral("out/converted.png")));
-  ASSERT_TRUE(ScreenshotFileActions::save(jpeg, converted).ok());
+  ASSERT_TRUE(ScreenshotFileActions::save(jpeg, converted, defaults).ok());
   EXPECT_EQ(ScreenshotFileActions::actualImageContentType(converted), ScreenshotFileActions::kPngType);
   EXPECT_EQ(ScreenshotImageLoader::imageSize(converted), QSize(40, 30));
 
   defaults.setString(QStringLiteral("exportFormat"), QStringLiteral("heic"));
   const QUrl heic = QUrl::fromLocalFile(path(QStringLiteral("out/h.heic")));
-  ASSERT_TRUE(ScreenshotFileActions::save(png, heic).ok());
+  ASSERT_TRUE(ScreenshotFileActions::save(png, heic, defaults).ok());
   EXPECT_EQ(ScreenshotFileActions::actualImageContentType(heic), ScreenshotFileActions::kHeicType);
   EXPECT_EQ(ScreenshotImageLoader::imageSize(heic), QSize(40, 30));
 }
@@ -137,7 +138,7 @@ TEST_P(LossyQuality, IsClampedToTheSettingRange) {
   const auto encodeWith = [&](double quality) {
     defaults.setDouble(QStringLiteral("compressionQuality"), quality);
     const QUrl out = QUrl::fromLocalFile(path(QStringLiteral("q-%1.jpg").arg(quality)));
-    EXPECT_TRUE(ScreenshotFileActions::exportImage(source, out, ScreenshotFileActions::kJpegType).ok());
+    EXPECT_TRUE(ScreenshotFileActions::exportImage(source, out, ScreenshotFileActions::kJpegType, defaults).ok());
     return readFile(out.toLocalFile());
   };
   EXPECT_EQ(encodeWith(GetParam().stored), encodeWith(GetParam().same));
@@ -153,9 +154,9 @@ TEST_F(FileActionsTest, QualityShowsInTheJpegSize) {
   const QUrl low = QUrl::fromLocalFile(path(QStringLiteral("low.jpg")));
   const QUrl high = QUrl::fromLocalFile(path(QStringLiteral("high.jpg")));
   defaults.setDouble(QStringLiteral("compressionQuality"), 0.1);
-  ASSERT_TRUE(ScreenshotFileActions::exportImage(source, low, ScreenshotFileActions::kJpegType).ok());
+  ASSERT_TRUE(ScreenshotFileActions::exportImage(source, low, ScreenshotFileActions::kJpegType, defaults).ok());
   defaults.remove(QStringLiteral("compressionQuality"));  // 0.8
-  ASSERT_TRUE(ScreenshotFileActions::exportImage(source, high, ScreenshotFileActions::kJpegType).ok());
+  ASSERT_TRUE(ScreenshotFileActions::exportImage(source, high, ScreenshotFileActions::kJpegType, defaults).ok());
   EXPECT_LT(QFileInfo(low.toLocalFile()).size(), QFileInfo(high.toLocalFile()).size());
 }
 
@@ -168,13 +169,14 @@ TEST_F(FileActionsTest, AFailedExportNeverLosesTheOldFile) {
   const QUrl destination = QUrl::fromLocalFile(previous);
 
   defaults.setString(QStringLiteral("exportFormat"), QStringLiteral("jpeg"));
-  const auto saved = ScreenshotFileActions::save(corrupt, destination);
+  const auto saved = ScreenshotFileActions::save(corrupt, destination, defaults);
   ASSERT_FALSE(saved.ok());
   EXPECT_EQ(saved.error().kind<ScreenshotFileError::Kind>(), ScreenshotFileError::Kind::corruptFile);
   EXPECT_EQ(readFile(previous), QByteArray("the earlier export"));
 
-  EXPECT_FALSE(ScreenshotFileActions::exportImage(corrupt, destination, ScreenshotFileActions::kPngType).ok());
-  EXPECT_FALSE(ScreenshotFileActions::replaceExistingExport(corrupt, destination).ok());
+  EXPECT_FALSE(
+      ScreenshotFileActions::exportImage(corrupt, destination, ScreenshotFileActions::kPngType, defaults).ok());
+  EXPECT_FALSE(ScreenshotFileActions::replaceExistingExport(corrupt, destination, defaults).ok());
   EXPECT_EQ(readFile(previous), QByteArray("the earlier export"));
   EXPECT_TRUE(hiddenLeftovers(path(QStringLiteral("saved"))).isEmpty());
   EXPECT_EQ(QDir(path(QStringLiteral("saved"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("previous.jpg")});
@@ -184,14 +186,19 @@ TEST_F(FileActionsTest, AFailedExportNeverLosesTheOldFile) {
 // earlier copy stays whole, nothing is left beside it, and the caller hears of it.
 struct FullDiskExportCase {
   const char *name;
-  std::function<Result<void>(const QUrl &source, const QUrl &destination)> write;
+  std::function<Result<void>(const QUrl &source, const QUrl &destination, const UserDefaults &defaults)> write;
 };
 
 const FullDiskExportCase kFullDiskExportCases[] = {
-    {"save_copies_a_png", [](const QUrl &s, const QUrl &d) { return ScreenshotFileActions::save(s, d); }},
+    {"save_copies_a_png",
+     [](const QUrl &s, const QUrl &d, const UserDefaults &u) { return ScreenshotFileActions::save(s, d, u); }},
     {"export_encodes_a_jpeg",
-     [](const QUrl &s, const QUrl &d) { return ScreenshotFileActions::exportImage(s, d, ScreenshotFileActions::kJpegType); }},
-    {"rewrite_of_a_saved_copy", [](const QUrl &s, const QUrl &d) { return ScreenshotFileActions::replaceExistingExport(s, d); }},
+     [](const QUrl &s, const QUrl &d, const UserDefaults &u) {
+       return ScreenshotFileActions::exportImage(s, d, ScreenshotFileActions::kJpegType, u);
+     }},
+    {"rewrite_of_a_saved_copy", [](const QUrl &s, const QUrl &d, const UserDefaults &u) {
+       return ScreenshotFileActions::replaceExistingExport(s, d, u);
+     }},
 };
 
 class FileActionsFullDisk : public FileActionsTest, public testing::WithParamInterface<FullDiskExportCase> {};
@@ -204,7 +211,7 @@ TEST_P(FileActionsFullDisk, KeepsTheEarlierCopyWhole) {
   const QString previous = disk.folder() + QStringLiteral("/saved.png");
   writeFile(previous, "the earlier export");
   disk.fill();
-  const Result<void> written = GetParam().write(source, QUrl::fromLocalFile(previous));
+  const Result<void> written = GetParam().write(source, QUrl::fromLocalFile(previous), defaults);
   disk.release();
   ASSERT_FALSE(written.ok());
   EXPECT_FALSE(written.errorMessage().isEmpty());
@@ -228,7 +235,7 @@ TEST_P(RewriteExport, WritesTheTypeTheNameAsksFor) {
   const QUrl source = image(QStringLiteral("edited.") + QLatin1String(GetParam().sourceFormat), GetParam().sourceFormat);
   const QString target = path(QStringLiteral("saved/")) + QLatin1String(GetParam().destination);
   writeFile(target, "earlier copy");
-  const auto result = ScreenshotFileActions::replaceExistingExport(source, QUrl::fromLocalFile(target));
+  const auto result = ScreenshotFileActions::replaceExistingExport(source, QUrl::fromLocalFile(target), defaults);
   if (!GetParam().writtenType) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind<ScreenshotFileError::Kind>(), ScreenshotFileError::Kind::writeUnknown);
@@ -253,11 +260,11 @@ TEST_F(FileActionsTest, RewritingAPngFromAPngCopiesTheBytesAndRecreatesADeletedC
   const QUrl source = image(QStringLiteral("edited.png"), "PNG");
   const QString target = path(QStringLiteral("saved/x.png"));
   writeFile(target, "earlier copy");
-  ASSERT_TRUE(ScreenshotFileActions::replaceExistingExport(source, QUrl::fromLocalFile(target)).ok());
+  ASSERT_TRUE(ScreenshotFileActions::replaceExistingExport(source, QUrl::fromLocalFile(target), defaults).ok());
   EXPECT_EQ(readFile(target), readFile(source.toLocalFile()));
 
   QFile::remove(target);
-  ASSERT_TRUE(ScreenshotFileActions::replaceExistingExport(source, QUrl::fromLocalFile(target)).ok());
+  ASSERT_TRUE(ScreenshotFileActions::replaceExistingExport(source, QUrl::fromLocalFile(target), defaults).ok());
   EXPECT_EQ(readFile(target), readFile(source.toLocalFile()));
 }
 
@@ -309,7 +316,7 @@ TEST_P(ClipboardCopy, DeclaresTheBytesByExtensionWithTheUrlAndTheImage) {
   if (QLatin1String(GetParam().writeAs) == QLatin1String("HEIC")) {
     defaults.setString(QStringLiteral("exportFormat"), QStringLiteral("heic"));
     source = QUrl::fromLocalFile(path(QLatin1String(GetParam().fileName)));
-    ASSERT_TRUE(ScreenshotFileActions::save(image(QStringLiteral("for-heic.png"), "PNG"), source).ok());
+    ASSERT_TRUE(ScreenshotFileActions::save(image(QStringLiteral("for-heic.png"), "PNG"), source, defaults).ok());
   } else {
     source = image(QLatin1String(GetParam().fileName), GetParam().writeAs);
   }

@@ -82,10 +82,11 @@ protected:
   CameraRecordingManager camera{cameraPreview};
   testsupport::FakeRecordingServices recordingFakes;
   ScreenRecordingManager recorder{camera, recordingFakes.desktop, recordingFakes.shelf, recordingFakes.naming,
-                                  recordingFakes.teleprompter};
-  RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
+                                  recordingFakes.teleprompter, recordingFakes.defaults};
+  RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0,
+                                 recordingFakes.defaults};
   RecordingBarPresenter recordingBar{recorder, catalog, camera, recordingFakes.desktop, recordingFakes.countdown,
-                                     recordingFakes.targeting, recordingFakes.barPanel};
+                                     recordingFakes.targeting, recordingFakes.barPanel, recordingFakes.defaults};
   // The window's neighbours are the model's, as in the application.
   testsupport::FakeLibraryNeighbours &neighbours = services.neighbours;
   std::unique_ptr<CaptureLibraryView> view;

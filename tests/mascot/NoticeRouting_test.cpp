@@ -2,6 +2,7 @@
 #include "capture/AfterCaptureActions.h"
 #include "mascot/NoticeRouting.h"
 #include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -60,23 +61,24 @@ protected:
   }
   void TearDown() override {
     Notices::setPresenter({});
-    UserDefaults::standard().remove(storageKey(AfterCaptureAction::annotate, AfterCaptureType::screenshot));
-    UserDefaults::standard().remove(storageKey(AfterCaptureAction::copy, AfterCaptureType::screenshot));
-    UserDefaults::standard().remove(storageKey(AfterCaptureAction::openVideoEditor, AfterCaptureType::recording));
+    defaults.remove(storageKey(AfterCaptureAction::annotate, AfterCaptureType::screenshot));
+    defaults.remove(storageKey(AfterCaptureAction::copy, AfterCaptureType::screenshot));
+    defaults.remove(storageKey(AfterCaptureAction::openVideoEditor, AfterCaptureType::recording));
   }
-  static void setSwitch(AfterCaptureAction action, AfterCaptureType type, bool on) {
-    UserDefaults::standard().setBool(storageKey(action, type), on);
+  void setSwitch(AfterCaptureAction action, AfterCaptureType type, bool on) {
+    defaults.setBool(storageKey(action, type), on);
   }
+  UserDefaults defaults{testsupport::sandboxHome() + QStringLiteral("/ready-made-notices.json")};
   QList<Notice> posted;
 };
 
 TEST_F(ReadyMadeNotices, RecordedRoundsTheDurationAndIsImportant) {
   setSwitch(AfterCaptureAction::openVideoEditor, AfterCaptureType::recording, true);
-  Notices::recorded(65.5);
+  Notices::recorded(65.5, defaults);
   setSwitch(AfterCaptureAction::openVideoEditor, AfterCaptureType::recording, false);
-  Notices::recorded(0);
-  Notices::recorded(600);
-  Notices::recorded(-3);
+  Notices::recorded(0, defaults);
+  Notices::recorded(600, defaults);
+  Notices::recorded(-3, defaults);
   ASSERT_EQ(posted.size(), 4);
   EXPECT_EQ(posted[0], (Notice{NoticeKind::success, QStringLiteral("Recorded 1:06."),
                                QStringLiteral("Opened the project in the Studio."), QStringLiteral("celebrando"), true, false,
@@ -89,11 +91,11 @@ TEST_F(ReadyMadeNotices, RecordedRoundsTheDurationAndIsImportant) {
 
 TEST_F(ReadyMadeNotices, CapturedSaysWhatBecameOfTheImage) {
   setSwitch(AfterCaptureAction::copy, AfterCaptureType::screenshot, true);
-  Notices::captured();
+  Notices::captured(defaults);
   setSwitch(AfterCaptureAction::copy, AfterCaptureType::screenshot, false);
-  Notices::captured();
+  Notices::captured(defaults);
   setSwitch(AfterCaptureAction::annotate, AfterCaptureType::screenshot, true);
-  Notices::captured();
+  Notices::captured(defaults);
   ASSERT_EQ(posted.size(), 2);
   EXPECT_EQ(posted[0], (Notice{NoticeKind::success, QStringLiteral("Captured."), QStringLiteral("Copied to the clipboard."),
                                std::nullopt, false, false, 2.4, std::nullopt}));

@@ -5,6 +5,7 @@
 // makes them. The bar window outlives each test, so these live as long as the
 // test process.
 #include "capture/widgets/CaptureCountdownPresenter.h"
+#include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingSourceCatalog.h"
@@ -45,10 +46,11 @@ struct BarObjects {
   RecordingCountdownCard startCountdown{countdown};
   SystemRecordingDesktop desktop;
   testsupport::FakeRecordingServices fakes;
-  RecordingSourceCatalog catalog{&RecordingSourceCatalog::readScreen, QCoreApplication::applicationPid()};
+  RecordingSourceCatalog catalog{&RecordingSourceCatalog::readScreen, QCoreApplication::applicationPid(),
+                                 UserDefaults::standard()};
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
-  ScreenRecordingManager recorder{camera, desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
+  ScreenRecordingManager recorder{camera, desktop, fakes.shelf, fakes.naming, fakes.teleprompter, UserDefaults::standard()};
   RecordingSourceTargetDesktop targetDesktop;
   RecordingSourceTargetCovers targetCovers;
   // Holds the bar, made below, and reaches it only when targeting commits.
@@ -58,12 +60,15 @@ struct BarObjects {
   RecordingSourceTargeting targeting{target};
   RecordingAreaSelectionScreens areaScreens;
   RecordingAreaSelectionPresenter areaSelection{areaScreens};
-  RecordingStarter starter{recorder, startCountdown, desktop, areaSelection};
+  RecordingStarter starter{recorder, startCountdown, desktop, areaSelection, UserDefaults::standard()};
   // The bar and its window, made at first use.
-  RecordingBarWindowOwner barWindow{recorder, catalog, camera, desktop, startCountdown, targeting, target, starter, countdown};
+  RecordingBarWindowOwner barWindow{recorder, catalog, camera,  desktop,   startCountdown,
+                                    targeting, target, starter, countdown, UserDefaults::standard()};
   RecordingBarPresenter &bar = barWindow.presenter();
 
-  [[nodiscard]] RecordingBarContext context() { return {recorder, catalog, bar, target, starter, countdown, camera}; }
+  [[nodiscard]] RecordingBarContext context() {
+    return {recorder, catalog, bar, target, starter, countdown, camera, UserDefaults::standard()};
+  }
 };
 
 inline BarObjects &barObjects() {

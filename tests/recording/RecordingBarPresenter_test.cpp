@@ -25,14 +25,15 @@ protected:
   }
   void TearDown() override { presenter.hide(); }
 
+  testsupport::FakeRecordingServices fakes;
   // A catalog that lists nothing: these tests are about the bar alone.
-  RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0};
+  RecordingSourceCatalog catalog{[] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0,
+                                 fakes.defaults};
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
-  testsupport::FakeRecordingServices fakes;
-  ScreenRecordingManager recorder{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
+  ScreenRecordingManager recorder{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter, fakes.defaults};
   RecordingBarPresenter presenter{recorder, catalog, camera, fakes.desktop, fakes.countdown, fakes.targeting,
-                                  fakes.barPanel};
+                                  fakes.barPanel, fakes.defaults};
   bool &visible = fakes.barPanel.visible;
   bool &targeting = fakes.targeting.targeting;
   std::optional<quint32> &standingOn = fakes.barPanel.standingOn;
@@ -94,16 +95,16 @@ TEST_F(RecordingBarPresenterTest, TheRecordingRowAnimatesInPlaceOnlyOnTheRecorde
 TEST_F(RecordingBarPresenterTest, OnlyTheBarAndInPickerModeItsBannerTakeClicks) {
   presenter.setBarFrameInPanel(QRectF(200, 300, 360, 52));
   presenter.setVisibilityBannerFrameInPanel(QRectF(214, 344, 332, 36));
-  UserDefaults::standard().setBool(AppWindowSharing::kIncludeInCapturesKey, false);
+  fakes.defaults.setBool(AppWindowSharing::kIncludeInCapturesKey, false);
   presenter.showPicker();
   EXPECT_TRUE(presenter.containsPanelPoint({210, 310}));
   EXPECT_FALSE(presenter.containsPanelPoint({220, 370})) << "no banner while the setting is off";
   EXPECT_FALSE(presenter.containsPanelPoint({20, 20}));
-  UserDefaults::standard().setBool(AppWindowSharing::kIncludeInCapturesKey, true);
+  fakes.defaults.setBool(AppWindowSharing::kIncludeInCapturesKey, true);
   EXPECT_TRUE(presenter.containsPanelPoint({220, 370}));
   presenter.showRecording(7);
   EXPECT_FALSE(presenter.containsPanelPoint({220, 370}));
-  UserDefaults::standard().setBool(AppWindowSharing::kIncludeInCapturesKey, false);
+  fakes.defaults.setBool(AppWindowSharing::kIncludeInCapturesKey, false);
 }
 
 TEST(RecordingBarWindow, StandsCentredNearTheBottomOfTheVisibleFrame) {

@@ -4,6 +4,7 @@
 #include "recording/RecordingAlert.h"
 #include "recording/RecordingDeviceCatalog.h"
 #include "recording/RecordingInputAuthorization.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ protected:
     };
     for (const char *key : {"recordingSystemAudio", "recordingMicrophoneDeviceID", "recordingCameraDeviceID",
                             "recordingStartDelaySeconds"})
-      UserDefaults::standard().remove(QString::fromLatin1(key));
+      defaults.remove(QString::fromLatin1(key));
     alerts.clear();
     RecordingAlert::runner() = [this](const RecordingAlert &alert, const RecordingAlert::Answer &answer) {
       alerts << alert;
@@ -35,6 +36,7 @@ protected:
     RecordingAlert::runner() = {};
   }
 
+  UserDefaults defaults{testsupport::sandboxHome() + QStringLiteral("/recording-inputs.json")};
   RecordingDeviceCatalog::Backend saved;
   RecordingInputAuthorization::StatusReader savedReader;
   QList<CameraDeviceInfo> cameras{{QStringLiteral("usb-cam"), QStringLiteral("Camera"), QStringLiteral("/dev/video0")}};

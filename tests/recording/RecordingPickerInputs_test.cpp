@@ -22,30 +22,30 @@ protected:
 };
 
 TEST_F(PickerInputsFixture, ARefusedCameraClearsEvenAnEarlierChoiceAndSaysWhy) {
-  ASSERT_TRUE(RecordingPickerInputs::selectCamera(QStringLiteral("usb-front")));
-  EXPECT_EQ(RecordingPickerInputs::cameraID(), QStringLiteral("usb-front"));
+  ASSERT_TRUE(RecordingPickerInputs::selectCamera(defaults, QStringLiteral("usb-front")));
+  EXPECT_EQ(RecordingPickerInputs::cameraID(defaults), QStringLiteral("usb-front"));
   EXPECT_TRUE(alerts.isEmpty());
 
   cameraStatus = Status::denied;
-  EXPECT_FALSE(RecordingPickerInputs::selectCamera(QStringLiteral("usb-desk")));
-  EXPECT_TRUE(RecordingPickerInputs::cameraID().isEmpty());
+  EXPECT_FALSE(RecordingPickerInputs::selectCamera(defaults, QStringLiteral("usb-desk")));
+  EXPECT_TRUE(RecordingPickerInputs::cameraID(defaults).isEmpty());
   ASSERT_EQ(alerts.size(), 1);
   EXPECT_EQ(alerts[0], RecordingInputAuthorization::deniedAlert(Input::camera, false));
 
   // Without the right to open the device the alert says access is restricted.
   cameraStatus = Status::restricted;
-  EXPECT_FALSE(RecordingPickerInputs::selectCamera(QStringLiteral("usb-desk")));
+  EXPECT_FALSE(RecordingPickerInputs::selectCamera(defaults, QStringLiteral("usb-desk")));
   ASSERT_EQ(alerts.size(), 2);
   EXPECT_EQ(alerts[1], RecordingInputAuthorization::deniedAlert(Input::camera, true));
   EXPECT_NE(alerts[0].information, alerts[1].information);
 }
 
 TEST_F(PickerInputsFixture, AMicrophoneIsChosenOrClearedLikeACamera) {
-  EXPECT_TRUE(RecordingPickerInputs::selectMicrophone(QStringLiteral("alsa_input.usb")));
-  EXPECT_EQ(RecordingPickerInputs::microphoneID(), QStringLiteral("alsa_input.usb"));
+  EXPECT_TRUE(RecordingPickerInputs::selectMicrophone(defaults, QStringLiteral("alsa_input.usb")));
+  EXPECT_EQ(RecordingPickerInputs::microphoneID(defaults), QStringLiteral("alsa_input.usb"));
   microphoneStatus = Status::denied;
-  EXPECT_FALSE(RecordingPickerInputs::selectMicrophone(QStringLiteral("alsa_input.usb")));
-  EXPECT_TRUE(RecordingPickerInputs::microphoneID().isEmpty());
+  EXPECT_FALSE(RecordingPickerInputs::selectMicrophone(defaults, QStringLiteral("alsa_input.usb")));
+  EXPECT_TRUE(RecordingPickerInputs::microphoneID(defaults).isEmpty());
   ASSERT_EQ(alerts.size(), 1);
   EXPECT_EQ(alerts[0], RecordingInputAuthorization::deniedAlert(Input::microphone, false));
 }
@@ -94,8 +94,9 @@ TEST(RecordingPickerInputs, TimerTextsForEveryStoredValue) {
     EXPECT_EQ(texts.tooltip, QString::fromUtf8(row.tooltip));
     EXPECT_EQ(texts.accessibility, QString::fromUtf8(row.accessibility));
   }
-  RecordingPickerInputs::setStartDelaySeconds(3);
-  EXPECT_EQ(UserDefaults::standard().integerValue(QStringLiteral("recordingStartDelaySeconds")), 3);
+  UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/picker-timer.json"));
+  RecordingPickerInputs::setStartDelaySeconds(defaults, 3);
+  EXPECT_EQ(defaults.integerValue(QStringLiteral("recordingStartDelaySeconds")), 3);
 }
 
 }  // namespace

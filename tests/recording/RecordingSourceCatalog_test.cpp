@@ -69,11 +69,12 @@ TEST(RecordingSourceCatalog, OwnWindowsStayWhenTheSettingIncludesThem) {
   EXPECT_TRUE(RecordingSourceCatalog::filteredWindows({own}, kCatalogOwnPid, false).isEmpty());
   EXPECT_EQ(RecordingSourceCatalog::filteredWindows({own}, kCatalogOwnPid, true).size(), 1);
 
+  UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/catalog-own-windows.json"));
   RecordingSourceCatalog catalog([] { return Result<RecordingSourceCatalog::Content>::failure(QString()); },
-                                 kCatalogOwnPid);
-  UserDefaults::standard().setBool(QStringLiteral("includeAppWindowsInCaptures"), true);
+                                 kCatalogOwnPid, defaults);
+  defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), true);
   EXPECT_EQ(catalog.filteredWindows({own}).size(), 1);
-  UserDefaults::standard().setBool(QStringLiteral("includeAppWindowsInCaptures"), false);
+  defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), false);
   EXPECT_TRUE(catalog.filteredWindows({own}).isEmpty());
 }
 
@@ -99,6 +100,7 @@ TEST(RecordingSourceCatalog, ASecondRefreshDuringALoadChangesNothing) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::atomic<int> loads{0};
+  const UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/catalog.json"));
   RecordingSourceCatalog catalog(
       [&] {
         ++loads;
@@ -107,7 +109,7 @@ TEST(RecordingSourceCatalog, ASecondRefreshDuringALoadChangesNothing) {
             {DisplayInfo{1, QStringLiteral("DP-1"), {0, 0, 1920, 1080}, true}},
             {catalogWindow(QStringLiteral("Editor"), QStringLiteral("a"))}});
       },
-      kCatalogOwnPid);
+      kCatalogOwnPid, defaults);
   bool firstDone = false;
   bool secondDone = false;
   catalog.refresh([&] { firstDone = true; });
@@ -126,13 +128,14 @@ TEST(RecordingSourceCatalog, ASecondRefreshDuringALoadChangesNothing) {
 
 TEST(RecordingSourceCatalog, AFailedLoadEmptiesTheListsAndTheNextSuccessClearsTheError) {
   bool fail = false;
+  const UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/catalog.json"));
   RecordingSourceCatalog catalog(
       [&fail]() -> Result<RecordingSourceCatalog::Content> {
         if (fail) return Result<RecordingSourceCatalog::Content>::failure(QStringLiteral("no server"));
         return RecordingSourceCatalog::Content{{DisplayInfo{1, QStringLiteral("DP-1"), {0, 0, 800, 600}, true}},
                                                {catalogWindow(QStringLiteral("Editor"), QStringLiteral("a"))}};
       },
-      kCatalogOwnPid);
+      kCatalogOwnPid, defaults);
   QSignalSpy windowsChanged(&catalog, &RecordingSourceCatalog::windowsChanged);
   bool done = false;
   catalog.refresh([&] { done = true; });

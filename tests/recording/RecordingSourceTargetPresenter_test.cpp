@@ -1,5 +1,6 @@
 #include "recording/RecordingSourceTargetPresenter.h"
 
+#include "platform/UserDefaults.h"
 #include "recording/RecordingSourceCatalog.h"
 #include "support/FakeRecordingPorts.h"
 #include "support/TestEnvironment.h"
@@ -36,6 +37,7 @@ struct TargetFixture {
   QList<RecordingSourceTargetPresenter::Screen> &screens = desktop.screenList;
   QStringList &calls = desktop.calls;
   int &overlayShows = desktop.overlayShows;
+  UserDefaults defaults{testsupport::sandboxHome() + QStringLiteral("/source-target.json")};
   std::unique_ptr<RecordingSourceCatalog> catalog;
   std::unique_ptr<RecordingSourceTargetPresenter> presenter;
 
@@ -56,7 +58,7 @@ struct TargetFixture {
           display.bounds = QRect(0, 0, 1920, 1080);
           return RecordingSourceCatalog::Content{{display}, listed};
         },
-        kTargetOwnPid);
+        kTargetOwnPid, defaults);
     bool loaded = false;
     catalog->refresh([&loaded] { loaded = true; });
     EXPECT_TRUE(waitUntil([&] { return loaded; }));

@@ -26,7 +26,7 @@ struct StarterHarness {
   testsupport::FakeScreenRecordingStart recorder;
   ShownSelections selections;
   RecordingAreaSelectionPresenter areaSelection{selections};
-  RecordingStarter starter{recorder, fakes.countdown, fakes.desktop, areaSelection};
+  RecordingStarter starter{recorder, fakes.countdown, fakes.desktop, areaSelection, fakes.defaults};
   QList<quint32> &selectionsShown = selections.displays;
 };
 
@@ -35,7 +35,7 @@ struct StarterHarness {
 TEST(RecordingStarter, RecordingStartsWaitForTheirCountdown) {
   StarterHarness h;
   h.fakes.desktop.pointerDisplay = 6;
-  UserDefaults::standard().setInteger(QStringLiteral("recordingStartDelaySeconds"), 2);
+  h.fakes.defaults.setInteger(QStringLiteral("recordingStartDelaySeconds"), 2);
   h.starter.recordFullscreen(4);
   h.starter.recordWindow(77);
   const QList<ScreenRecordingSource> &recordings = h.recorder.started;
@@ -52,7 +52,7 @@ TEST(RecordingStarter, RecordingStartsWaitForTheirCountdown) {
   h.starter.recordFullscreen(4);
   h.starter.recordWindow(77);
   EXPECT_EQ(recordings.size(), 2) << "a countdown that was ended or refused starts nothing";
-  UserDefaults::standard().remove(QStringLiteral("recordingStartDelaySeconds"));
+  h.fakes.defaults.remove(QStringLiteral("recordingStartDelaySeconds"));
 }
 
 TEST(RecordingStarter, AreaRecordingNeedsAnArea) {

@@ -18,14 +18,14 @@ const QString kCameraKey = QStringLiteral("recordingCameraDeviceID");
 using InputsFixture = RecordingInputsFixture;
 
 TEST_F(InputsFixture, ReadsTheStoredChoicesAndAnEmptyIdentifierIsNone) {
-  UserDefaults::standard().setBool(QStringLiteral("recordingSystemAudio"), true);
-  UserDefaults::standard().setString(kMicrophoneKey, QString());
-  UserDefaults::standard().setString(kCameraKey, QStringLiteral("usb-cam"));
-  const auto options = ScreenRecordingCaptureOptions::fromPreferences();
+  defaults.setBool(QStringLiteral("recordingSystemAudio"), true);
+  defaults.setString(kMicrophoneKey, QString());
+  defaults.setString(kCameraKey, QStringLiteral("usb-cam"));
+  const auto options = ScreenRecordingCaptureOptions::fromPreferences(defaults);
   EXPECT_TRUE(options.includesSystemAudio);
   EXPECT_FALSE(options.microphoneDeviceID);
   EXPECT_EQ(options.cameraDeviceID, QStringLiteral("usb-cam"));
-  const auto resolved = ScreenRecordingCaptureOptions::resolve(options);
+  const auto resolved = ScreenRecordingCaptureOptions::resolve(options, defaults);
   EXPECT_EQ(resolved.options, options);
   EXPECT_TRUE(resolved.warnings.isEmpty());
   EXPECT_FALSE(ScreenRecordingCaptureOptions::inputWarningsAlert(resolved.warnings));
@@ -33,10 +33,11 @@ TEST_F(InputsFixture, ReadsTheStoredChoicesAndAnEmptyIdentifierIsNone) {
 
 TEST_F(InputsFixture, AnUnpluggedCameraIsTurnedOffAlsoInTheSettings) {
   cameras.clear();
-  UserDefaults::standard().setString(kCameraKey, QStringLiteral("usb-cam"));
-  const auto resolved = ScreenRecordingCaptureOptions::resolve(ScreenRecordingCaptureOptions::fromPreferences());
+  defaults.setString(kCameraKey, QStringLiteral("usb-cam"));
+  const auto resolved =
+      ScreenRecordingCaptureOptions::resolve(ScreenRecordingCaptureOptions::fromPreferences(defaults), defaults);
   EXPECT_FALSE(resolved.options.cameraDeviceID);
-  EXPECT_EQ(UserDefaults::standard().string(kCameraKey), QString());
+  EXPECT_EQ(defaults.string(kCameraKey), QString());
   EXPECT_EQ(resolved.warnings, QStringList{"The selected camera is no longer available, so it was turned off."});
 }
 
@@ -46,7 +47,7 @@ TEST_F(InputsFixture, ARefusedMicrophoneAndAGoneCameraMakeOneAlertInThatOrder) {
   ScreenRecordingCaptureOptions options;
   options.microphoneDeviceID = QStringLiteral("alsa_input.usb");
   options.cameraDeviceID = QStringLiteral("usb-cam");
-  const auto resolved = ScreenRecordingCaptureOptions::resolve(options);
+  const auto resolved = ScreenRecordingCaptureOptions::resolve(options, defaults);
   const auto alert = ScreenRecordingCaptureOptions::inputWarningsAlert(resolved.warnings);
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message, QStringLiteral("Some recording inputs are unavailable"));
@@ -63,7 +64,7 @@ TEST_F(InputsFixture, AMonitorIsNoMicrophoneAndACameraIdentifierIsNoMicrophone) 
   EXPECT_TRUE(RecordingDeviceCatalog::microphone(QStringLiteral("alsa_input.usb")));
   ScreenRecordingCaptureOptions options;
   options.microphoneDeviceID = QStringLiteral("alsa_output.monitor");
-  EXPECT_EQ(ScreenRecordingCaptureOptions::resolve(options).warnings,
+  EXPECT_EQ(ScreenRecordingCaptureOptions::resolve(options, defaults).warnings,
             QStringList{"The selected microphone is no longer available, so it was turned off."});
 }
 

@@ -41,7 +41,7 @@ protected:
   void SetUp() override {
     QDir(RecordingSessionStore::recordingsDirectory()).removeRecursively();
     for (const char *key : {"recordingSystemAudio", "recordingMicrophoneDeviceID", "recordingCameraDeviceID"})
-      UserDefaults::standard().remove(QString::fromLatin1(key));
+      fakes.defaults.remove(QString::fromLatin1(key));
     RecordingAlert::runner() = [this](const RecordingAlert &alert, const RecordingAlert::Answer &answer) {
       alerts << alert;
       answer(0);
@@ -79,7 +79,7 @@ protected:
   CameraRecordingManager camera{cameraPreview};
   SystemRecordingDesktop desktop;
   testsupport::FakeRecordingServices fakes;
-  ScreenRecordingManager manager{camera, desktop, fakes.shelf, fakes.naming, fakes.teleprompter};
+  ScreenRecordingManager manager{camera, desktop, fakes.shelf, fakes.naming, fakes.teleprompter, fakes.defaults};
   DisplayInfo display;
   QList<RecordingAlert> alerts;
   QList<RecordingSession> finished;
@@ -88,7 +88,7 @@ protected:
 
 TEST_F(RecordingManagerTest, RecordsADisplayWithItsPointerKeysAndSoundIntoAProjectFolder) {
   const bool sound = PulseAudioCapture::sources().has_value();
-  UserDefaults::standard().setBool(QStringLiteral("recordingSystemAudio"), sound);
+  fakes.defaults.setBool(QStringLiteral("recordingSystemAudio"), sound);
   runXdotool({QStringLiteral("mousemove"), QStringLiteral("50"), QStringLiteral("50")});
   const CaptureManifest::Source named{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("notes.txt")};
   fakes.naming.named = named;
@@ -157,8 +157,8 @@ TEST_F(RecordingManagerTest, SoundOfBothTracksIsContinuousFromTheStartAndInStepW
   if (!PulseAudioCapture::sources()) GTEST_SKIP() << "no sound server";
   const testsupport::VirtualMicrophone microphone;
   ASSERT_TRUE(microphone.loaded());
-  UserDefaults::standard().setBool(QStringLiteral("recordingSystemAudio"), true);
-  UserDefaults::standard().setString(QStringLiteral("recordingMicrophoneDeviceID"), microphone.source());
+  fakes.defaults.setBool(QStringLiteral("recordingSystemAudio"), true);
+  fakes.defaults.setString(QStringLiteral("recordingMicrophoneDeviceID"), microphone.source());
   const QRect area(display.bounds.topLeft() + QPoint(200, 150), QSize(320, 240));
   testsupport::FlashWindow window(area);
   ASSERT_TRUE(window.shown());
@@ -360,7 +360,7 @@ TEST_F(RecordingManagerTest, ARecordingWithoutFootageIsAFailure) {
 
 TEST_F(RecordingManagerTest, AStartingRecordingThatIsDiscardedLeavesNoCameraRunning) {
   qputenv("GLIMMORA_TEST_CAMERA", "1");
-  UserDefaults::standard().setString(QStringLiteral("recordingCameraDeviceID"), CameraDevices::kTestPatternID);
+  fakes.defaults.setString(QStringLiteral("recordingCameraDeviceID"), CameraDevices::kTestPatternID);
   manager.startRecording(wholeDisplay());
   // Discarded while the camera is still opening.
   fakes.teleprompter.whenBegun = [this] {
@@ -396,7 +396,7 @@ TEST_F(RecordingManagerTest, AStartDiscardedWhileItsMovieIsMadeNeverRecords) {
 
 TEST_F(RecordingManagerTest, ACameraIsRecordedBesideTheScreenWithItsLeadIn) {
   qputenv("GLIMMORA_TEST_CAMERA", "1");
-  UserDefaults::standard().setString(QStringLiteral("recordingCameraDeviceID"), CameraDevices::kTestPatternID);
+  fakes.defaults.setString(QStringLiteral("recordingCameraDeviceID"), CameraDevices::kTestPatternID);
   manager.startRecording(wholeDisplay());
   ASSERT_TRUE(waitForState(ScreenRecordingState::recording));
   EXPECT_TRUE(camera.isWriting());

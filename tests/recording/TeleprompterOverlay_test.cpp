@@ -164,15 +164,14 @@ protected:
       tracker = std::make_shared<TeleprompterFakeTracker>();
       return tracker;
     };
-    UserDefaults::standard().setBool(QStringLiteral("recordingTeleprompterEnabled"), true);
+    defaults.setBool(QStringLiteral("recordingTeleprompterEnabled"), true);
   }
   void TearDown() override { controller.endRecordingSession(); }
-  static void setScript(const QString &script) {
-    UserDefaults::standard().setString(QStringLiteral("recordingTeleprompterScript"), script);
-  }
+  void setScript(const QString &script) { defaults.setString(QStringLiteral("recordingTeleprompterScript"), script); }
 
+  UserDefaults defaults{testsupport::sandboxHome() + QStringLiteral("/teleprompter-controller.json")};
   RecordedTeleprompterOverlay overlay;
-  TeleprompterController controller{overlay};
+  TeleprompterController controller{overlay, defaults};
   QStringList &shown = overlay.shown;
   std::optional<quint32> &shownDisplay = overlay.shownDisplay;
   QList<int> &progress = overlay.progress;
@@ -201,7 +200,7 @@ TEST_F(TeleprompterControllerTest, ShowsTheStoredScriptAndFollowsOnlyWithAMicrop
     shown.clear();
     tracker.reset();
     hides = 0;
-    UserDefaults::standard().setBool(QStringLiteral("recordingTeleprompterEnabled"), row.enabled);
+    defaults.setBool(QStringLiteral("recordingTeleprompterEnabled"), row.enabled);
     setScript(QString::fromUtf8(row.script));
     controller.beginRecordingSession(7, row.microphone);
     EXPECT_EQ(hides, 1) << row.script;  // whatever showed before is closed first
@@ -249,13 +248,15 @@ TEST_F(TeleprompterControllerTest, RoutesAudioPauseAndProgressToTheRunningRecord
 class TeleprompterOverlayWindowTest : public ::testing::Test {
 protected:
   void TearDown() override { TeleprompterOverlayWindow::notchOf = nullptr; }
+
+  UserDefaults defaults{testsupport::sandboxHome() + QStringLiteral("/teleprompter-window.json")};
 };
 
 TEST_F(TeleprompterOverlayWindowTest, OpensAtTheTopCentreLeftOutOfCapturesAndScrollsForward) {
   QScreen *screen = QGuiApplication::primaryScreen();
   ASSERT_TRUE(screen);
-  UserDefaults::standard().setInteger(QStringLiteral("recordingTeleprompterLineCount"), 2);
-  TeleprompterOverlayWindow window;
+  defaults.setInteger(QStringLiteral("recordingTeleprompterLineCount"), 2);
+  TeleprompterOverlayWindow window{defaults};
   window.show(QStringLiteral("Welcome to this short demo. Today I will show you how to record your screen, how to "
                              "trim the video, and how to share it with your team."),
               std::nullopt);
@@ -286,8 +287,8 @@ TEST_F(TeleprompterOverlayWindowTest, AnInjectedNotchShapesTheIslandAndAnEmptySc
   TeleprompterOverlayWindow::notchOf = [](QScreen *) {
     return std::optional(TeleprompterOverlayModel::Notch{190, 30});
   };
-  UserDefaults::standard().setInteger(QStringLiteral("recordingTeleprompterLineCount"), 0);
-  TeleprompterOverlayWindow window;
+  defaults.setInteger(QStringLiteral("recordingTeleprompterLineCount"), 0);
+  TeleprompterOverlayWindow window{defaults};
   window.show(QStringLiteral("Short script"), std::nullopt);
   ASSERT_TRUE(window.isVisible());
   EXPECT_EQ(window.model().notch, (TeleprompterOverlayModel::Notch{190, 30}));
@@ -298,7 +299,7 @@ TEST_F(TeleprompterOverlayWindowTest, AnInjectedNotchShapesTheIslandAndAnEmptySc
                                {8, 60}));
   window.hide();
 
-  TeleprompterOverlayWindow empty;
+  TeleprompterOverlayWindow empty{defaults};
   empty.show(QStringLiteral("  \n "), std::nullopt);
   EXPECT_FALSE(empty.isVisible());
 }

@@ -215,12 +215,13 @@ TEST_F(SettingsPanesTest, ACountdownChangedElsewhereMovesTheChoice) {
 }
 
 TEST_F(SettingsPanesTest, ThreeSecondsChosenHereDelayTheNextFullScreenCapture) {
-  // The pane over the application's own store, as the capture road reads it.
-  SettingsContext context = test.over(UserDefaults::standard());
+  // The pane over the store the capture road reads.
+  testsupport::FakeCaptureServices capture;
+  capture.defaults.remove(QStringLiteral("captureDelaySeconds"));
+  SettingsContext context = test.over(capture.defaults);
   ScreenshotsSettingsPane pane(context);
   rowTitled<SettingsChoiceRow>(&pane, QStringLiteral("Countdown"))->control()->segment(1)->click();
 
-  testsupport::FakeCaptureServices capture;
   capture.desktop.countdownAnswer = false;  // nothing is captured
   bool finished = false;
   capture.coordinator.performCaptureFullscreen([&](StillCaptureOutcome outcome) {
@@ -230,7 +231,7 @@ TEST_F(SettingsPanesTest, ThreeSecondsChosenHereDelayTheNextFullScreenCapture) {
   });
   EXPECT_TRUE(finished);
   EXPECT_EQ(capture.desktop.countdownSeconds, QList<int>{3});
-  UserDefaults::standard().remove(QStringLiteral("captureDelaySeconds"));
+  capture.defaults.remove(QStringLiteral("captureDelaySeconds"));
 }
 
 // --- Recordings pane

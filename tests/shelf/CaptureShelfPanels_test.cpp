@@ -344,7 +344,7 @@ TEST_F(QuickLookPresenterTest, PlaysAMovieAndStopsItWhenDismissed) {
 
 class PinnedPresenterTest : public ShelfPanelTest {
 protected:
-  PinnedScreenshotPresenter presenter{shelfPresenter};
+  PinnedScreenshotPresenter presenter{shelfPresenter, UserDefaults::standard()};
 };
 
 TEST_F(PinnedPresenterTest, EachPinOpensBesideTheLastAndClosesAlone) {

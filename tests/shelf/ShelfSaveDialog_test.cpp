@@ -65,7 +65,7 @@ TEST(ShelfSaveDialog, CancelGivesNothing) {
 // A pin saves through the same dialog; a save that fails is told in an alert.
 TEST(ShelfSaveDialog, APinWritesTheNamedFileAndAlertsWhenItCannot) {
   const QUrl capture = shelftest::importedCapture(Qt::darkMagenta);
-  PinnedScreenshotView pin(QImage(capture.toLocalFile()), capture, [] {});
+  PinnedScreenshotView pin(QImage(capture.toLocalFile()), capture, UserDefaults::standard(), [] {});
   const QString target = shelftest::scratchFolder() + QStringLiteral("/pinned copy.png");
   QFile::remove(target);
   pin.save();

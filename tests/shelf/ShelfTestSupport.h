@@ -158,10 +158,10 @@ protected:
   ManualShelfClock clock;
   const testsupport::FakeEditDocumentNormalizer editDocuments;
   RecordingProjectStore projectStore{editDocuments};
-  PreferenceShelfSettings settings;
+  PreferenceShelfSettings settings{UserDefaults::standard()};
   // Saves as the application makes them until a test holds them.
-  testsupport::HeldShelfImageFiles images;
-  testsupport::RenderedShelfRecordings recordings;
+  testsupport::HeldShelfImageFiles images{UserDefaults::standard()};
+  testsupport::RenderedShelfRecordings recordings{UserDefaults::standard()};
   testsupport::EditingShelfHistory history{testHistory(), projectStore};
   testsupport::FakeShelfDialogs dialogs;
   testsupport::FakeShelfNeighbours neighbours;
@@ -169,7 +169,7 @@ protected:
   testsupport::FakeShelfEditorOpeners editors;
   CaptureShelfPresenter shelfPresenter{shelf, UserDefaults::standard(), editors};
   QuickLookPreviewPresenter quickLook{shelfPresenter};
-  PinnedScreenshotPresenter pins{shelfPresenter};
+  PinnedScreenshotPresenter pins{shelfPresenter, UserDefaults::standard()};
   // What the shelf asked of its neighbours and dialogs, as the tests read and answer it.
   std::optional<QUrl> &quickLookURL = neighbours.quickLookFile;
   bool &quickLookVisible = neighbours.quickLookShows;

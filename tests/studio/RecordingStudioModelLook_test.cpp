@@ -282,7 +282,7 @@ TEST_F(StudioLookTest, AnEqualLookIsSilentButStillSavesTheDraft) {
 }
 
 TEST_F(StudioLookTest, OnlyANewBackgroundChosenInAnOpenProjectIsRemembered) {
-  const AnnotationBackgroundStyle before = RecordingStudioDefaults::background();
+  const AnnotationBackgroundStyle before = RecordingStudioDefaults::background(services.defaults);
   const AnnotationBackgroundStyle black = AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::black());
   ASSERT_FALSE(before == black);
   RecordingEditDocument document;
@@ -292,18 +292,18 @@ TEST_F(StudioLookTest, OnlyANewBackgroundChosenInAnOpenProjectIsRemembered) {
   project.writeEdit(document);
   auto model = open();
   ASSERT_EQ(model->style().background, black);
-  EXPECT_EQ(RecordingStudioDefaults::background(), before) << "opening never stores the background";
+  EXPECT_EQ(RecordingStudioDefaults::background(services.defaults), before) << "opening never stores the background";
 
   RecordingStudioStyle look = model->style();
   look.background = before;
   model->setStyle(look);
   look.padding = 0.1;
   model->setStyle(look);
-  EXPECT_EQ(RecordingStudioDefaults::background(), before);
+  EXPECT_EQ(RecordingStudioDefaults::background(services.defaults), before);
   look.background = black;
   model->setStyle(look);
-  EXPECT_EQ(RecordingStudioDefaults::background(), black);
-  RecordingStudioDefaults::setBackground(before);
+  EXPECT_EQ(RecordingStudioDefaults::background(services.defaults), black);
+  RecordingStudioDefaults::setBackground(services.defaults, before);
 }
 
 // --- Wallpapers ---------------------------------------------------------------------------------
@@ -324,8 +324,8 @@ void writePicture(const QString &path, QColor colour) {
 }
 
 TEST_F(StudioLookTest, APickedWallpaperStaysWhereItLiesThroughSavingAndReopening) {
-  const auto restore = qScopeGuard([before = RecordingStudioDefaults::background()] {
-    RecordingStudioDefaults::setBackground(before);
+  const auto restore = qScopeGuard([this, before = RecordingStudioDefaults::background(services.defaults)] {
+    RecordingStudioDefaults::setBackground(services.defaults, before);
   });
   QTemporaryDir pictures;
   const QString picked = pictures.filePath(QStringLiteral("Beach.PNG"));

@@ -54,7 +54,7 @@ protected:
   QTemporaryDir folder;
   UserDefaults defaults{folder.filePath("defaults.json")};
   RecordingStudioStylePresetStore store{defaults};
-  RecordingStudioLookModel model;
+  RecordingStudioLookModel model{defaults};
   std::unique_ptr<RecordingStudioStyleStrip> strip;
 };
 

@@ -197,13 +197,14 @@ TEST(RecordingStudioStyle, MissingWallpaperIsReported) {
 
 TEST(RecordingStudioDefaults, LastUsedBackgroundFallsBackToTheFirstGradient) {
   const QString key = QString::fromLatin1(RecordingStudioDefaults::kLastUsedBackgroundKey);
-  UserDefaults::standard().remove(key);
-  EXPECT_EQ(RecordingStudioDefaults::background(), RecordingStudioStyle::defaultBackground());
-  UserDefaults::standard().setData(key, "not json");
-  EXPECT_EQ(RecordingStudioDefaults::background(), RecordingStudioStyle::defaultBackground());
+  UserDefaults defaults(testsupport::sandboxHome() + QStringLiteral("/last-used-background.json"));
+  defaults.remove(key);
+  EXPECT_EQ(RecordingStudioDefaults::background(defaults), RecordingStudioStyle::defaultBackground());
+  defaults.setData(key, "not json");
+  EXPECT_EQ(RecordingStudioDefaults::background(defaults), RecordingStudioStyle::defaultBackground());
   const auto solid = AnnotationBackgroundStyle::solid(AnnotationBackgroundColor::terracotta());
-  RecordingStudioDefaults::setBackground(solid);
-  EXPECT_EQ(RecordingStudioDefaults::background(), solid);
+  RecordingStudioDefaults::setBackground(defaults, solid);
+  EXPECT_EQ(RecordingStudioDefaults::background(defaults), solid);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "studio/inspector/StudioCameraLayoutPicker.h"
 #include "studio/inspector/StudioCameraLayoutTile.h"
+#include "platform/UserDefaults.h"
 #include "studio/look/RecordingStudioLookModel.h"
+#include "support/TestEnvironment.h"
 #include "ui/InspectorSegmented.h"
 #include "ui/InspectorSlider.h"
 
@@ -36,7 +38,8 @@ protected:
     return names;
   }
 
-  RecordingStudioLookModel m_model;
+  UserDefaults m_defaults{testsupport::sandboxHome() + QStringLiteral("/camera-layout-picker.json")};
+  RecordingStudioLookModel m_model{m_defaults};
   std::unique_ptr<StudioCameraLayoutPicker> m_picker;
   std::vector<PickerTestCall> calls;
 };

@@ -10,11 +10,13 @@
 #include "capture/CaptureShelfHandOff.h"
 #include "capture/CaptureStillTool.h"
 #include "capture/CaptureTextRecognition.h"
+#include "platform/UserDefaults.h"
 #include "support/FakeCapturedTextSecrets.h"
 
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -231,7 +233,10 @@ struct FakeCaptureServices {
   FakeCaptureShelf shelf{calls};
   FakeCapturePreview preview{calls};
   FakeCapturedTextSecrets secrets;
-  CaptureCoordinator coordinator{desktop, tool, recognition, history, feedback, shelf, preview, secrets};
+  // A store of its own, which the fakes' owner reads and sets.
+  QTemporaryDir defaultsFolder;
+  UserDefaults defaults{defaultsFolder.filePath(QStringLiteral("capture-coordinator.json"))};
+  CaptureCoordinator coordinator{desktop, tool, recognition, history, feedback, shelf, preview, secrets, defaults};
 };
 
 }  // namespace testsupport

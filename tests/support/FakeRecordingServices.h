@@ -10,8 +10,10 @@
 #include "recording/RecordingTargeting.h"
 #include "recording/RecordingTeleprompter.h"
 #include "recording/ScreenRecordingStart.h"
+#include "platform/UserDefaults.h"
 
 #include <QList>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <functional>
@@ -132,6 +134,9 @@ struct FakeRecordingServices {
   FakeRecordingStartCountdown countdown;
   FakeRecordingTargeting targeting;
   FakeRecordingBarPanel barPanel;
+  // A store of its own, which the fakes' owner reads and sets.
+  QTemporaryDir defaultsFolder;
+  UserDefaults defaults{defaultsFolder.filePath(QStringLiteral("recording-services.json"))};
 };
 
 }  // namespace testsupport

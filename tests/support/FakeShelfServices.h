@@ -88,6 +88,8 @@ public:
 // stand for projects whose final video comes from a render the test runs.
 class RenderedShelfRecordings final : public CaptureShelfRecordings {
 public:
+  using CaptureShelfRecordings::CaptureShelfRecordings;
+
   struct Projects {
     bool needsRender = true;
     // The render's answer while one is needed.

@@ -14,6 +14,8 @@ namespace testsupport {
 
 class HeldShelfImageFiles final : public CaptureShelfImageFiles {
 public:
+  using CaptureShelfImageFiles::CaptureShelfImageFiles;
+
   Result<QUrl> saveImageToDefaultLocation(const QUrl &source) const override {
     if (holding.load()) {
       ranOn = QThread::currentThread();

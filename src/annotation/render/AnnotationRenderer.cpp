@@ -38,8 +38,8 @@ QImage premultipliedView(const QImage &image) {
                 QImage::Format_ARGB32_Premultiplied);
 }
 
-Result<void> encode(const QImage &image, ImageType type, QIODevice &device) {
-  const int quality = int(std::lround(GlimmoraPreferences::compressionQuality() * 100));
+// `quality` is a percentage; PNG ignores it.
+Result<void> encode(const QImage &image, ImageType type, int quality, QIODevice &device) {
   if (type == ImageType::heic) {
     const auto bytes = HeifCodec::encode(image, quality);
     if (!bytes || device.write(*bytes) != bytes->size())
@@ -126,14 +126,15 @@ Result<QImage> render(const QUrl &sourceURL, const QList<Engine::AnnoShape> &sha
 Result<void> renderToFile(const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
                           const QList<Engine::ArrowBinding> &bindings,
                           const AnnotationBackgroundSettings &backgroundSettings, const QUrl &destination,
-                          ImageType type) {
+                          ImageType type, const UserDefaults &defaults) {
   const Result<QImage> image = render(sourceURL, shapes, bindings, backgroundSettings);
   if (!image) return image.error();
   const QString path = destination.toLocalFile();
   if (path.isEmpty() || !QFileInfo(QFileInfo(path).absolutePath()).isDir())
     return ScreenshotFileError::writeUnknown(path);
+  const int quality = int(std::lround(GlimmoraPreferences::compressionQuality(defaults) * 100));
   const Result<void> written =
-      AtomicFile::writeWith(path, [&](QIODevice &device) { return encode(image.value(), type, device); });
+      AtomicFile::writeWith(path, [&](QIODevice &device) { return encode(image.value(), type, quality, device); });
   if (!written) {
     Failure failure = ScreenshotFileError::writeUnknown(path);
     failure.cause = written.errorMessage();
@@ -146,9 +147,9 @@ QFuture<Result<void>> renderInBackground(QThreadPool &pool, const QUrl &sourceUR
                                          const QList<Engine::AnnoShape> &shapes,
                                          const QList<Engine::ArrowBinding> &bindings,
                                          const AnnotationBackgroundSettings &backgroundSettings,
-                                         const QUrl &destination, ImageType type) {
-  return QtConcurrent::run(&pool, [=]() {
-    return renderToFile(sourceURL, shapes, bindings, backgroundSettings, destination, type);
+                                         const QUrl &destination, ImageType type, const UserDefaults &defaults) {
+  return QtConcurrent::run(&pool, [=, &defaults]() {
+    return renderToFile(sourceURL, shapes, bindings, backgroundSettings, destination, type, defaults);
   });
 }
 
@@ -173,7 +174,7 @@ QFuture<Result<QUrl>> renderToTemporaryFileInBackground(QThreadPool &pool, const
           QFile::remove(path.value());
           return ScreenshotFileError::fileSystem(file.errorString());
         }
-        const Result<void> encoded = encode(image.value(), ImageType::png, file);
+        const Result<void> encoded = encode(image.value(), ImageType::png, 100, file);
         if (!encoded || !file.flush()) {
           const QString error = encoded ? file.errorString() : encoded.errorMessage();
           file.close();

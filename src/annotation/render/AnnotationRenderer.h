@@ -12,6 +12,7 @@
 class QImage;
 class QPainter;
 class QThreadPool;
+class UserDefaults;
 namespace Engine {
 struct AnnoShape;
 struct ArrowBinding;
@@ -38,17 +39,18 @@ enum class ImageType { png, jpeg, heic };
 
 // Renders and writes `destination` through a temporary file beside it, so a
 // failed render or write leaves an existing file as it was. JPEG and HEIC use
-// the stored compression quality. `writeUnknown` when the file cannot be made.
+// the compression quality stored in `defaults`. `writeUnknown` when the file cannot be made.
 [[nodiscard]] Result<void> renderToFile(const QUrl &sourceURL, const QList<Engine::AnnoShape> &shapes,
                                         const QList<Engine::ArrowBinding> &bindings,
                                         const AnnotationBackgroundSettings &backgroundSettings,
-                                        const QUrl &destination, ImageType type);
-// The same on `pool` ("Save a Copy As…").
+                                        const QUrl &destination, ImageType type, const UserDefaults &defaults);
+// The same on `pool` ("Save a Copy As…"); the store outlives the work.
 [[nodiscard]] QFuture<Result<void>> renderInBackground(QThreadPool &pool, const QUrl &sourceURL,
                                                        const QList<Engine::AnnoShape> &shapes,
                                                        const QList<Engine::ArrowBinding> &bindings,
                                                        const AnnotationBackgroundSettings &backgroundSettings,
-                                                       const QUrl &destination, ImageType type);
+                                                       const QUrl &destination, ImageType type,
+                                                       const UserDefaults &defaults);
 
 // Renders on `pool` into a new private temporary PNG named
 // "Glimmora_Annotated_" and six characters; `corruptFile` when the source

@@ -6,6 +6,7 @@ class AnnotationProgressiveBlurPreviewWorker;
 class AnnotationWallpaperPreviewCache;
 class AnnotationWallpaperStore;
 class UnsplashBrowser;
+class UserDefaults;
 
 // What a background picker offers and opens: the wallpapers, the photo search,
 // the wallpapers' previews and the colour chooser.
@@ -26,6 +27,7 @@ struct AnnotationEditorCollaborators {
   AnnotationWallpaperPreviewCache &wallpaperPreviews;
   AnnotationProgressiveBlurPreviewWorker &previewWorker;
   AnnotationColorPanelBridge &colorPanel;
+  UserDefaults &defaults;
 
   [[nodiscard]] AnnotationBackgroundPickerCollaborators picker() const {
     return {wallpapers, unsplash, wallpaperPreviews, colorPanel};

@@ -93,8 +93,6 @@ protected:
   }
 };
 
-ScreenshotExportFormat currentExportFormat() { return GlimmoraPreferences::exportFormat(); }
-
 AnnotationRenderer::ImageType imageTypeOf(ScreenshotExportFormat format) {
   switch (format) {
   case ScreenshotExportFormat::jpeg: return AnnotationRenderer::ImageType::jpeg;
@@ -175,7 +173,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(const QUrl &url, const Annotation
   auto *inspectorLayout = new QVBoxLayout(inspectorColumn);
   inspectorLayout->setContentsMargins(0, 0, 0, 0);
   inspectorLayout->setSpacing(0);
-  m_inspector = new AnnotationEditorInspector(*m_model, UserDefaults::standard(), m_collaborators.wallpapers,
+  m_inspector = new AnnotationEditorInspector(*m_model, m_collaborators.defaults, m_collaborators.wallpapers,
                                               m_collaborators.colorPanel, [this] { setFocusedField(std::nullopt); });
   m_inspector->onPickWallpaper = [this] { pickCustomWallpaper(); };
   m_inspector->onFocusedFieldChange = [this](std::optional<AnnotationEditorFocusedField> field) { m_focusedField = field; };
@@ -731,7 +729,7 @@ void AnnotationEditorWindow::saveAs() {
   const QUrl source = *m_model->sourceURL();
   const QUrl image = m_model->baseImageURL().value_or(source);
   // Read once: the proposed extension and the encoding written always agree.
-  const ScreenshotExportFormat format = currentExportFormat();
+  const ScreenshotExportFormat format = GlimmoraPreferences::exportFormat(m_collaborators.defaults);
   const QString proposed = AnnotationEditorLabels::copyFileName(source, format);
   QPointer<AnnotationEditorWindow> self(this);
   auto done = [self, source, image, format](std::optional<QUrl> destination) {
@@ -746,7 +744,7 @@ void AnnotationEditorWindow::saveAs() {
     const auto bindings = model.engine().document().bindings();
     FutureContinuation::whenReady(
         AnnotationRenderer::renderInBackground(model.pictures(), image, shapes, bindings, model.backgroundSettings(),
-                                               *destination, imageTypeOf(format)),
+                                               *destination, imageTypeOf(format), self->m_collaborators.defaults),
         self.data(), [self](const Result<void> &result) {
           if (!self) return;
           if (!result) self->m_model->setErrorMessage(windowFailure("Failed to save annotation: ", result.errorMessage()));

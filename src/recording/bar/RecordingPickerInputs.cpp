@@ -21,8 +21,8 @@ const QString &kPickerTeleprompterKey = TeleprompterPreferenceKeys::kEnabled;
 
 QString pickerTr(const char *text) { return QCoreApplication::translate("RecordingPicker", text); }
 
-bool pickerSelect(RecordingInputAuthorization::Input input, const QString &key, const QString &uniqueID) {
-  auto &defaults = UserDefaults::standard();
+bool pickerSelect(UserDefaults &defaults, RecordingInputAuthorization::Input input, const QString &key,
+                  const QString &uniqueID) {
   if (!RecordingInputAuthorization::ensureAccess(input, uniqueID)) {
     defaults.setString(key, QString());
     return false;
@@ -35,23 +35,23 @@ bool pickerSelect(RecordingInputAuthorization::Input input, const QString &key, 
 
 namespace RecordingPickerInputs {
 
-QString cameraID() { return UserDefaults::standard().string(kPickerCameraKey).value_or(QString()); }
-QString microphoneID() { return UserDefaults::standard().string(kPickerMicrophoneKey).value_or(QString()); }
-bool systemAudio() { return UserDefaults::standard().boolValue(kPickerSystemAudioKey); }
-int startDelaySeconds() { return int(UserDefaults::standard().integerValue(kPickerDelayKey)); }
-bool teleprompterEnabled() { return UserDefaults::standard().boolValue(kPickerTeleprompterKey); }
+QString cameraID(const UserDefaults &defaults) { return defaults.string(kPickerCameraKey).value_or(QString()); }
+QString microphoneID(const UserDefaults &defaults) { return defaults.string(kPickerMicrophoneKey).value_or(QString()); }
+bool systemAudio(const UserDefaults &defaults) { return defaults.boolValue(kPickerSystemAudioKey); }
+int startDelaySeconds(const UserDefaults &defaults) { return int(defaults.integerValue(kPickerDelayKey)); }
+bool teleprompterEnabled(const UserDefaults &defaults) { return defaults.boolValue(kPickerTeleprompterKey); }
 
-void setSystemAudio(bool on) { UserDefaults::standard().setBool(kPickerSystemAudioKey, on); }
-void setStartDelaySeconds(int seconds) { UserDefaults::standard().setInteger(kPickerDelayKey, seconds); }
-void clearCamera() { UserDefaults::standard().setString(kPickerCameraKey, QString()); }
-void clearMicrophone() { UserDefaults::standard().setString(kPickerMicrophoneKey, QString()); }
+void setSystemAudio(UserDefaults &defaults, bool on) { defaults.setBool(kPickerSystemAudioKey, on); }
+void setStartDelaySeconds(UserDefaults &defaults, int seconds) { defaults.setInteger(kPickerDelayKey, seconds); }
+void clearCamera(UserDefaults &defaults) { defaults.setString(kPickerCameraKey, QString()); }
+void clearMicrophone(UserDefaults &defaults) { defaults.setString(kPickerMicrophoneKey, QString()); }
 
-bool selectCamera(const QString &uniqueID) {
-  return pickerSelect(RecordingInputAuthorization::Input::camera, kPickerCameraKey, uniqueID);
+bool selectCamera(UserDefaults &defaults, const QString &uniqueID) {
+  return pickerSelect(defaults, RecordingInputAuthorization::Input::camera, kPickerCameraKey, uniqueID);
 }
 
-bool selectMicrophone(const QString &uniqueID) {
-  return pickerSelect(RecordingInputAuthorization::Input::microphone, kPickerMicrophoneKey, uniqueID);
+bool selectMicrophone(UserDefaults &defaults, const QString &uniqueID) {
+  return pickerSelect(defaults, RecordingInputAuthorization::Input::microphone, kPickerMicrophoneKey, uniqueID);
 }
 
 Texts cameraTexts(const QString &cameraID, const QList<CameraDeviceInfo> &cameras) {

@@ -7,6 +7,8 @@
 
 #include <array>
 
+class UserDefaults;
+
 // The inputs chosen on the recording bar's picker row: camera, microphone,
 // system audio and the start timer. They live in the settings, where the
 // recording manager and the capture coordinator read them at a start.
@@ -14,20 +16,20 @@ namespace RecordingPickerInputs {
 
 inline constexpr std::array<int, 4> kTimerOptions{0, 1, 3, 5};
 
-[[nodiscard]] QString cameraID();
-[[nodiscard]] QString microphoneID();
-[[nodiscard]] bool systemAudio();
-[[nodiscard]] int startDelaySeconds();
-[[nodiscard]] bool teleprompterEnabled();
+[[nodiscard]] QString cameraID(const UserDefaults &defaults);
+[[nodiscard]] QString microphoneID(const UserDefaults &defaults);
+[[nodiscard]] bool systemAudio(const UserDefaults &defaults);
+[[nodiscard]] int startDelaySeconds(const UserDefaults &defaults);
+[[nodiscard]] bool teleprompterEnabled(const UserDefaults &defaults);
 
-void setSystemAudio(bool on);
-void setStartDelaySeconds(int seconds);
-void clearCamera();
-void clearMicrophone();
+void setSystemAudio(UserDefaults &defaults, bool on);
+void setStartDelaySeconds(UserDefaults &defaults, int seconds);
+void clearCamera(UserDefaults &defaults);
+void clearMicrophone(UserDefaults &defaults);
 // Asks for the device; a refusal shows the denied alert and clears the
 // choice. Returns whether the device is now the chosen one.
-bool selectCamera(const QString &uniqueID);
-bool selectMicrophone(const QString &uniqueID);
+bool selectCamera(UserDefaults &defaults, const QString &uniqueID);
+bool selectMicrophone(UserDefaults &defaults, const QString &uniqueID);
 
 // A control's tooltip and the longer text read out for it.
 struct Texts {

@@ -36,8 +36,9 @@ QString teleprompterReadingSummary(const QString &script) {
   return QObject::tr("%1 words · about %2").arg(words).arg(duration);
 }
 
-TeleprompterController::TeleprompterController(TeleprompterOverlay &overlay, QObject *parent)
-    : QObject(parent), m_overlay(overlay) {}
+TeleprompterController::TeleprompterController(TeleprompterOverlay &overlay, const UserDefaults &defaults,
+                                               QObject *parent)
+    : QObject(parent), m_overlay(overlay), m_defaults(defaults) {}
 
 std::shared_ptr<TeleprompterAudioTracker> TeleprompterController::activeEngine() const {
   std::lock_guard guard(m_engineLock);
@@ -57,7 +58,7 @@ void TeleprompterController::beginRecordingSession(std::optional<quint32> displa
   const quint64 session = ++m_session;
   setActiveEngine(nullptr);
   m_overlay.hideIsland();
-  const UserDefaults &defaults = UserDefaults::standard();
+  const UserDefaults &defaults = m_defaults;
   if (!defaults.boolValue(kTeleprompterEnabledKey)) return;
   const QString script = defaults.string(kTeleprompterScriptKey).value_or(QString());
   if (script.trimmed().isEmpty()) return;

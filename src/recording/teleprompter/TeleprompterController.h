@@ -17,6 +17,7 @@
 #include <span>
 
 class TeleprompterAudioTracker;
+class UserDefaults;
 
 // "12 words · about 5 s": how long a script takes to read at 150 words a minute.
 [[nodiscard]] QString teleprompterReadingSummary(const QString &script);
@@ -27,7 +28,8 @@ class TeleprompterAudioTracker;
 class TeleprompterController final : public QObject, public RecordingTeleprompter {
   Q_OBJECT
 public:
-  explicit TeleprompterController(TeleprompterOverlay &overlay, QObject *parent = nullptr);
+  // The script and its switch are read from `defaults`, which outlives the controller.
+  TeleprompterController(TeleprompterOverlay &overlay, const UserDefaults &defaults, QObject *parent = nullptr);
 
   // Makes the follower of a recording; left empty, the speech engine follows.
   std::function<std::shared_ptr<TeleprompterAudioTracker>(const TeleprompterScriptMatcher &,
@@ -54,6 +56,7 @@ private:
   // waiting for an engine still winding down.
   QThreadPool m_speechWork;
   TeleprompterOverlay &m_overlay;
+  const UserDefaults &m_defaults;
   mutable std::mutex m_engineLock;
   std::shared_ptr<TeleprompterAudioTracker> m_activeEngine;
   quint64 m_session = 0;

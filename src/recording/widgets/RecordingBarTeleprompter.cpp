@@ -49,9 +49,9 @@ QWidget *prompterHairline(QWidget *parent) { return new PrompterHairline(parent)
 
 }  // namespace
 
-RecordingBarTeleprompter::RecordingBarTeleprompter(QWidget *parent) : QWidget(parent) {
+RecordingBarTeleprompter::RecordingBarTeleprompter(UserDefaults &defaults, QWidget *parent)
+    : QWidget(parent), m_defaults(defaults) {
   setFixedHeight(kHeight);
-  auto &defaults = UserDefaults::standard();
   auto *stack = new QVBoxLayout(this);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(0);
@@ -97,12 +97,12 @@ RecordingBarTeleprompter::RecordingBarTeleprompter(QWidget *parent) : QWidget(pa
   footer->addWidget(prompterLabel(tr("Lines"), 11, QFont::Normal, true, this));
   m_lines = new InspectorSegmented(
       {2, 3, 4, 5},
-      [](const InspectorSegmented::Option &option) {
+      [this](const InspectorSegmented::Option &option) {
         return option.toInt() ==
-               TeleprompterOverlayModel::lineCountFromSetting(UserDefaults::standard().integerValue(kPrompterLineCountKey));
+               TeleprompterOverlayModel::lineCountFromSetting(m_defaults.integerValue(kPrompterLineCountKey));
       },
       [this](const InspectorSegmented::Option &option) {
-        UserDefaults::standard().setInteger(kPrompterLineCountKey, option.toInt());
+        m_defaults.setInteger(kPrompterLineCountKey, option.toInt());
         m_lines->update();
       },
       [](const InspectorSegmented::Option &option) { return QString::number(option.toInt()); }, 26, true, this);
@@ -112,11 +112,11 @@ RecordingBarTeleprompter::RecordingBarTeleprompter(QWidget *parent) : QWidget(pa
   stack->addLayout(footer);
 
   connect(m_toggle, &InspectorToggle::flipped, this, [this](bool on) {
-    UserDefaults::standard().setBool(kPrompterEnabledKey, on);
+    m_defaults.setBool(kPrompterEnabledKey, on);
     refreshTexts();
   });
   connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
-    UserDefaults::standard().setString(kPrompterScriptKey, m_editor->toPlainText());
+    m_defaults.setString(kPrompterScriptKey, m_editor->toPlainText());
     refreshTexts();
   });
   refreshTexts();

@@ -8,6 +8,7 @@ class InspectorToggle;
 class InspectorSegmented;
 class QLabel;
 class QPlainTextEdit;
+class UserDefaults;
 
 // The teleprompter's panel above the picker row: the on switch, the script
 // and how many lines the island shows. Everything is stored as it changes.
@@ -16,7 +17,8 @@ class RecordingBarTeleprompter final : public QWidget {
 public:
   static constexpr int kHeight = 252;
 
-  explicit RecordingBarTeleprompter(QWidget *parent = nullptr);
+  // The script, its switch and its line count are stored in `defaults`, which outlives the panel.
+  explicit RecordingBarTeleprompter(UserDefaults &defaults, QWidget *parent = nullptr);
 
   [[nodiscard]] InspectorToggle *enabledToggle() const { return m_toggle; }
   [[nodiscard]] QPlainTextEdit *editor() const { return m_editor; }
@@ -28,6 +30,7 @@ protected:
   void paintEvent(QPaintEvent *event) override;
 
 private:
+  UserDefaults &m_defaults;
   void refreshTexts();
 
   InspectorToggle *m_toggle = nullptr;

@@ -416,11 +416,13 @@ RecordingPickerControls::RecordingPickerControls(const RecordingBarContext &cont
 
   connect(teleprompter, &QAbstractButton::clicked, &m_context.presenter, &RecordingBarPresenter::toggleTeleprompter);
   connect(systemAudio, &QAbstractButton::clicked, this,
-          [] { RecordingPickerInputs::setSystemAudio(!RecordingPickerInputs::systemAudio()); });
+          [&defaults = m_context.defaults] {
+            RecordingPickerInputs::setSystemAudio(defaults, !RecordingPickerInputs::systemAudio(defaults));
+          });
   connect(camera, &QAbstractButton::clicked, this, [this] { popUp(makeCameraMenu(), camera); });
   connect(microphone, &QAbstractButton::clicked, this, [this] { popUp(makeMicrophoneMenu(), microphone); });
   connect(timer, &QAbstractButton::clicked, this, [this] { popUp(makeTimerMenu(), timer); });
-  connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, &RecordingPickerControls::refreshInputs);
+  connect(&m_context.defaults, &UserDefaults::valueChanged, this, &RecordingPickerControls::refreshInputs);
   m_cameras = RecordingDeviceCatalog::cameras();
   refreshInputs();
 
@@ -471,34 +473,34 @@ void RecordingPickerControls::showEvent(QShowEvent *event) {
 void RecordingPickerControls::refreshInputs() {
   using Symbol = RecordingBarButton::Symbol;
   const DynamicColor &inactive = BarMetrics::inactiveTint();
-  const QString cameraID = RecordingPickerInputs::cameraID();
+  const QString cameraID = RecordingPickerInputs::cameraID(m_context.defaults);
   const auto cameraTexts = RecordingPickerInputs::cameraTexts(cameraID, m_cameras);
   camera->setSymbol(cameraID.isEmpty() ? Symbol::cameraOff : Symbol::camera);
   camera->setTint(cameraID.isEmpty() ? inactive : BarMetrics::activeTint());
   camera->setTitle(cameraTexts.tooltip);
   camera->setAccessibleName(cameraTexts.accessibility);
 
-  const QString microphoneID = RecordingPickerInputs::microphoneID();
+  const QString microphoneID = RecordingPickerInputs::microphoneID(m_context.defaults);
   const auto microphoneTexts = RecordingPickerInputs::microphoneTexts(microphoneID);
   microphone->setSymbol(microphoneID.isEmpty() ? Symbol::microphoneOff : Symbol::microphone);
   microphone->setTint(microphoneID.isEmpty() ? inactive : BarMetrics::activeTint());
   microphone->setTitle(microphoneTexts.tooltip);
   microphone->setAccessibleName(microphoneTexts.accessibility);
 
-  const bool audioOn = RecordingPickerInputs::systemAudio();
+  const bool audioOn = RecordingPickerInputs::systemAudio(m_context.defaults);
   systemAudio->setSymbol(audioOn ? Symbol::speaker : Symbol::speakerOff);
   systemAudio->setTint(audioOn ? BarMetrics::activeTint() : inactive);
   systemAudio->setTitle(audioOn ? barTr("System audio on") : barTr("System audio off"));
   systemAudio->setAccessibleName(audioOn ? barTr("System audio on - click to stop capturing what you hear")
                                          : barTr("System audio off - click to capture what you hear"));
 
-  const bool prompterOn = RecordingPickerInputs::teleprompterEnabled();
+  const bool prompterOn = RecordingPickerInputs::teleprompterEnabled(m_context.defaults);
   teleprompter->setTint(prompterOn ? BarMetrics::activeTint() : inactive);
   teleprompter->setTitle(prompterOn ? barTr("Teleprompter on") : barTr("Teleprompter off"));
   teleprompter->setAccessibleName(prompterOn ? barTr("Teleprompter on - click to edit the script")
                                              : barTr("Teleprompter off - click to write a script"));
 
-  const int delay = RecordingPickerInputs::startDelaySeconds();
+  const int delay = RecordingPickerInputs::startDelaySeconds(m_context.defaults);
   const auto timerTexts = RecordingPickerInputs::timerTexts(delay);
   timer->setTint(delay != 0 ? BarMetrics::activeTint() : inactive);
   timer->setTitle(timerTexts.tooltip);
@@ -510,10 +512,11 @@ QMenu *RecordingPickerControls::makeCameraMenu() {
   m_cameras = RecordingDeviceCatalog::cameras();
   refreshInputs();
   auto *menu = new QMenu(this);
-  const QString chosen = RecordingPickerInputs::cameraID();
+  const QString chosen = RecordingPickerInputs::cameraID(m_context.defaults);
   CameraRecordingManager &camera = m_context.camera;
-  auto *off = menu->addAction(barTr("Off"), [&camera] {
-    RecordingPickerInputs::clearCamera();
+  UserDefaults &defaults = m_context.defaults;
+  auto *off = menu->addAction(barTr("Off"), [&camera, &defaults] {
+    RecordingPickerInputs::clearCamera(defaults);
     camera.stopPreview();
   });
   off->setCheckable(true);
@@ -522,8 +525,8 @@ QMenu *RecordingPickerControls::makeCameraMenu() {
   if (m_cameras.isEmpty()) menu->addAction(barTr("No cameras available"))->setEnabled(false);
   for (const CameraDeviceInfo &device : std::as_const(m_cameras)) {
     const QString id = device.uniqueID;
-    auto *item = menu->addAction(device.name, [id, &camera] {
-      if (!RecordingPickerInputs::selectCamera(id)) return;
+    auto *item = menu->addAction(device.name, [id, &camera, &defaults] {
+      if (!RecordingPickerInputs::selectCamera(defaults, id)) return;
       const auto display = ActiveDisplayResolver::displayID(
           ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow));
       camera.startPreview(id, display, {});
@@ -536,8 +539,9 @@ QMenu *RecordingPickerControls::makeCameraMenu() {
 
 QMenu *RecordingPickerControls::makeMicrophoneMenu() {
   auto *menu = new QMenu(this);
-  const QString chosen = RecordingPickerInputs::microphoneID();
-  auto *off = menu->addAction(barTr("Off"), [] { RecordingPickerInputs::clearMicrophone(); });
+  const QString chosen = RecordingPickerInputs::microphoneID(m_context.defaults);
+  UserDefaults &defaults = m_context.defaults;
+  auto *off = menu->addAction(barTr("Off"), [&defaults] { RecordingPickerInputs::clearMicrophone(defaults); });
   off->setCheckable(true);
   off->setChecked(chosen.isEmpty());
   menu->addSeparator();
@@ -545,7 +549,7 @@ QMenu *RecordingPickerControls::makeMicrophoneMenu() {
   for (const AudioSourceInfo &source : RecordingDeviceCatalog::microphones()) {
     const QString id = source.name;
     auto *item = menu->addAction(source.description.isEmpty() ? source.name : source.description,
-                                 [id] { RecordingPickerInputs::selectMicrophone(id); });
+                                 [id, &defaults] { RecordingPickerInputs::selectMicrophone(defaults, id); });
     item->setCheckable(true);
     item->setChecked(chosen == id);
   }
@@ -554,10 +558,12 @@ QMenu *RecordingPickerControls::makeMicrophoneMenu() {
 
 QMenu *RecordingPickerControls::makeTimerMenu() {
   auto *menu = new QMenu(this);
-  const int chosen = RecordingPickerInputs::startDelaySeconds();
+  UserDefaults &defaults = m_context.defaults;
+  const int chosen = RecordingPickerInputs::startDelaySeconds(defaults);
   for (const int seconds : RecordingPickerInputs::kTimerOptions) {
-    auto *item = menu->addAction(RecordingPickerInputs::timerLabel(seconds),
-                                 [seconds] { RecordingPickerInputs::setStartDelaySeconds(seconds); });
+    auto *item = menu->addAction(RecordingPickerInputs::timerLabel(seconds), [seconds, &defaults] {
+      RecordingPickerInputs::setStartDelaySeconds(defaults, seconds);
+    });
     item->setCheckable(true);
     item->setChecked(chosen == seconds);
   }
@@ -649,22 +655,23 @@ QFont barBannerFont(const QWidget *widget) {
 
 }  // namespace
 
-RecordingBarBanner::RecordingBarBanner(QWidget *parent) : QWidget(parent) {
+RecordingBarBanner::RecordingBarBanner(UserDefaults &defaults, QWidget *parent)
+    : QWidget(parent), m_defaults(defaults) {
   setFixedHeight(kHeight);
   auto *row = new QHBoxLayout(this);
   // Room for the warning symbol and the text, which are painted.
   row->setContentsMargins(12, 8, 12, 0);
   row->addStretch(1);
   m_toggle = new InspectorToggle(barTr("Include Glimmora windows in captures"),
-                                 UserDefaults::standard().boolValue(AppWindowSharing::kIncludeInCapturesKey),
+                                 m_defaults.boolValue(AppWindowSharing::kIncludeInCapturesKey),
                                  InspectorToggle::Size::regular, this);
   m_toggle->setAccessibleDescription(barTr("Turn off to hide Glimmora windows from screenshots and recordings"));
   row->addWidget(m_toggle);
   connect(m_toggle, &InspectorToggle::flipped, this,
-          [](bool on) { UserDefaults::standard().setBool(AppWindowSharing::kIncludeInCapturesKey, on); });
+          [this](bool on) { m_defaults.setBool(AppWindowSharing::kIncludeInCapturesKey, on); });
 }
 
-void RecordingBarBanner::refresh() { m_toggle->setOn(UserDefaults::standard().boolValue(AppWindowSharing::kIncludeInCapturesKey)); }
+void RecordingBarBanner::refresh() { m_toggle->setOn(m_defaults.boolValue(AppWindowSharing::kIncludeInCapturesKey)); }
 
 void RecordingBarBanner::paintEvent(QPaintEvent *) {
   QPainter p(this);
@@ -695,7 +702,7 @@ void RecordingBarBanner::paintEvent(QPaintEvent *) {
 
 RecordingBarWindow::RecordingBarWindow(const RecordingBarContext &context, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_presenter(context.presenter),
-      m_composited(Compositor::isRunning()) {
+      m_defaults(context.defaults), m_composited(Compositor::isRunning()) {
   setAttribute(Qt::WA_TranslucentBackground);
   AppearanceScope::repaintOnChange(this);
   setWindowTitle(barTr("Recording Bar"));
@@ -703,7 +710,7 @@ RecordingBarWindow::RecordingBarWindow(const RecordingBarContext &context, QWidg
   m_tooltip = new BarTooltipModel({}, this);
   connect(m_tooltip, &BarTooltipModel::visibleChanged, this, &RecordingBarWindow::layOutBar);
   // Made before the bar, so that its top lies under the bar.
-  m_banner = new RecordingBarBanner(this);
+  m_banner = new RecordingBarBanner(m_defaults, this);
   m_bar = new QWidget(this);
   m_row = new QHBoxLayout(m_bar);
   m_row->setContentsMargins(2, 6, 6, 6);
@@ -714,7 +721,7 @@ RecordingBarWindow::RecordingBarWindow(const RecordingBarContext &context, QWidg
   m_row->addWidget(m_session);
   m_row->addWidget(m_picker);
   for (auto *button : m_bar->findChildren<RecordingBarButton *>()) button->setTooltipModel(m_tooltip);
-  m_prompter = new RecordingBarTeleprompter(this);
+  m_prompter = new RecordingBarTeleprompter(m_defaults, this);
   m_prompter->hide();
   connect(&m_presenter, &RecordingBarPresenter::modeChanged, this,
           [this](bool animated) { applyMode(animated); });
@@ -728,7 +735,7 @@ RecordingBarWindow::RecordingBarWindow(const RecordingBarContext &context, QWidg
     clearFades();
     layOutBar();
   });
-  connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this, &catalog = context.catalog](const QString &key) {
+  connect(&m_defaults, &UserDefaults::valueChanged, this, [this, &catalog = context.catalog](const QString &key) {
     if (key != AppWindowSharing::kIncludeInCapturesKey) return;
     // The window list gains or loses our own windows.
     catalog.refresh();
@@ -865,7 +872,7 @@ void RecordingBarWindow::layOutBar() {
   m_prompter->setVisible(prompterOpen);
   // The banner: inset 14 on both sides, its top 8 under the bar, 28 below it.
   const bool bannerShown = presenter.mode() == RecordingBarPresenter::Mode::picker &&
-                           UserDefaults::standard().boolValue(AppWindowSharing::kIncludeInCapturesKey);
+                           m_defaults.boolValue(AppWindowSharing::kIncludeInCapturesKey);
   const QRect banner(frame.left() + 14, frame.bottom() + 1 + 28 - RecordingBarBanner::kHeight, frame.width() - 28,
                      RecordingBarBanner::kHeight);
   m_banner->setGeometry(banner);
@@ -947,9 +954,9 @@ RecordingBarWindowOwner::RecordingBarWindowOwner(ScreenRecordingManager &recorde
                                                  CameraRecordingManager &camera, RecordingDesktop &desktop,
                                                  RecordingStartCountdown &startCountdown, RecordingTargeting &targeting,
                                                  RecordingSourceTargetPresenter &target, RecordingStarter &starter,
-                                                 CaptureCountdownPresenter &countdown)
-    : m_presenter(recorder, catalog, camera, desktop, startCountdown, targeting, *this),
-      m_context{recorder, catalog, m_presenter, target, starter, countdown, camera} {}
+                                                 CaptureCountdownPresenter &countdown, UserDefaults &defaults)
+    : m_presenter(recorder, catalog, camera, desktop, startCountdown, targeting, *this, defaults),
+      m_context{recorder, catalog, m_presenter, target, starter, countdown, camera, defaults} {}
 
 // The bar acts on the presenter: it goes first.
 RecordingBarWindowOwner::~RecordingBarWindowOwner() { delete m_window.data(); }

@@ -21,6 +21,7 @@ class RecordingSourceCatalog;
 class RecordingStarter;
 class RecordingSourceTargetPresenter;
 class ScreenRecordingManager;
+class UserDefaults;
 class QLabel;
 class QHBoxLayout;
 class QMenu;
@@ -37,6 +38,8 @@ struct RecordingBarContext {
   CaptureCountdownPresenter &countdown;
   // The camera's preview follows the picker's camera choice.
   CameraRecordingManager &camera;
+  // Where the picker's inputs, the teleprompter and the own-windows switch are stored.
+  UserDefaults &defaults;
 };
 
 // A round icon button of the recording bar: a hover disc behind a drawn
@@ -152,7 +155,7 @@ class RecordingBarBanner final : public QWidget {
   Q_OBJECT
 public:
   static constexpr int kHeight = 36;
-  explicit RecordingBarBanner(QWidget *parent = nullptr);
+  explicit RecordingBarBanner(UserDefaults &defaults, QWidget *parent = nullptr);
   [[nodiscard]] InspectorToggle *toggle() const { return m_toggle; }
   // Shows the stored setting.
   void refresh();
@@ -161,6 +164,7 @@ protected:
   void paintEvent(QPaintEvent *event) override;
 
 private:
+  UserDefaults &m_defaults;
   InspectorToggle *m_toggle = nullptr;
 };
 
@@ -220,6 +224,7 @@ private:
   void markStickyAndAbove();
 
   RecordingBarPresenter &m_presenter;
+  UserDefaults &m_defaults;
   QWidget *m_bar = nullptr;
   BarTooltipModel *m_tooltip = nullptr;
   QHBoxLayout *m_row = nullptr;
@@ -249,7 +254,7 @@ public:
   RecordingBarWindowOwner(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog, CameraRecordingManager &camera,
                           RecordingDesktop &desktop, RecordingStartCountdown &startCountdown,
                           RecordingTargeting &targeting, RecordingSourceTargetPresenter &target, RecordingStarter &starter,
-                          CaptureCountdownPresenter &countdown);
+                          CaptureCountdownPresenter &countdown, UserDefaults &defaults);
   ~RecordingBarWindowOwner() override;
   RecordingBarWindowOwner(const RecordingBarWindowOwner &) = delete;
   RecordingBarWindowOwner &operator=(const RecordingBarWindowOwner &) = delete;

@@ -44,10 +44,10 @@ QPainterPath teleprompterNotchPath(const QRectF &rect, double topCornerRadius, d
   return path;
 }
 
-TeleprompterOverlayWindow::TeleprompterOverlayWindow()
+TeleprompterOverlayWindow::TeleprompterOverlayWindow(const UserDefaults &defaults)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
                            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint),
-      m_expansion(new QVariantAnimation(this)), m_scroll(new QVariantAnimation(this)) {
+      m_defaults(defaults), m_expansion(new QVariantAnimation(this)), m_scroll(new QVariantAnimation(this)) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -71,8 +71,8 @@ void TeleprompterOverlayWindow::show(const QString &script, std::optional<quint3
   if (!screen) return;
   ++m_hideGeneration;
   m_model.notch = notchOf ? notchOf(screen) : std::nullopt;
-  m_model.visibleLineCount = TeleprompterOverlayModel::lineCountFromSetting(
-      UserDefaults::standard().integerValue(kTeleprompterLineCountKey));
+  m_model.visibleLineCount =
+      TeleprompterOverlayModel::lineCountFromSetting(m_defaults.integerValue(kTeleprompterLineCountKey));
   m_model.expandedWidth = TeleprompterOverlayModel::kExpandedWidth;
   m_model.layout = TeleprompterScriptLayout(script, m_model.expandedWidth - TeleprompterOverlayModel::kTextInset,
                                             TeleprompterOverlayModel::font());

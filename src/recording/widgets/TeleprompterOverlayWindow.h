@@ -12,6 +12,7 @@
 
 class QScreen;
 class QVariantAnimation;
+class UserDefaults;
 
 // The island's outline: the top corners flare out into the screen's edge
 // like the sides of a camera notch; the bottom corners are rounded.
@@ -25,7 +26,8 @@ public:
   // Room around the island for its shadow.
   static constexpr int kShadowMargin = 40;
 
-  TeleprompterOverlayWindow();
+  // The line count is read from `defaults`, which outlives the window.
+  explicit TeleprompterOverlayWindow(const UserDefaults &defaults);
   // Screens here have no notch; tests and unusual displays hand one in.
   static inline std::function<std::optional<TeleprompterOverlayModel::Notch>(QScreen *)> notchOf;
 
@@ -43,6 +45,7 @@ protected:
 private:
   void paintText(QPainter &painter, const QRectF &island, double opacity);
 
+  const UserDefaults &m_defaults;
   TeleprompterOverlayModel m_model;
   QVariantAnimation *m_expansion;  // 0 collapsed ... 1 expanded
   QVariantAnimation *m_scroll;     // the top line, in lines

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kHandlePosition = QStringLiteral("captureShelfHandlePosition");
+const QString &kHandlePosition = CaptureShelfHandle::kPositionKey;
 
 }  // namespace
 

@@ -15,6 +15,8 @@ class UserDefaults;
 class CaptureShelfHandle final : public QWidget {
   Q_OBJECT
 public:
+  inline static const QString kPositionKey = QStringLiteral("captureShelfHandlePosition");
+
   CaptureShelfHandle(UserDefaults &defaults, std::function<void()> action, QWidget *parent = nullptr);
 
   void setCount(qsizetype count);

@@ -10,15 +10,15 @@ QImage CaptureShelfImageFiles::thumbnail(const QUrl &file, double maxPixelSize) 
 }
 
 Result<QUrl> CaptureShelfImageFiles::saveImageToDefaultLocation(const QUrl &source) const {
-  return ScreenshotFileActions::saveToDefaultLocation(source);
+  return ScreenshotFileActions::saveToDefaultLocation(source, m_defaults);
 }
 
 Result<void> CaptureShelfImageFiles::saveImage(const QUrl &source, const QUrl &destination) const {
-  return ScreenshotFileActions::save(source, destination);
+  return ScreenshotFileActions::save(source, destination, m_defaults);
 }
 
 Result<void> CaptureShelfImageFiles::replaceExistingExport(const QUrl &source, const QUrl &destination) const {
-  return ScreenshotFileActions::replaceExistingExport(source, destination);
+  return ScreenshotFileActions::replaceExistingExport(source, destination, m_defaults);
 }
 
 Result<void> CaptureShelfImageFiles::copyImageToClipboard(const QUrl &source) const {

@@ -22,7 +22,7 @@ Result<void> CaptureShelfRecordings::saveMovie(const QUrl &movie, const QUrl &de
 }
 
 QFuture<Result<QUrl>> CaptureShelfRecordings::saveMovieToDefaultLocation(const QUrl &movie, HandedOverPool &work) {
-  const QString folder = GlimmoraPreferences::exportDirectory();
+  const QString folder = GlimmoraPreferences::exportDirectory(m_defaults);
   return work.run([movie, folder] { return ShelfRecordingFiles::saveToFolder(movie, folder); });
 }
 

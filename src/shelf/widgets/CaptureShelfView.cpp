@@ -67,7 +67,7 @@ CaptureShelfView::CaptureShelfView(CaptureShelf &shelf, UserDefaults &defaults, 
       // The view mirrors at once.
       m_columnOffset->jumpTo(m_columnOffset->target() == 0 ? 0 : kPanelWidth * edgeSign(m_position));
       relayout();
-    } else if (key == QLatin1String("captureShelfHandlePosition")) {
+    } else if (key == CaptureShelfHandle::kPositionKey) {
       relayout();
     }
   });

@@ -15,10 +15,11 @@ constexpr int kPinResizeMargin = 8;
 constexpr qreal kPinCornerRadius = 10;
 }  // namespace
 
-PinnedPanel::PinnedPanel(QImage image, QUrl url, QSize minimumSize, std::function<void()> onClose)
+PinnedPanel::PinnedPanel(QImage image, QUrl url, QSize minimumSize, const UserDefaults &defaults,
+                         std::function<void()> onClose)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_url(url),
       m_aspect(image.height() > 0 ? double(image.width()) / image.height() : 1.0),
-      m_view(new PinnedScreenshotView(std::move(image), std::move(url), std::move(onClose), this)) {
+      m_view(new PinnedScreenshotView(std::move(image), std::move(url), defaults, std::move(onClose), this)) {
   setWindowTitle(tr("Pinned Screenshot"));
   setAttribute(Qt::WA_ShowWithoutActivating);
   GlassSurface::configureWindow(this);

@@ -8,6 +8,7 @@
 #include <optional>
 
 class PinnedScreenshotView;
+class UserDefaults;
 
 // The window of one pin: frameless, above ordinary windows, shown without
 // taking the focus (a click gives it the focus). It is moved by dragging the
@@ -16,7 +17,7 @@ class PinnedScreenshotView;
 class PinnedPanel final : public QWidget {
   Q_OBJECT
 public:
-  PinnedPanel(QImage image, QUrl url, QSize minimumSize, std::function<void()> onClose);
+  PinnedPanel(QImage image, QUrl url, QSize minimumSize, const UserDefaults &defaults, std::function<void()> onClose);
   ~PinnedPanel() override;
 
   [[nodiscard]] PinnedScreenshotView *view() const { return m_view; }

@@ -9,8 +9,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-PinnedScreenshotPresenter::PinnedScreenshotPresenter(CaptureShelfPresenter &shelf, QObject *parent)
-    : QObject(parent), m_shelf(shelf) {}
+PinnedScreenshotPresenter::PinnedScreenshotPresenter(CaptureShelfPresenter &shelf, const UserDefaults &defaults,
+                                                     QObject *parent)
+    : QObject(parent), m_shelf(shelf), m_defaults(defaults) {}
 
 PinnedScreenshotPresenter::~PinnedScreenshotPresenter() {
   for (const QPointer<PinnedPanel> &panel : std::as_const(m_panels)) delete panel;
@@ -36,7 +37,7 @@ void PinnedScreenshotPresenter::pin(const QUrl &url) {
   const double aspect = image.height() > 0 ? double(image.width()) / image.height() : 1.0;
   const QSize minimum = PinnedScreenshotLayout::minimumSize(
       aspect, size, screen ? std::optional(screen->availableGeometry().size()) : std::nullopt);
-  auto *panel = new PinnedPanel(std::move(image), url, minimum, [self, closer] {
+  auto *panel = new PinnedPanel(std::move(image), url, minimum, m_defaults, [self, closer] {
     if (self && *closer) self->close(*closer);
   });
   *closer = panel;

@@ -7,6 +7,7 @@
 
 class CaptureShelfPresenter;
 class PinnedPanel;
+class UserDefaults;
 
 // Pins captures to the screen: each pin is a frameless picture of the capture
 // floating above ordinary windows until the user closes it. Several may be
@@ -14,8 +15,9 @@ class PinnedPanel;
 class PinnedScreenshotPresenter final : public QObject {
   Q_OBJECT
 public:
-  // A new pin puts `shelf`'s panel back above it.
-  explicit PinnedScreenshotPresenter(CaptureShelfPresenter &shelf, QObject *parent = nullptr);
+  // A new pin puts `shelf`'s panel back above it. The pins save in the format
+  // `defaults` holds; the store outlives the presenter.
+  PinnedScreenshotPresenter(CaptureShelfPresenter &shelf, const UserDefaults &defaults, QObject *parent = nullptr);
   ~PinnedScreenshotPresenter() override;
 
   // Opens a pin of the image file; nothing when it cannot be read.
@@ -28,5 +30,6 @@ private:
   void close(PinnedPanel *panel);
 
   CaptureShelfPresenter &m_shelf;
+  const UserDefaults &m_defaults;
   QList<QPointer<PinnedPanel>> m_panels;
 };

@@ -27,8 +27,10 @@ constexpr int kToolbarPadding = 8;
 constexpr int kCopiedMs = 1500;
 }  // namespace
 
-PinnedScreenshotView::PinnedScreenshotView(QImage image, QUrl url, std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent), m_image(std::move(image)), m_url(std::move(url)), m_onClose(std::move(onClose)),
+PinnedScreenshotView::PinnedScreenshotView(QImage image, QUrl url, const UserDefaults &defaults,
+                                           std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent), m_image(std::move(image)), m_url(std::move(url)), m_defaults(defaults),
+      m_onClose(std::move(onClose)),
       m_close(new ShelfChipButton(ShelfChipButton::Shape::circle, QStringLiteral("xmark"), QString(), tr("Close pin"),
                                   [this] {
                                     if (m_onClose) m_onClose();
@@ -134,16 +136,16 @@ void PinnedScreenshotView::copyText() {
 }
 
 void PinnedScreenshotView::save() {
-  const ScreenshotExportFormat format = GlimmoraPreferences::exportFormat();
+  const ScreenshotExportFormat format = GlimmoraPreferences::exportFormat(m_defaults);
   const QString extension = fileExtension(format);
   SavePanelRequest request;
   request.title = tr("Save Screenshot");
   request.suggestedFileName = QFileInfo(m_url.toLocalFile()).completeBaseName() + QLatin1Char('.') + extension;
   request.nameFilters = {QStringLiteral("%1 (*.%2)").arg(enumName(format).toUpper(), extension)};
   const QUrl source = m_url;
-  ShelfSaveDialog::choose(request, [source](std::optional<QUrl> chosen) {
+  ShelfSaveDialog::choose(request, [source, defaults = &m_defaults](std::optional<QUrl> chosen) {
     if (!chosen) return;
-    const Result<void> saved = ScreenshotFileActions::save(source, *chosen);
+    const Result<void> saved = ScreenshotFileActions::save(source, *chosen, *defaults);
     if (saved) return;
     logPlain(lcShelf, QStringLiteral("Failed to save pinned screenshot: ") + saved.errorMessage());
     FailureAlert::present(tr("The capture could not be saved"), saved.error(),

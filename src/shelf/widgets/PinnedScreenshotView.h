@@ -9,6 +9,7 @@
 class QMenu;
 class QTimer;
 class ShelfChipButton;
+class UserDefaults;
 
 // What a pin shows: the picture with rounded corners and a light border, and
 // while the pointer is over it a toolbar to close, copy and save. Its context
@@ -17,7 +18,9 @@ class ShelfChipButton;
 class PinnedScreenshotView final : public QWidget {
   Q_OBJECT
 public:
-  PinnedScreenshotView(QImage image, QUrl url, std::function<void()> onClose, QWidget *parent = nullptr);
+  // `defaults` holds the format saves are written in and outlives the view.
+  PinnedScreenshotView(QImage image, QUrl url, const UserDefaults &defaults, std::function<void()> onClose,
+                       QWidget *parent = nullptr);
 
   [[nodiscard]] bool isToolbarShown() const;
   [[nodiscard]] ShelfChipButton *closeButton() const { return m_close; }
@@ -42,6 +45,7 @@ private:
 
   QImage m_image;
   QUrl m_url;
+  const UserDefaults &m_defaults;
   std::function<void()> m_onClose;
   bool m_isHovered = false;
   ShelfChipButton *m_close;

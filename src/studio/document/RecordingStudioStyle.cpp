@@ -139,8 +139,8 @@ std::optional<RecordingStudioStyle> RecordingStudioStyle::fromJson(const QJsonVa
 
 namespace RecordingStudioDefaults {
 
-AnnotationBackgroundStyle background() {
-  if (const auto data = UserDefaults::standard().data(QString::fromLatin1(kLastUsedBackgroundKey))) {
+AnnotationBackgroundStyle background(const UserDefaults &defaults) {
+  if (const auto data = defaults.data(QString::fromLatin1(kLastUsedBackgroundKey))) {
     const QJsonDocument document = QJsonDocument::fromJson(*data);
     JsonReader reader;
     if (const auto stored = AnnotationBackgroundStyle::fromJson(document.object(), reader, {}); stored && document.isObject())
@@ -149,10 +149,9 @@ AnnotationBackgroundStyle background() {
   return RecordingStudioStyle::defaultBackground();
 }
 
-void setBackground(const AnnotationBackgroundStyle &background) {
+void setBackground(UserDefaults &defaults, const AnnotationBackgroundStyle &background) {
   const QJsonObject json = background.toJson();
-  UserDefaults::standard().setData(QString::fromLatin1(kLastUsedBackgroundKey),
-                                   QJsonDocument(json).toJson(QJsonDocument::Compact));
+  defaults.setData(QString::fromLatin1(kLastUsedBackgroundKey), QJsonDocument(json).toJson(QJsonDocument::Compact));
 }
 
 }  // namespace RecordingStudioDefaults

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class UserDefaults;
+
 class JsonReader;
 
 // Camera touch-up: 0 is off, 1 the strongest.
@@ -62,7 +64,7 @@ namespace RecordingStudioDefaults {
 
 inline constexpr const char *kLastUsedBackgroundKey = "recordingStudio.lastUsedBackground.v1";
 
-[[nodiscard]] AnnotationBackgroundStyle background();
-void setBackground(const AnnotationBackgroundStyle &background);
+[[nodiscard]] AnnotationBackgroundStyle background(const UserDefaults &defaults);
+void setBackground(UserDefaults &defaults, const AnnotationBackgroundStyle &background);
 
 }  // namespace RecordingStudioDefaults

@@ -1,12 +1,14 @@
 #include "RecordingStudioLookModel.h"
 
-RecordingStudioLookModel::RecordingStudioLookModel(QObject *parent) : QObject(parent) {}
+RecordingStudioLookModel::RecordingStudioLookModel(UserDefaults &defaults, QObject *parent)
+    : QObject(parent), m_defaults(defaults) {}
 
 void RecordingStudioLookModel::setStyle(const RecordingStudioStyle &style) {
   const RecordingStudioStyle previous = m_style;
   m_style = style;
   if (!(style == previous)) {
-    if (m_isLoaded && !(style.background == previous.background)) RecordingStudioDefaults::setBackground(style.background);
+    if (m_isLoaded && !(style.background == previous.background))
+      RecordingStudioDefaults::setBackground(m_defaults, style.background);
     Q_EMIT styleChanged(previous);
   }
   Q_EMIT styleAssigned(previous);

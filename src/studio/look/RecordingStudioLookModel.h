@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class UserDefaults;
+
 // The part of a Studio window's editor state that the look views read and
 // write: the recording's style, the saved style last applied to it, and the
 // facts about the recording they draw from. The editor owns one and follows
@@ -16,7 +18,8 @@
 class RecordingStudioLookModel final : public QObject {
   Q_OBJECT
 public:
-  explicit RecordingStudioLookModel(QObject *parent = nullptr);
+  // The last background chosen is remembered in `defaults`, which outlives the model.
+  explicit RecordingStudioLookModel(UserDefaults &defaults, QObject *parent = nullptr);
 
   [[nodiscard]] const RecordingStudioStyle &style() const { return m_style; }
   // Once the recording is loaded, a new background is remembered for the next
@@ -49,6 +52,7 @@ Q_SIGNALS:
   void recordingChanged();
 
 private:
+  UserDefaults &m_defaults;
   RecordingStudioStyle m_style;
   std::optional<QUuid> m_appliedStylePresetID;
   QSizeF m_basePreviewCanvasSize;

@@ -34,11 +34,12 @@ RecordingStudioModel::RecordingStudioModel(const QUrl &url, const RecordingStudi
                                                                     kPlaybackFaceSearchInterval);
       })),
       m_overlayImages(std::make_shared<RecordingOverlayImageStore>()),
-      m_timelineThumbnails(new RecordingTimelineThumbnailStore(this)), m_lookModel(new RecordingStudioLookModel(this)),
+      m_timelineThumbnails(new RecordingTimelineThumbnailStore(this)),
+      m_lookModel(new RecordingStudioLookModel(services.defaults, this)),
       m_timeObserver(new QTimer(this)), m_projectFiles(std::make_unique<QThreadPool>()) {
   m_projectFiles->setMaxThreadCount(1);
   RecordingStudioStyle look;
-  look.background = RecordingStudioDefaults::background();
+  look.background = RecordingStudioDefaults::background(services.defaults);
   m_lookModel->setStyle(look);
   connect(m_lookModel, &RecordingStudioLookModel::styleChanged, this, &RecordingStudioModel::styleChanged);
   connect(m_lookModel, &RecordingStudioLookModel::styleAssigned, this, &RecordingStudioModel::styleAssigned);
