@@ -30,8 +30,6 @@ struct Harness {
   QList<std::optional<quint32>> &pointerDisplays = fakes.desktop.pointerDisplays;
   QStringList &clipboard = fakes.feedback.clipboard;
   QList<std::optional<QString>> &importedTexts = fakes.history.importedTexts;
-  QList<QUrl> &shelf = fakes.shelf.cards;
-  QList<std::optional<quint32>> &shelfShown = fakes.shelf.shown;
   QList<Notice> notices;
   QString &lastToolFile = fakes.tool.lastFile;
   // When set, the history refuses every import with this failure.
@@ -83,16 +81,14 @@ TEST(CaptureCoordinator, FullScreenRoadOrder) {
   EXPECT_EQ(h.countdownSeconds, QList<int>{3});
   EXPECT_EQ(h.toolArguments.first().second, 0);
   EXPECT_EQ(h.probeTargets, QList<CaptureProbeTarget>{CaptureProbeTarget::fullscreen});
-  // The preview stores the capture and shows it on the display it was taken on; the coordinator puts no card up itself.
+  // The preview stores the capture and shows it on the display it was taken on.
   EXPECT_EQ(h.previewDisplays, QList<std::optional<quint32>>{9u});
-  EXPECT_TRUE(h.shelf.isEmpty());
-  EXPECT_TRUE(h.shelfShown.isEmpty());
   ASSERT_EQ(h.notices.size(), 1);
   EXPECT_EQ(h.notices.first().title, QStringLiteral("Captured."));
 }
 
 // A capture that was taken but could not be stored must not look stored:
-// no "Captured." notice, no shelf card, and the road fails with the reason.
+// no "Captured." notice, and the road fails with the reason.
 TEST(CaptureCoordinator, ACaptureTheHistoryCannotTakeIsAFailureNotACapture) {
   {
     Harness h;
@@ -104,8 +100,6 @@ TEST(CaptureCoordinator, ACaptureTheHistoryCannotTakeIsAFailureNotACapture) {
       ASSERT_FALSE(result.ok());
       EXPECT_EQ(result.errorMessage(), failure.message);
       EXPECT_EQ(result.error().kind<CaptureFailureKind>(), CaptureFailureKind::notSaved);
-      EXPECT_TRUE(h.shelf.isEmpty());
-      EXPECT_TRUE(h.shelfShown.isEmpty());
       ASSERT_EQ(h.notices.size(), 1);
       EXPECT_EQ(h.notices.first().kind, NoticeKind::error);
       EXPECT_NE(h.notices.first().title, QStringLiteral("Captured."));
@@ -276,7 +270,6 @@ TEST(CaptureCoordinator, CancelledSelectionStillFinishesTheProbe) {
   EXPECT_FALSE(h.still(&CaptureCoordinator::performCaptureWindow).has_value());
   EXPECT_EQ(h.calls, (QStringList{QStringLiteral("probe(tracking)"), QStringLiteral("tool"), QStringLiteral("probe.finish")}));
   EXPECT_EQ(h.probeTargets, QList<CaptureProbeTarget>{CaptureProbeTarget::window});
-  EXPECT_TRUE(h.shelf.isEmpty());
   EXPECT_TRUE(h.notices.isEmpty());
 }
 
@@ -295,7 +288,6 @@ TEST(CaptureCoordinator, ThePreviewStoresAndShowsTheCapture) {
   ASSERT_TRUE(stored.has_value());
   EXPECT_TRUE(stored->toLocalFile().endsWith(QLatin1String(".stored")));
   EXPECT_FALSE(h.calls.contains(QStringLiteral("import")));
-  EXPECT_TRUE(h.shelf.isEmpty());
   EXPECT_EQ(h.previewDisplays, QList<std::optional<quint32>>{5u});
   EXPECT_EQ(h.fakes.preview.sources.value(0), h.probeSource);
   EXPECT_EQ(h.notices.size(), 1);
@@ -307,12 +299,10 @@ TEST(CaptureCoordinator, TheCallerHearsBeforeTheNotices) {
   for (const bool fails : {false, true}) {
     Harness h;
     if (fails) h.previewFailure = Failure(QStringLiteral("disk full"));
-    std::optional<std::pair<qsizetype, qsizetype>> seenAtAnswer;  // cards, notices
-    h.coordinator.performCaptureFullscreen(
-        [&](const StillCaptureOutcome &) { seenAtAnswer = std::pair{h.shelf.size() + h.shelfShown.size(), h.notices.size()}; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return seenAtAnswer.has_value(); }));
-    EXPECT_EQ(seenAtAnswer->first, 0) << fails;
-    EXPECT_EQ(seenAtAnswer->second, 0) << fails;
+    std::optional<qsizetype> noticesAtAnswer;
+    h.coordinator.performCaptureFullscreen([&](const StillCaptureOutcome &) { noticesAtAnswer = h.notices.size(); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return noticesAtAnswer.has_value(); }));
+    EXPECT_EQ(*noticesAtAnswer, 0) << fails;
     EXPECT_EQ(h.notices.size(), 1) << "the notice still follows";
   }
 }
@@ -341,7 +331,6 @@ TEST(CaptureCoordinator, TextIsCopiedExactlyAsRecognised) {
   EXPECT_TRUE(h.calls.contains(QStringLiteral("sound")));
   ASSERT_EQ(h.notices.size(), 1);
   EXPECT_EQ(h.notices.first().title, QStringLiteral("Copied 2 lines."));
-  EXPECT_TRUE(h.shelf.isEmpty());
   EXPECT_FALSE(QFile::exists(h.lastToolFile));
 }
 

@@ -223,7 +223,9 @@ TEST(StudioExport, ACopiedFinalVideoDrawsClicksOnlyWhereTheManifestSaysTheMovieH
     const QString kept = testsupport::sandboxHome() + QLatin1Char('/') + name + QStringLiteral(".mov");
     QFile::remove(kept);
     EXPECT_TRUE(QFile::copy(finalVideo, kept));
-    return exportFrameAt(kept, *press + 0.1, name);
+    // The ring is strong from about 0.06 s to 0.12 s after the press; the first
+    // 30 fps frame from 0.07 s lies inside that wherever the press falls.
+    return exportFrameAt(kept, *press + 0.07, name);
   };
   const QImage unsaid = renderedFor(std::nullopt, QStringLiteral("clicks-unsaid"));
   const QImage baked = renderedFor(true, QStringLiteral("clicks-baked"));

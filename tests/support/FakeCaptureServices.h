@@ -183,17 +183,12 @@ private:
   QStringList &m_calls;
 };
 
-// The shelf ("placeShelf"), its cards and where it was shown.
+// The shelf, as "placeShelf" in the log.
 class FakeCaptureShelf final : public CaptureShelfHandOff {
 public:
   explicit FakeCaptureShelf(QStringList &calls) : m_calls(calls) {}
 
   void placeShelf(std::optional<quint32>) override { m_calls << QStringLiteral("placeShelf"); }
-  void addToShelf(const QUrl &stored) override { cards << stored; }
-  void showShelf(std::optional<quint32> displayID) override { shown << displayID; }
-
-  QList<QUrl> cards;
-  QList<std::optional<quint32>> shown;
 
 private:
   QStringList &m_calls;
