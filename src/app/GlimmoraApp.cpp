@@ -23,7 +23,7 @@
 #include "app/AppLog.h"
 #include "app/AppRecording.h"
 #include "app/AppRecordingTargetActions.h"
-#include "app/AppShelfEditorOpeners.h"
+#include "app/AppEditorOpeners.h"
 #include "app/AppShelfHistory.h"
 #include "app/AppShelfNeighbours.h"
 #include "app/AppStudioExport.h"
@@ -31,7 +31,6 @@
 #include "app/AppMenuCommands.h"
 #include "app/AppPoboActivity.h"
 #include "app/AppPoboCommands.h"
-#include "app/AppPoboEditors.h"
 #include "app/AppPoboLibrary.h"
 #include "app/AppQuitWork.h"
 #include "app/AppSettingsNeighbours.h"
@@ -187,8 +186,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_shelf(std::make_unique<CaptureShelf>(UserDefaults::standard(), *m_shelfClock, *m_shelfSettings, *m_shelfImages,
                                              m_studioExport->shelfRecordings(), *m_shelfHistory, *m_shelfDialogs,
                                              *m_shelfNeighbours)),
-      m_shelfEditors(std::make_unique<AppShelfEditorOpeners>(*this)),
-      m_shelfPresenter(std::make_unique<CaptureShelfPresenter>(*m_shelf, UserDefaults::standard(), *m_shelfEditors,
+      m_editorOpeners(std::make_unique<AppEditorOpeners>(*this)),
+      m_shelfPresenter(std::make_unique<CaptureShelfPresenter>(*m_shelf, UserDefaults::standard(), *m_editorOpeners,
                                                                m_captureExclusion.get())),
       m_quickLook(std::make_unique<QuickLookPreviewPresenter>(*m_shelfPresenter)),
       m_pins(std::make_unique<PinnedScreenshotPresenter>(*m_shelfPresenter, UserDefaults::standard())),
@@ -200,7 +199,6 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
           std::make_unique<AppPoboActivity>(m_recording->recorder(), *m_countdown, *m_studioExport, *m_libraryIndex)),
       m_poboCommands(std::make_unique<AppPoboCommands>(*m_capture, m_recording->bar(), UserDefaults::standard())),
       m_poboLibrary(std::make_unique<AppPoboLibrary>(*m_library, *m_libraryThumbnails)),
-      m_poboEditors(std::make_unique<AppPoboEditors>(*this)),
       m_pobo(std::make_unique<PoboHost>(makeGlobalHotkeys(), UserDefaults::standard(), poboEnvironment(), *m_poboSprites)),
       m_studioProjects(std::make_unique<StudioProjectRegistry>()),
       m_intentRecording(std::make_unique<AppIntentRecording>(m_recording->recorder(), m_recording->starter(), *m_captureDesktop)),
@@ -302,7 +300,7 @@ void GlimmoraApp::installRecordingServices() {
 PoboEnvironment GlimmoraApp::poboEnvironment() {
   // The side tab's quick panel: the library's recent captures, and the editors.
   return PoboEnvironment{*m_poboDesktop, *m_poboActivity, *m_poboActivity, *m_poboCommands,
-                         UserDefaults::standard(), *m_poboLibrary, *m_poboLibrary, *m_poboEditors};
+                         UserDefaults::standard(), *m_poboLibrary, *m_poboLibrary, *m_editorOpeners};
 }
 
 void GlimmoraApp::installSettingsServices() {

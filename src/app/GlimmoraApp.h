@@ -26,6 +26,7 @@ class AppCaptureStills;
 class AppCaptureTextRecognition;
 class AppCapturedTextSecrets;
 class AppDelegate;
+class AppEditorOpeners;
 class AppEditorShelfTuck;
 class AppHistoryRecordings;
 class AppIntentRecording;
@@ -36,13 +37,11 @@ class AppLibraryShelf;
 class AppMenuCommands;
 class AppPoboActivity;
 class AppPoboCommands;
-class AppPoboEditors;
 class AppPoboLibrary;
 class AppQuitWork;
 class AppRecording;
 class AppRecordingTargetActions;
 class AppSettingsNeighbours;
-class AppShelfEditorOpeners;
 class HotkeyMenuShortcuts;
 class IntentDisplays;
 class IntentRecorder;
@@ -266,7 +265,8 @@ private:
   std::unique_ptr<WidgetShelfDialogs> m_shelfDialogs;
   std::unique_ptr<AppShelfNeighbours> m_shelfNeighbours;
   std::unique_ptr<CaptureShelf> m_shelf;
-  std::unique_ptr<AppShelfEditorOpeners> m_shelfEditors;
+  // What the shelf and the mascot open captures in.
+  std::unique_ptr<AppEditorOpeners> m_editorOpeners;
   std::unique_ptr<CaptureShelfPresenter> m_shelfPresenter;
   std::unique_ptr<QuickLookPreviewPresenter> m_quickLook;
   std::unique_ptr<PinnedScreenshotPresenter> m_pins;
@@ -280,7 +280,6 @@ private:
   std::unique_ptr<AppPoboActivity> m_poboActivity;
   std::unique_ptr<AppPoboCommands> m_poboCommands;
   std::unique_ptr<AppPoboLibrary> m_poboLibrary;
-  std::unique_ptr<AppPoboEditors> m_poboEditors;
   std::unique_ptr<PoboHost> m_pobo;
   // The open Studio editors, asked before quitting or relaunching.
   std::unique_ptr<StudioProjectRegistry> m_studioProjects;
