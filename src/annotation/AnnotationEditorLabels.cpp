@@ -113,7 +113,7 @@ QString cropAspectTitle(CropAspectRatio aspect) {
   switch (aspect) {
   case CropAspectRatio::freeform: return trLabel("Freeform");
   case CropAspectRatio::original: return trLabel("Original");
-  case CropAspectRatio::square: return trLabel("Square");
+  case CropAspectRatio::square: return QStringLiteral("1:1");
   case CropAspectRatio::sixteenNine: return QStringLiteral("16:9");
   case CropAspectRatio::nineSixteen: return QStringLiteral("9:16");
   case CropAspectRatio::fourThree: return QStringLiteral("4:3");

@@ -6,6 +6,8 @@
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/AnnotationInspectorSectionState.h"
 #include "annotation/widgets/AnnotationCanvas.h"
+#include "annotation/widgets/AnnotationSwatchStrip.h"
+#include "annotation/widgets/AnnotationEditorInspector.h"
 #include "annotation/widgets/AnnotationStyleStrip.h"
 #include "annotation/widgets/AnnotationToolDock.h"
 #include "annotation/AnnotationBackgroundPresetStore.h"
@@ -22,13 +24,19 @@
 #include "ui/GlassActionCapsule.h"
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassIconButton.h"
+#include "ui/GlassMenuButton.h"
 #include "ui/InspectorIconButton.h"
 #include "ui/InspectorSegmented.h"
 #include "ui/InspectorSlider.h"
 #include "ui/KitLabel.h"
 #include "ui/SpringAnimator.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QGraphicsOpacityEffect>
 #include <QImageReader>
 #include <QJsonArray>
@@ -245,6 +253,19 @@ TEST_F(AnnotationWindowTest, CropBarAndDockRiseInAlongTheSpringUnlessMotionIsRed
   window.exitCrop();
   EXPECT_EQ(window.toolDock()->graphicsEffect(), nullptr);
   Appearance::shared().forceReducedMotion(std::nullopt);
+}
+
+// The square ratio is named by its numbers, like the other fixed ratios.
+TEST_F(AnnotationWindowTest, TheCropBarOffersTheRatiosByTheirTitles) {
+  AnnotationEditorWindow &window = openLoaded();
+  window.enterCrop();
+  ASSERT_NE(window.cropBar(), nullptr);
+  QStringList titles;
+  for (QAction *action : window.cropBar()->aspectMenu()->menu()->actions()) titles << action->text();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("Freeform"), QStringLiteral("Original"), QStringLiteral("1:1"),
+                                 QStringLiteral("16:9"), QStringLiteral("9:16"), QStringLiteral("4:3"),
+                                 QStringLiteral("3:2")}));
+  window.exitCrop();
 }
 
 TEST_F(AnnotationWindowTest, DrawnStyledAndSavedAnnotationsComeBackInANewWindow) {
