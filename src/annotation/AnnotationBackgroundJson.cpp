@@ -3,6 +3,7 @@
 #include "annotation/AnnotationBackgroundSettings.h"
 
 #include "Engine/Overloaded.h"
+#include "platform/Graphemes.h"
 #include "platform/JsonReader.h"
 
 #include <QJsonArray>
@@ -15,11 +16,11 @@ namespace {
 QString backgroundKey(const char *name) { return QString::fromLatin1(name); }
 
 // The first `length` UTF-16 units, never ending inside a surrogate pair.
+// The first `length` user-perceived characters: an emoji or an accented
+// letter counts once and is never split.
 QString cut(const QString &text, qsizetype length) {
   if (text.size() <= length) return text;
-  QString result = text.left(length);
-  if (!result.isEmpty() && result.back().isHighSurrogate()) result.chop(1);
-  return result;
+  return Graphemes::prefix(text, length);
 }
 
 double clamped(double value, double low, double high) { return std::clamp(value, low, high); }

@@ -179,6 +179,48 @@ TEST(PresetTransferFile, ImportClampsNumbersAndDefaultsUnknownNames) {
   EXPECT_EQ(disabledBlur.progressiveBlur.edgeMode, AnnotationProgressiveBlurEdgeMode::bleed);
 }
 
+// Limits count what a reader sees as one character: a flag, a skin-toned
+// emoji or a letter with its accent is one, and a cut never splits it.
+TEST(PresetTransferFile, TextLimitsCountUserPerceivedCharacters) {
+  const struct {
+    const char *name;
+    QString character;
+  } characters[] = {
+      {"flag", QStringLiteral("\U0001F1EB\U0001F1F7")},
+      {"toned_thumb", QStringLiteral("\U0001F44D\U0001F3FD")},
+      {"combining_accent", QStringLiteral("e\u0301")},
+      {"plain_letter", QStringLiteral("w")},
+  };
+  for (const auto &row : characters) {
+    SCOPED_TRACE(row.name);
+    const AnnotationBackgroundSettings look = importedLook([&](QJsonObject &s) {
+      setMember(s, "watermark", "text", row.character.repeated(600));
+      setMember(s, "style", "color", QJsonObject{{"id", row.character.repeated(150)}, {"title", row.character.repeated(100)},
+                                                {"red", 0.5}, {"green", 0.5}, {"blue", 0.5}, {"alpha", 1}});
+    });
+    EXPECT_EQ(look.watermark.text, row.character.repeated(500));
+    const auto &fill = std::get<AnnotationBackgroundColor>(look.style.fill);
+    EXPECT_EQ(fill.id, row.character.repeated(100));
+    EXPECT_EQ(fill.title, row.character.repeated(100)) << "exactly at the limit: kept whole";
+  }
+  const AnnotationBackgroundSettings gradientLook = importedLook([](QJsonObject &s) {
+    const QString flag = QStringLiteral("\U0001F1EB\U0001F1F7");
+    s.insert("style", QJsonObject{{"type", "gradient"},
+                                  {"gradient", QJsonObject{{"id", flag.repeated(101)}, {"title", flag.repeated(130)},
+                                                           {"colors", QJsonArray{QJsonObject{{"id", flag.repeated(120)},
+                                                                                             {"title", "c"}, {"red", 0.1},
+                                                                                             {"green", 0.2}, {"blue", 0.3},
+                                                                                             {"alpha", 1}}}},
+                                                           {"startX", 0}, {"startY", 0}, {"endX", 1}, {"endY", 1}}}});
+  });
+  const auto &gradient = std::get<AnnotationBackgroundGradient>(gradientLook.style.fill);
+  const QString flag = QStringLiteral("\U0001F1EB\U0001F1F7");
+  EXPECT_EQ(gradient.id, flag.repeated(100));
+  EXPECT_EQ(gradient.title, flag.repeated(100));
+  ASSERT_EQ(gradient.colors.size(), 1);
+  EXPECT_EQ(gradient.colors.first().id, flag.repeated(100));
+}
+
 TEST(PresetTransferFile, GradientsKeepEightColoursAndNeverNone) {
   for (const int count : {12, 0}) {
     SCOPED_TRACE(count);
