@@ -161,6 +161,47 @@ TEST_F(BlurBorderSectionTest, SegmentsWriteAfterTheEditorActionAndFocusHelpFollo
   EXPECT_EQ(calls.size(), 4);
 }
 
+// The columns of `area` in `picture` that hold ink: a pixel well apart from the area's own background.
+std::pair<int, int> inkColumns(const QImage &picture, const QRect &area) {
+  const QColor ground = picture.pixelColor(area.left() + 1, area.center().y());
+  int first = -1, last = -1;
+  for (int x = area.left(); x <= area.right(); ++x)
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const QColor c = picture.pixelColor(x, y);
+      if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) > 90) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  return {first, last};
+}
+
+// Each segment of "Apply to" and "Mode" shows its symbol before its title:
+// its ink begins a symbol's width left of where its title alone begins.
+TEST_F(BlurBorderSectionTest, EverySegmentShowsItsSymbolBeforeItsTitle) {
+  auto view = makeBlur();
+  for (InspectorSegmented *picker : {view->edgeModePicker(), view->modePicker()}) {
+    const QList<QVariant> options = picker->options();
+    InspectorSegmented titlesOnly(
+        options, [](const QVariant &) { return false; }, [](const QVariant &) {},
+        [picker](const QVariant &o) { return picker->segments().at(picker->options().indexOf(o))->accessibleName(); });
+    titlesOnly.resize(picker->size());
+    const QImage shown = picker->grab().toImage();
+    const QImage plain = titlesOnly.grab().toImage();
+    for (int index = 0; index < options.size(); ++index) {
+      SCOPED_TRACE(picker->segments().at(index)->accessibleName().toStdString());
+      const QRect area = picker->segments().at(index)->geometry().adjusted(2, 2, -2, -2);
+      const auto [shownLeft, shownRight] = inkColumns(shown, area);
+      const auto [plainLeft, plainRight] = inkColumns(plain, area);
+      ASSERT_GE(shownLeft, 0);
+      ASSERT_GE(plainLeft, 0);
+      EXPECT_LE(shownLeft, plainLeft - 6) << "a symbol stands before the title";
+      EXPECT_GE(shownRight - shownLeft, plainRight - plainLeft + 8);
+    }
+  }
+}
+
 TEST_F(BlurBorderSectionTest, TheAngleShowsOnlyForADirectionalBlurAndItsRowKeepsItsHeight) {
   auto view = makeBlur();
   const int rowHeight = view->angleHolder()->height();

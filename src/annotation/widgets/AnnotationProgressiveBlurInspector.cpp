@@ -10,9 +10,11 @@
 #include "ui/KitLabel.h"
 #include "ui/Palette.h"
 #include "ui/SpringAnimator.h"
+#include "ui/SymbolImage.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,6 +36,26 @@ QString blurFocusHelp(AnnotationProgressiveBlurEdgeMode edgeMode) {
   return edgeMode == AnnotationProgressiveBlurEdgeMode::clipped
              ? AnnotationProgressiveBlurInspector::tr("Choose the size of the sharp area inside the frame")
              : AnnotationProgressiveBlurInspector::tr("Choose the size of the sharp area across the scene");
+}
+
+QString blurSegmentSymbol(const QVariant &option) {
+  if (option.metaType() == QMetaType::fromType<AnnotationProgressiveBlurEdgeMode>())
+    return option.value<AnnotationProgressiveBlurEdgeMode>() == AnnotationProgressiveBlurEdgeMode::clipped
+               ? QStringLiteral("photo")
+               : QStringLiteral("rectangle.stack");
+  return option.value<AnnotationProgressiveBlurMode>() == AnnotationProgressiveBlurMode::radial
+             ? QStringLiteral("scope")
+             : QStringLiteral("line.diagonal");
+}
+
+// A segment reads as its symbol followed by its title.
+void showSymbolAndTitle(InspectorSegmented &picker, std::function<QString(const QVariant &)> title) {
+  picker.setLabelPainter([title = std::move(title)](QPainter &painter, const QVariant &option, const QRectF &bounds,
+                                                    const QColor &ink) {
+    const QFont font = Font::inspectorSegment();
+    SymbolImage::paintRow(painter, bounds, blurSegmentSymbol(option), font.pointSizeF(), QFont::Medium, title(option),
+                          font, ink, 4);
+  });
 }
 
 }  // namespace
@@ -68,6 +90,7 @@ AnnotationProgressiveBlurInspector::AnnotationProgressiveBlurInspector(
     edgeSegments[0]->setToolTip(tr("Blur only the screenshot content inside its frame"));
     edgeSegments[1]->setToolTip(tr("Blur the transformed screenshot together with its background"));
   }
+  showSymbolAndTitle(*m_edgeMode, [](const QVariant &o) { return backgroundTitle(o.value<AnnotationProgressiveBlurEdgeMode>()); });
   applyTo->addWidget(m_edgeMode);
 
   // Mode.
@@ -81,6 +104,7 @@ AnnotationProgressiveBlurInspector::AnnotationProgressiveBlurInspector(
         write([&](AnnotationProgressiveBlurSettings &s) { s.mode = o.value<AnnotationProgressiveBlurMode>(); });
       },
       [](const QVariant &o) { return backgroundTitle(o.value<AnnotationProgressiveBlurMode>()); }, 26, true);
+  showSymbolAndTitle(*m_mode, [](const QVariant &o) { return backgroundTitle(o.value<AnnotationProgressiveBlurMode>()); });
   modeGroup->addWidget(m_mode);
 
   // Sliders.
