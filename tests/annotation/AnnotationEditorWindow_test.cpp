@@ -268,6 +268,90 @@ TEST_F(AnnotationWindowTest, TheCropBarOffersTheRatiosByTheirTitles) {
   window.exitCrop();
 }
 
+// The watermark's text field: it takes the keyboard when its section opens on
+// an empty text, and Return or a click outside it ends the editing.
+TEST_F(AnnotationWindowTest, TheWatermarkFieldTakesTheFocusWhenEmptyAndGivesItBack) {
+  AnnotationEditorWindow &window = openLoaded();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  AnnotationEditorInspector &inspector = *window.inspector();
+  QStringList reported;
+  const auto report = inspector.onFocusedFieldChange;
+  inspector.onFocusedFieldChange = [&, report](std::optional<AnnotationEditorFocusedField> field) {
+    reported << (field ? QStringLiteral("watermark") : QStringLiteral("none"));
+    report(field);
+  };
+  QLineEdit *field = inspector.watermarkField();
+  EditorSection *section = inspector.section(QStringLiteral("Watermark"));
+  ASSERT_NE(section, nullptr);
+  Q_EMIT section->flipped(true);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return field->hasFocus(); }));
+  EXPECT_EQ(window.focusedField(), AnnotationEditorFocusedField::watermarkText);
+  EXPECT_EQ(field->parentWidget()->height(), 32) << "the field's chrome";
+
+  // Blanks are kept as typed, and show no look controls; a letter does.
+  QTest::keyClicks(field, QStringLiteral("   "));
+  EXPECT_EQ(window.model().backgroundSettings().watermark.text, QStringLiteral("   "));
+  auto *strip = section->content()->findChild<AnnotationSwatchStrip *>();
+  ASSERT_NE(strip, nullptr);
+  EXPECT_FALSE(strip->isVisible());
+  QTest::keyClicks(field, QStringLiteral("Draft"));
+  EXPECT_TRUE(strip->isVisible());
+  EXPECT_TRUE(field->hasFocus()) << "the field keeps the keyboard while the controls come in";
+
+  reported.clear();
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_FALSE(field->hasFocus());
+  EXPECT_EQ(window.focusedField(), std::nullopt);
+  EXPECT_EQ(reported, QStringList{QStringLiteral("none")});
+
+  // A click elsewhere while the field has no focus changes nothing here.
+  QTest::mouseClick(window.canvas(), Qt::LeftButton, {}, window.canvas()->rect().center());
+  EXPECT_EQ(reported, QStringList{QStringLiteral("none")});
+
+  // Clicked into again, then a click on the canvas: the same as Return.
+  QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+  ASSERT_TRUE(field->hasFocus());
+  EXPECT_EQ(window.focusedField(), AnnotationEditorFocusedField::watermarkText);
+  reported.clear();
+  QTest::mouseClick(window.canvas(), Qt::LeftButton, {}, window.canvas()->rect().center());
+  EXPECT_FALSE(field->hasFocus());
+  EXPECT_EQ(window.focusedField(), std::nullopt);
+  EXPECT_EQ(reported, QStringList{QStringLiteral("none")});
+
+  // With a text, the section coming on screen again leaves the focus alone.
+  Q_EMIT section->flipped(false);
+  Q_EMIT section->flipped(true);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(field->hasFocus());
+}
+
+// A colour picked for the watermark is stored opaque: its opacity slider sets how strong it shows.
+TEST_F(AnnotationWindowTest, AWatermarkColourIsStoredOpaque) {
+  AnnotationEditorWindow &window = openLoaded();
+  AnnotationBackgroundSettings look = window.model().backgroundSettings();
+  look.watermark.isEnabled = true;
+  look.watermark.text = QStringLiteral("Draft");
+  look.watermark.color = {0.9, 0.9, 0.9, 0.4};
+  ASSERT_TRUE(window.model().setBackgroundSettings(look));
+  auto *strip = window.inspector()->section(QStringLiteral("Watermark"))->content()->findChild<AnnotationSwatchStrip *>();
+  ASSERT_NE(strip, nullptr);
+  QWidget *white = strip->swatchButtons().at(7);
+  QTest::mouseClick(white, Qt::LeftButton, {}, white->rect().center());
+  const SrgbColor picked = window.model().backgroundSettings().watermark.color;
+  const Engine::AnnotationSwatch whiteSwatch = Engine::Swatches::palette().at(7);
+  EXPECT_EQ(picked, (SrgbColor{whiteSwatch.red, whiteSwatch.green, whiteSwatch.blue, 1}));
+
+  QTest::mouseClick(strip->customWell(), Qt::LeftButton, {}, strip->customWell()->rect().center());
+  ASSERT_NE(parts.colorPanel.panel(), nullptr);
+  parts.colorPanel.panel()->setCurrentColor(QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.5f));
+  const SrgbColor custom = window.model().backgroundSettings().watermark.color;
+  EXPECT_NEAR(custom.red, 0.2, 0.01);
+  EXPECT_NEAR(custom.blue, 0.6, 0.01);
+  EXPECT_EQ(custom.alpha, 1);
+  parts.colorPanel.panel()->close();
+}
+
 TEST_F(AnnotationWindowTest, DrawnStyledAndSavedAnnotationsComeBackInANewWindow) {
   AnnotationEditorWindow &window = openLoaded();
   drawRectangle(window);

@@ -8,6 +8,7 @@
 #include "annotation/widgets/AnnotationProgressiveBlurInspector.h"
 #include "annotation/widgets/AnnotationScreenshotBorderInspector.h"
 #include "annotation/widgets/AnnotationTextStyleControls.h"
+#include "ui/ClickOutsideDetector.h"
 #include "ui/EditorSection.h"
 #include "ui/Font.h"
 #include "ui/InspectorFieldChrome.h"
@@ -21,6 +22,7 @@
 #include "ui/Palette.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPainter>
@@ -446,9 +448,12 @@ void AnnotationEditorInspector::buildProgressiveBlurSection(QVBoxLayout *advance
 // Watermark: the text, and its look once the text holds more than blanks.
 void AnnotationEditorInspector::buildWatermarkSection(QVBoxLayout *advancedLayout) {
   auto *watermark = new QWidget;
+  m_watermarkContent = watermark;
+  // Coming on screen without a text, the field takes the keyboard at once.
+  watermark->installEventFilter(this);
   auto *watermarkLayout = new QVBoxLayout(watermark);
   watermarkLayout->setContentsMargins(0, 0, 0, 8);
-  watermarkLayout->setSpacing(10);
+  watermarkLayout->setSpacing(8);
   watermarkLayout->addWidget(buildWatermarkField());
   watermarkLayout->addWidget(buildWatermarkDetails());
   m_watermark = addFeatureSection(advancedLayout, tr("Watermark"), 0, 38, false, tr("Enable watermark"), watermark,
@@ -479,7 +484,25 @@ QWidget *AnnotationEditorInspector::buildWatermarkField() {
   palette.setColor(QPalette::Base, Qt::transparent);
   palette.setColor(QPalette::Text, Palette::label().resolve(this));
   m_watermarkText->setPalette(palette);
-  return new InspectorField(m_watermarkText, 28, 7);
+  // 8 points each side: a frameless line edit keeps 2 of its own.
+  m_watermarkText->setTextMargins(6, 0, 6, 0);
+  connect(m_watermarkText, &QLineEdit::returnPressed, this, &AnnotationEditorInspector::endWatermarkEditing);
+  auto *field = new InspectorField(m_watermarkText, 32, 8);
+  m_watermarkClickOutside = new ClickOutsideDetector(field, false, [this] { endWatermarkEditing(); });
+  return field;
+}
+
+void AnnotationEditorInspector::setWatermarkEditing(bool editing) {
+  m_watermarkEditing = editing;
+  m_watermarkClickOutside->setEnabled(editing);
+}
+
+void AnnotationEditorInspector::endWatermarkEditing() {
+  if (!m_watermarkEditing) return;
+  setWatermarkEditing(false);
+  if (onFocusedFieldChange) onFocusedFieldChange(std::nullopt);
+  if (m_watermarkText->hasFocus()) m_watermarkText->clearFocus();
+  if (m_onEditorAction) m_onEditorAction();
 }
 
 // Density, size, angle, opacity and colour: shown once the text holds more than blanks.
@@ -487,7 +510,7 @@ QWidget *AnnotationEditorInspector::buildWatermarkDetails() {
   m_watermarkDetails = new QWidget;
   auto *details = new QVBoxLayout(m_watermarkDetails);
   details->setContentsMargins(0, 0, 0, 0);
-  details->setSpacing(10);
+  details->setSpacing(8);
   details->addWidget(new InspectorFieldPair(
       addSlider(nullptr, tr("Density"), 2, 10, InspectorValueFormat::integer(),
                 [](const auto &s) { return s.watermark.density; }, [](auto &s, double v) { s.watermark.density = v; }, false),
@@ -503,9 +526,8 @@ QWidget *AnnotationEditorInspector::buildWatermarkDetails() {
       tr("Color"), new AnnotationSwatchStrip(
                        m_colorPanel, [this] { return swatchMatching(m_model.backgroundSettings().watermark.color); },
                        [this](const AnnotationSwatch &swatch) {
-                         editBackground([&](auto &s) {
-                           s.watermark.color = {swatch.red, swatch.green, swatch.blue, swatch.alpha};
-                         });
+                         // Always opaque: the watermark's own opacity sets how strong it shows.
+                         editBackground([&](auto &s) { s.watermark.color = {swatch.red, swatch.green, swatch.blue, 1}; });
                        })));
   return m_watermarkDetails;
 }
@@ -696,9 +718,26 @@ void AnnotationEditorInspector::hideEvent(QHideEvent *event) {
 }
 
 bool AnnotationEditorInspector::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == m_watermarkText && onFocusedFieldChange) {
-    if (event->type() == QEvent::FocusIn) onFocusedFieldChange(AnnotationEditorFocusedField::watermarkText);
-    if (event->type() == QEvent::FocusOut) onFocusedFieldChange(std::nullopt);
+  if (watched == m_watermarkText) {
+    if (event->type() == QEvent::FocusIn) {
+      setWatermarkEditing(true);
+      if (onFocusedFieldChange) onFocusedFieldChange(AnnotationEditorFocusedField::watermarkText);
+    } else if (event->type() == QEvent::FocusOut && m_watermarkEditing) {
+      // A click on another control takes the focus before the click-outside
+      // watch sees the press: it ends the editing all the same.
+      if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+        endWatermarkEditing();
+      } else {
+        setWatermarkEditing(false);
+        if (onFocusedFieldChange) onFocusedFieldChange(std::nullopt);
+      }
+    }
+  } else if (watched == m_watermarkContent && event->type() == QEvent::Show &&
+             m_model.backgroundSettings().watermark.text.trimmed().isEmpty()) {
+    m_watermarkText->setFocus(Qt::OtherFocusReason);
+    // In a window not yet active the focus arrives with the activation; the field counts as focused now.
+    setWatermarkEditing(true);
+    if (onFocusedFieldChange) onFocusedFieldChange(AnnotationEditorFocusedField::watermarkText);
   }
   return QWidget::eventFilter(watched, event);
 }

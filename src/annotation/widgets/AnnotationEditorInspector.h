@@ -79,6 +79,9 @@ private:
   void buildWatermarkSection(QVBoxLayout *advancedLayout);
   [[nodiscard]] QWidget *buildWatermarkField();
   [[nodiscard]] QWidget *buildWatermarkDetails();
+  // Return or a click outside the field: the field gives up the focus, then the window's editor action runs.
+  void endWatermarkEditing();
+  void setWatermarkEditing(bool editing);
   // A section switched on and off by `flag`, added to `layout`.
   EditorSection *addFeatureSection(QVBoxLayout *layout, const QString &title, qreal top, qreal header, bool rule,
                                    const QString &toggleTitle, QWidget *content,
@@ -127,6 +130,9 @@ private:
   EditorSection *m_watermark = nullptr;
   QWidget *m_watermarkDetails = nullptr;
   QLineEdit *m_watermarkText = nullptr;
+  QWidget *m_watermarkContent = nullptr;
+  class ClickOutsideDetector *m_watermarkClickOutside = nullptr;
+  bool m_watermarkEditing = false;
   QList<SliderLink> m_sliders;
   QList<QPair<InspectorResetButton *, std::function<bool(const AnnotationBackgroundSettings &)>>> m_resets;
   QList<InspectorSegmented *> m_backgroundSegments;
