@@ -27,6 +27,7 @@ public:
                   QWidget *parent = nullptr);
   ~InspectorSlider() override;
 
+  [[nodiscard]] QString title() const { return m_title; }
   [[nodiscard]] double value() const { return m_value; }
   // From the model: shows `value` as it is (no signal).
   void setValue(double value);

@@ -352,6 +352,41 @@ TEST_F(AnnotationWindowTest, AWatermarkColourIsStoredOpaque) {
   parts.colorPanel.panel()->close();
 }
 
+// The camera's three groups, each explained by its tooltip, 16 points apart.
+TEST_F(AnnotationWindowTest, TheCameraGroupsAreTitledAndExplained) {
+  AnnotationEditorWindow &window = openLoaded();
+  EditorSection *camera = window.inspector()->section(QStringLiteral("Camera"));
+  ASSERT_NE(camera, nullptr);
+  Q_EMIT camera->expansionToggled(true);
+  QCoreApplication::processEvents();
+  QList<QWidget *> groups = camera->content()->findChildren<QWidget *>(QStringLiteral("cameraGroup"));
+  ASSERT_EQ(groups.size(), 3);
+  std::sort(groups.begin(), groups.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+  const struct {
+    const char *title;
+    const char *help;
+    QStringList sliders;
+  } expected[] = {
+      {"Camera angle", "Orbit the camera around the card center, then roll the view", {"Tilt X", "Tilt Y", "Roll"}},
+      {"Framing", "Use a lower FOV for a calmer lens, then frame with Zoom and Pan", {"FOV", "Zoom", "Pan X", "Pan Y"}},
+      {"Card rotation", "Rotate the card around its own horizontal and vertical center axes", {"Rotate X", "Rotate Y"}},
+  };
+  for (int index = 0; index < 3; ++index) {
+    SCOPED_TRACE(expected[index].title);
+    QWidget *group = groups[index];
+    EXPECT_EQ(group->toolTip(), QString::fromUtf8(expected[index].help));
+    QList<KitLabel *> labels = group->findChildren<KitLabel *>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.first()->text(), QString::fromUtf8(expected[index].title));
+    QStringList titles;
+    for (InspectorSlider *slider : group->findChildren<InspectorSlider *>()) titles << slider->title();
+    EXPECT_EQ(titles, expected[index].sliders);
+    if (index > 0) {
+      EXPECT_EQ(group->y() - groups[index - 1]->geometry().bottom() - 1, 16);
+    }
+  }
+}
+
 TEST_F(AnnotationWindowTest, DrawnStyledAndSavedAnnotationsComeBackInANewWindow) {
   AnnotationEditorWindow &window = openLoaded();
   drawRectangle(window);

@@ -13,6 +13,7 @@
 #include "ui/Font.h"
 #include "ui/InspectorFieldChrome.h"
 #include "ui/InspectorFieldPair.h"
+#include "ui/InspectorGroupLabel.h"
 #include "ui/InspectorIconButton.h"
 #include "ui/InspectorRow.h"
 #include "ui/InspectorSegmented.h"
@@ -382,7 +383,7 @@ QWidget *AnnotationEditorInspector::buildCameraControls() {
   auto *camera = new QWidget;
   auto *cameraLayout = new QVBoxLayout(camera);
   cameraLayout->setContentsMargins(0, 0, 0, 8);
-  cameraLayout->setSpacing(10);
+  cameraLayout->setSpacing(16);
   const auto cameraSlider = [&](const QString &title, double lower, double upper, const InspectorValueFormat &format,
                                 double AnnotationCameraSettings::*field) {
     return addSlider(nullptr, title, lower, upper, format,
@@ -396,26 +397,39 @@ QWidget *AnnotationEditorInspector::buildCameraControls() {
                      },
                      true);
   };
+  // A titled group of rows; its tooltip explains the whole group.
+  const auto group = [&](const QString &title, const QString &help, QList<QWidget *> rows) {
+    auto *box = new QWidget(camera);
+    box->setObjectName(QStringLiteral("cameraGroup"));
+    box->setToolTip(help);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->setSpacing(8);
+    boxLayout->addWidget(new InspectorGroupLabel(title));
+    for (QWidget *row : rows) boxLayout->addWidget(row);
+    cameraLayout->addWidget(box);
+  };
   const InspectorValueFormat zoomFormat{1, 2, QStringLiteral("×"), false, 0.01, {QStringLiteral("×"), QStringLiteral("x")}};
-  cameraLayout->addWidget(inspectorCaption(tr("Camera angle"), camera));
-  cameraLayout->addWidget(new InspectorFieldPair(
-      cameraSlider(tr("Tilt X"), -45, 45, inspectorDegreesFormat(true), &AnnotationCameraSettings::tiltXDegrees),
-      cameraSlider(tr("Tilt Y"), -45, 45, inspectorDegreesFormat(true), &AnnotationCameraSettings::tiltYDegrees)));
   auto *rollHolder = new QWidget;
   rollHolder->setFixedHeight(32);
-  cameraLayout->addWidget(new InspectorFieldPair(
-      cameraSlider(tr("Roll"), -45, 45, inspectorDegreesFormat(true), &AnnotationCameraSettings::rollDegrees), rollHolder));
-  cameraLayout->addWidget(inspectorCaption(tr("Framing"), camera));
-  cameraLayout->addWidget(new InspectorFieldPair(
-      cameraSlider(tr("FOV"), 18, 80, inspectorDegreesFormat(false), &AnnotationCameraSettings::fieldOfViewDegrees),
-      cameraSlider(tr("Zoom"), 0.4, 2.5, zoomFormat, &AnnotationCameraSettings::zoom)));
-  cameraLayout->addWidget(new InspectorFieldPair(
-      cameraSlider(tr("Pan X"), -0.5, 0.5, inspectorPercentFormat(0.01, true), &AnnotationCameraSettings::panX),
-      cameraSlider(tr("Pan Y"), -0.5, 0.5, inspectorPercentFormat(0.01, true), &AnnotationCameraSettings::panY)));
-  cameraLayout->addWidget(inspectorCaption(tr("Card"), camera));
-  cameraLayout->addWidget(new InspectorFieldPair(
-      cameraSlider(tr("Rotate X"), -60, 60, inspectorDegreesFormat(true), &AnnotationCameraSettings::rotationXDegrees),
-      cameraSlider(tr("Rotate Y"), -60, 60, inspectorDegreesFormat(true), &AnnotationCameraSettings::rotationYDegrees)));
+  group(tr("Camera angle"), tr("Orbit the camera around the card center, then roll the view"),
+        {new InspectorFieldPair(
+             cameraSlider(tr("Tilt X"), -45, 45, inspectorDegreesFormat(true), &AnnotationCameraSettings::tiltXDegrees),
+             cameraSlider(tr("Tilt Y"), -45, 45, inspectorDegreesFormat(true), &AnnotationCameraSettings::tiltYDegrees)),
+         new InspectorFieldPair(
+             cameraSlider(tr("Roll"), -45, 45, inspectorDegreesFormat(true), &AnnotationCameraSettings::rollDegrees),
+             rollHolder)});
+  group(tr("Framing"), tr("Use a lower FOV for a calmer lens, then frame with Zoom and Pan"),
+        {new InspectorFieldPair(
+             cameraSlider(tr("FOV"), 18, 80, inspectorDegreesFormat(false), &AnnotationCameraSettings::fieldOfViewDegrees),
+             cameraSlider(tr("Zoom"), 0.4, 2.5, zoomFormat, &AnnotationCameraSettings::zoom)),
+         new InspectorFieldPair(
+             cameraSlider(tr("Pan X"), -0.5, 0.5, inspectorPercentFormat(0.01, true), &AnnotationCameraSettings::panX),
+             cameraSlider(tr("Pan Y"), -0.5, 0.5, inspectorPercentFormat(0.01, true), &AnnotationCameraSettings::panY))});
+  group(tr("Card rotation"), tr("Rotate the card around its own horizontal and vertical center axes"),
+        {new InspectorFieldPair(
+            cameraSlider(tr("Rotate X"), -60, 60, inspectorDegreesFormat(true), &AnnotationCameraSettings::rotationXDegrees),
+            cameraSlider(tr("Rotate Y"), -60, 60, inspectorDegreesFormat(true), &AnnotationCameraSettings::rotationYDegrees))});
   return camera;
 }
 
