@@ -4,10 +4,10 @@
 
 class UserDefaults;
 
-// The mascot's section of the General settings pane: switches and choices
-// for the mascot and the side tab, bound to their keys and following changes
-// made anywhere else (the mascot's menu, the side-panel hot key). Rows whose
-// switch is off are drawn faded and take no input.
+// The mascot's section of the General settings pane, built from the settings
+// row kit: switches and choices for the mascot and the side tab, bound to
+// their keys and following changes made anywhere else (the mascot's menu, the
+// side-panel hot key). Rows whose switch is off are drawn faded and take no input.
 // GUI thread only.
 class PoboSettingsSection final : public QWidget {
   Q_OBJECT
@@ -18,9 +18,6 @@ public:
   [[nodiscard]] QList<QWidget *> rowWidgets() const { return m_rows; }
 
 private:
-  void refresh();
-
   UserDefaults &m_store;
   QList<QWidget *> m_rows;
-  QList<std::function<void()>> m_refreshers;
 };

@@ -4,12 +4,14 @@
 #include "settings/PoboSettingsSection.h"
 #include "platform/UserDefaults.h"
 #include "settings/SettingsRow.h"
-#include "ui/Font.h"
-#include "ui/InspectorSegmented.h"
-#include "ui/InspectorToggle.h"
+#include "settings/SettingsSegmented.h"
+#include "settings/SettingsSwitch.h"
+#include "settings/SettingsToggleRow.h"
 
 #include "support/TestEnvironment.h"
+#include "ui/Font.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 
@@ -81,19 +83,51 @@ TEST_F(PoboSettingsSectionTest, EveryChoiceShowsItsWholeLabel) {
   section.resize(620, section.sizeHint().height());
   section.show();
   QCoreApplication::processEvents();
-  const auto choices = section.findChildren<InspectorSegmented *>();
+  const auto choices = section.findChildren<SettingsSegmented *>();
   ASSERT_EQ(choices.size(), 3);
-  const QFontMetricsF metrics(Font::inspectorSegment());
-  for (const InspectorSegmented *choice : choices) {
-    for (const QWidget *segment : choice->segments()) {
-      EXPECT_GE(segment->width(), metrics.horizontalAdvance(segment->accessibleName()) + 4) << segment->accessibleName().toStdString();
+  for (const SettingsSegmented *choice : choices) {
+    for (int index = 0; index < choice->count(); ++index) {
+      const QAbstractButton *segment = choice->segment(index);
+      const QFontMetricsF metrics(Font::system(12, QFont::Medium));  // the settings segments' titles
+      EXPECT_GE(segment->width(), metrics.horizontalAdvance(segment->text()) + 4) << segment->text().toStdString();
       EXPECT_LE(segment->mapTo(&section, QPoint(segment->width(), 0)).x(), section.width()) << "inside the row";
     }
   }
 }
 
+// The rows are the settings window's own: a switch the size of every other
+// settings switch, the same segmented choice, and a choice that follows a key
+// written elsewhere.
+TEST_F(PoboSettingsSectionTest, TheRowsAreTheSettingsKitsOwn) {
+  const QList<PoboSettingsRows::Row> &rows = PoboSettingsRows::rows();
+  int switches = 0;
+  for (int index = 0; index < rows.size(); ++index) {
+    SCOPED_TRACE(rows[index].title.toStdString());
+    QWidget *row = section.rowWidgets()[index];
+    const auto kind = rows[index].kind;
+    EXPECT_EQ(row->findChildren<SettingsSwitch *>().size(), kind == PoboSettingsRows::Kind::toggle ? 1 : 0);
+    EXPECT_EQ(row->findChildren<SettingsSegmented *>().size(), kind == PoboSettingsRows::Kind::choice ? 1 : 0);
+    if (auto *control = row->findChild<SettingsSwitch *>()) {
+      ++switches;
+      EXPECT_EQ(control->sizeHint(), QSize(SettingsSwitch::kWidth, SettingsSwitch::kHeight));
+      EXPECT_EQ(control->accessibleName(), rows[index].title);
+    }
+  }
+  EXPECT_EQ(switches, 5);
+  auto *size = section.rowWidgets()[1]->findChild<SettingsSegmented *>();
+  ASSERT_NE(size, nullptr);
+  EXPECT_TRUE(size->isChosen(1)) << "Mid-size";
+  store.setString(PoboPreferences::kSize, QStringLiteral("small"));
+  EXPECT_TRUE(size->isChosen(0));
+  size->segment(2)->click();
+  EXPECT_EQ(store.string(PoboPreferences::kSize), QStringLiteral("large"));
+  auto *show = section.rowWidgets()[0]->findChild<SettingsSwitch *>();
+  store.setBool(PoboPreferences::kEnabled, false);
+  EXPECT_FALSE(show->isOn());
+}
+
 TEST_F(PoboSettingsSectionTest, FlippingASwitchWritesOnlyItsKey) {
-  auto *tips = section.rowWidgets()[5]->findChild<InspectorToggle *>();
+  auto *tips = section.rowWidgets()[5]->findChild<SettingsSwitch *>();
   ASSERT_NE(tips, nullptr);
   tips->click();
   EXPECT_EQ(store.storedBool(PoboPreferences::kTips), true);
