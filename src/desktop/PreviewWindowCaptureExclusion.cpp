@@ -88,6 +88,10 @@ PreviewWindowCaptureExclusion::SharingType PreviewWindowCaptureExclusion::sharin
   return m_defaults.boolValue(AppWindowSharing::kIncludeInCapturesKey) ? SharingType::readOnly : SharingType::none;
 }
 
+PreviewWindowCaptureExclusion::SharingType PreviewWindowCaptureExclusion::sharingFor(const QObject *window) const {
+  return AppWindowSharing::isMarkedNeverShared(window) ? SharingType::none : sharingForSetting();
+}
+
 void PreviewWindowCaptureExclusion::prune() {
   m_entries.removeIf([](const Entry &entry) { return entry.window.isNull(); });
 }
@@ -95,7 +99,7 @@ void PreviewWindowCaptureExclusion::prune() {
 void PreviewWindowCaptureExclusion::registerWindow(QObject *window) {
   if (!window || !(window->isWindowType() || window->isWidgetType())) return;
   prune();
-  const SharingType sharing = sharingForSetting();
+  const SharingType sharing = sharingFor(window);
   const auto found = std::find_if(m_entries.begin(), m_entries.end(),
                                   [window](const Entry &entry) { return entry.window == window; });
   if (found != m_entries.end()) {
@@ -151,7 +155,7 @@ QList<QObject *> PreviewWindowCaptureExclusion::heldBackWindows() const {
 
 void PreviewWindowCaptureExclusion::refreshRegisteredWindows() {
   prune();
-  for (Entry &entry : m_entries) entry.sharing = sharingForSetting();
+  for (Entry &entry : m_entries) entry.sharing = sharingFor(entry.window);
 }
 
 std::optional<PreviewWindowCaptureExclusion::SharingType>

@@ -75,6 +75,8 @@ public:
   [[nodiscard]] std::optional<SharingType> sharingType(const QObject *window) const;
   // The sharing type the setting asks for now: what a window registered now gets.
   [[nodiscard]] SharingType sharingForSetting() const;
+  // What `window` gets: none for one marked never shared, else the setting's.
+  [[nodiscard]] SharingType sharingFor(const QObject *window) const;
   // The registered windows still alive, in the order they were registered.
   [[nodiscard]] QList<QObject *> registeredWindows() const;
 

@@ -28,4 +28,20 @@ inline void markOwnWindow(QObject *window) {
   return window && window->property(kOwnWindowProperty).toBool();
 }
 
+// The dynamic property that keeps one of our windows out of every capture and
+// recording, whatever kIncludeInCapturesKey says (the mascot's panels: their
+// settings row promises it).
+inline constexpr char kNeverSharedProperty[] = "glimmoraNeverShared";
+
+// Declares a window of ours that no capture or recording ever shows.
+inline void markNeverShared(QObject *window) {
+  if (!window) return;
+  window->setProperty(kNeverSharedProperty, true);
+  markOwnWindow(window);
+}
+
+[[nodiscard]] inline bool isMarkedNeverShared(const QObject *window) {
+  return window && window->property(kNeverSharedProperty).toBool();
+}
+
 }  // namespace AppWindowSharing

@@ -1,5 +1,6 @@
 #include "desktop/PreviewWindowCaptureExclusion.h"
 
+#include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
@@ -51,6 +52,34 @@ TEST_F(PreviewWindowCaptureExclusionTest, TheSettingTakesEffectAsItChangesAndFor
   includeAppWindows(false);
   EXPECT_EQ(exclusion.sharingType(&shelf), SharingType::none);
   EXPECT_EQ(exclusion.sharingType(&later), SharingType::none);
+}
+
+// A window marked never shared (the mascot's) stays out whatever the setting
+// says, and is hidden for a capture while the others stay.
+TEST_F(PreviewWindowCaptureExclusionTest, AWindowNeverSharedStaysOutWhateverTheSetting) {
+  QWidget shelf;
+  QWidget pet;
+  AppWindowSharing::markNeverShared(&pet);
+  EXPECT_TRUE(AppWindowSharing::isMarkedOwnWindow(&pet));
+  includeAppWindows(true);
+  shelf.show();
+  pet.show();
+  exclusion.registerWindow(&shelf);
+  exclusion.registerWindow(&pet);
+  EXPECT_EQ(exclusion.sharingType(&shelf), SharingType::readOnly);
+  EXPECT_EQ(exclusion.sharingType(&pet), SharingType::none);
+  EXPECT_EQ(exclusion.sharingFor(&pet), SharingType::none);
+  {
+    const auto hidden = exclusion.hideForCapture();
+    EXPECT_TRUE(shelf.isVisible());
+    EXPECT_FALSE(pet.isVisible());
+  }
+  EXPECT_TRUE(pet.isVisible());
+  // The setting flipped either way leaves it out.
+  includeAppWindows(false);
+  includeAppWindows(true);
+  EXPECT_EQ(exclusion.sharingType(&pet), SharingType::none);
+  EXPECT_EQ(exclusion.sharingType(&shelf), SharingType::readOnly);
 }
 
 TEST_F(PreviewWindowCaptureExclusionTest, RegistersAWindowOnceAndForgetsItWhenItGoes) {

@@ -1,8 +1,8 @@
 // The application's own windows in its captures, through the built
 // application: the mascot's side tab and its notice pill, which come back by
 // themselves (the tab's tick, a new notice), stay out of a full-screen
-// capture and are back once it is taken; with the setting to include the
-// application's windows they are in it.
+// capture and are back once it is taken, also with the setting to include
+// the application's windows (the mascot's settings row promises it).
 #include "GlimmoraProcess.h"
 
 #include <QDBusPendingReply>
@@ -79,7 +79,7 @@ class CaptureExclusion : public testing::TestWithParam<Sharing> {};
 
 // With the mascot off, the side tab rests on the right edge and the notices
 // come in the pill; the first capture's "Captured." brings the pill up.
-TEST_P(CaptureExclusion, TheSideTabAndANoticeFollowTheSettingInAFullScreenCapture) {
+TEST_P(CaptureExclusion, TheSideTabAndANoticeStayOutOfAFullScreenCaptureWhateverTheSetting) {
   const Sharing sharing = GetParam();
   PatternDesktop desktop;
   desktop.show();
@@ -109,13 +109,8 @@ TEST_P(CaptureExclusion, TheSideTabAndANoticeFollowTheSettingInAFullScreenCaptur
   const QImage capture = fullScreenCapture();
   ASSERT_FALSE(capture.isNull());
   capture.save(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/capture_exclusion_%1.png").arg(QLatin1String(sharing.name)));
-  if (sharing.includeAppWindows) {
-    EXPECT_GT(differingPixels(capture, bare, *tab), 20) << "the tab is in the capture";
-    EXPECT_GT(differingPixels(capture, bare, *pill), 200) << "the notice is in the capture";
-  } else {
-    EXPECT_EQ(differingPixels(capture, bare, *tab), 0) << "the tab is in the capture";
-    EXPECT_EQ(differingPixels(capture, bare, *pill), 0) << "the notice is in the capture";
-  }
+  EXPECT_EQ(differingPixels(capture, bare, *tab), 0) << "the tab is in the capture";
+  EXPECT_EQ(differingPixels(capture, bare, *pill), 0) << "the notice is in the capture";
 
   // Both are back where they were.
   EXPECT_TRUE(testsupport::waitUntil(
@@ -129,7 +124,7 @@ TEST_P(CaptureExclusion, TheSideTabAndANoticeFollowTheSettingInAFullScreenCaptur
 }
 
 INSTANTIATE_TEST_SUITE_P(Setting, CaptureExclusion,
-                         testing::Values(Sharing{false, "left_out"}, Sharing{true, "included"}),
+                         testing::Values(Sharing{false, "left_out"}, Sharing{true, "others_included"}),
                          [](const testing::TestParamInfo<Sharing> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "recording/widgets/RecordingPanelExclusion.h"
 
 #include "desktop/PreviewWindowCaptureExclusion.h"
+#include "platform/AppWindowSharing.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
 #include "recording/ScreenRecordingManager.h"
@@ -98,6 +99,32 @@ TEST_F(RecordingPanelExclusionTest, DialogsAndPanelsTheUserLetsBeCapturedStay) {
   startRecordingTheDisplay();
   EXPECT_TRUE(onScreen(dialog));
   EXPECT_TRUE(onScreen(*shared));
+}
+
+// The mascot's panels leave the recorded area even when the user lets our
+// windows be recorded; one shown before anything registered it too.
+TEST_F(RecordingPanelExclusionTest, PanelsNeverSharedLeaveTheAreaWhateverTheSetting) {
+  defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), true);
+  auto shared = panel({200, 200, 100, 100});
+  auto pet = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+  AppWindowSharing::markNeverShared(pet.get());
+  pet->setGeometry(600, 500, 120, 120);
+  registry.registerWindow(pet.get());
+  pet->show();
+  startRecordingTheDisplay();
+  EXPECT_TRUE(onScreen(*shared));
+  EXPECT_FALSE(onScreen(*pet));
+  EXPECT_TRUE(pet->isVisible());
+
+  auto balloon = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+  AppWindowSharing::markNeverShared(balloon.get());
+  balloon->setGeometry(500, 420, 200, 60);
+  balloon->show();
+  EXPECT_FALSE(onScreen(*balloon)) << "not yet registered, still left out";
+
+  manager.deleteRecording();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return manager.state() == ScreenRecordingState::idle; }, 20000));
+  EXPECT_TRUE(onScreen(*pet));
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ PoboPanel::PoboPanel(QSize contentSize, Mouse mouse, QWidget *parent)
   m_fadeTimer->setTimerType(Qt::PreciseTimer);
   m_fadeTimer->setInterval(kPanelFadeStepMs);
   connect(m_fadeTimer, &QTimer::timeout, this, &PoboPanel::stepFade);
-  AppWindowSharing::markOwnWindow(this);
+  // Whatever the user lets captures show, the mascot never stands in one.
+  AppWindowSharing::markNeverShared(this);
 }
 
 PoboPanel::~PoboPanel() = default;

@@ -9,8 +9,8 @@ class QTimer;
 // The borderless floating window every mascot window uses: frameless, above
 // other windows, out of the task bar, never taking the focus unless its owner
 // asks (`setTakesKey`), clicks passing through when it does not receive mouse
-// events, left out of still captures. Where a compositing manager runs it is
-// translucent; otherwise its owner gives it the shape of what it draws
+// events, left out of every capture and recording whatever the setting to
+// include our windows says. Where a compositing manager runs it is translucent; otherwise its owner gives it the shape of what it draws
 // (`setShape`), so that no square shows around it.
 // GUI thread only.
 class PoboPanel : public QWidget {

@@ -66,8 +66,8 @@ bool RecordingPanelExclusion::isPanelToHold(const QWidget *window) const {
   if (qobject_cast<const RecordingBarWindow *>(window) || qobject_cast<const RecordingAreaHighlight *>(window))
     return false;
   // A window shown for the first time may not be registered yet: it will be,
-  // with the sharing type the setting asks for.
-  const auto sharing = m_exclusion.sharingType(window).value_or(m_exclusion.sharingForSetting());
+  // with the sharing type it gets from then on.
+  const auto sharing = m_exclusion.sharingType(window).value_or(m_exclusion.sharingFor(window));
   return sharing == PreviewWindowCaptureExclusion::SharingType::none;
 }
 
