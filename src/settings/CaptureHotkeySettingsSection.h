@@ -54,6 +54,8 @@ private:
   void configureRecorder();
   void reject(const QString &message, CaptureHotkeyAction action);
   void refresh();
+  // Brings the row's reset button in, or sends it out, with its transition.
+  void showReset(const Row &row, bool shown);
 
   HotkeyManager &m_manager;
   UserDefaults &m_defaults;

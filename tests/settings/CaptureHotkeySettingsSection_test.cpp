@@ -2,14 +2,17 @@
 
 #include "capture/CaptureHotkeyPreferences.h"
 #include "capture/HotkeyManager.h"
+#include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
 #include "settings/HotkeyShortcutRecorder.h"
 #include "settings/SettingsRow.h"
 #include "support/FakeGlobalHotkeys.h"
 #include "support/TestEnvironment.h"
+#include "ui/MotionTransition.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPalette>
 #include <QTest>
 
@@ -264,7 +267,70 @@ TEST_F(ShortcutSection, ComingOnScreenReloadsTheStoredShortcuts) {
   EXPECT_EQ(keyButton(CaptureHotkeyAction::area)->text(), QStringLiteral("Super+Ctrl+A"));
 }
 
+// The reset button comes in and goes out through the kit's scaled blur:
+// shown, it grows from 70 % out of a blur along the quick spring; leaving, it
+// is out of the row at once while its picture fades where it stood.
+TEST_F(ShortcutSection, TheResetButtonComesAndGoesThroughItsTransition) {
+  Appearance::shared().forceReducedMotion(false);
+  QAbstractButton *reset = resetButton(CaptureHotkeyAction::area);
+  record(CaptureHotkeyAction::area, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+  ASSERT_TRUE(reset->isVisible());
+  EXPECT_LT(MotionTransition::appliedPresence(*reset), 0.5) << "on its way in";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return MotionTransition::appliedPresence(*reset) == 1; }, 3000));
+  EXPECT_EQ(reset->graphicsEffect(), nullptr) << "in place it draws itself";
+
+  reset->click();
+  EXPECT_FALSE(reset->isVisible());
+  QPointer<QWidget> leaving =
+      section().findChild<QWidget *>(QStringLiteral("resetButton.area.leaving"));
+  ASSERT_FALSE(leaving.isNull());
+  EXPECT_TRUE(leaving->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return leaving.isNull(); }, 3000));
+
+  // Reduced motion: in and out at once.
+  Appearance::shared().forceReducedMotion(true);
+  record(CaptureHotkeyAction::area, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(MotionTransition::appliedPresence(*reset), 1);
+  reset->click();
+  EXPECT_EQ(section().findChild<QWidget *>(QStringLiteral("resetButton.area.leaving")), nullptr);
+  Appearance::shared().forceReducedMotion(std::nullopt);
+}
+
+// Starting to record widens the key button for its prompt: the row's items
+// travel to their new places along the quick spring, or at once under
+// reduced motion.
+TEST_F(ShortcutSection, TheRowMorphsToItsNewLayout) {
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+    Appearance::shared().forceReducedMotion(reduced);
+    QAbstractButton *key = keyButton(CaptureHotkeyAction::window);
+    QAbstractButton *pill = recordButton(CaptureHotkeyAction::window);
+    QCoreApplication::sendPostedEvents();
+    const QRect idleKey = key->geometry();
+    key->click();
+    ASSERT_TRUE(section().isRecording(CaptureHotkeyAction::window));
+    const int promptWidth = key->sizeHint().width();
+    ASSERT_GT(promptWidth, idleKey.width()) << "the prompt is longer than the shortcut";
+    QCoreApplication::sendPostedEvents();
+    if (reduced) {
+      EXPECT_EQ(key->width(), promptWidth);
+    } else {
+      EXPECT_LT(key->width(), promptWidth) << "still on its way";
+      EXPECT_TRUE(testsupport::waitUntil([&] { return key->width() == promptWidth; }, 3000));
+    }
+    // Held against the trailing edge, 8 points from the pill.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return pill->x() - key->geometry().right() - 1 == 8; }, 3000));
+    EXPECT_EQ(pill->geometry().right(), pill->parentWidget()->width() - 1);
+    key->click();
+    testsupport::waitUntil([&] { return key->width() == idleKey.width(); }, 3000);
+    EXPECT_EQ(key->width(), idleKey.width());
+  }
+  Appearance::shared().forceReducedMotion(std::nullopt);
+}
+
 TEST_F(ShortcutSection, Photograph) {
+  // The rows at rest: the morph of the recording row jumps to its end.
+  Appearance::shared().forceReducedMotion(true);
   fake->refuse(XK_5, Qt::ControlModifier | Qt::AltModifier);
   CaptureHotkeyPreferences::saveShortcut(make(9, 20), CaptureHotkeyAction::area, defaults);
   keyButton(CaptureHotkeyAction::window)->click();
@@ -282,6 +348,7 @@ TEST_F(ShortcutSection, Photograph) {
     image.save(testsupport::outputDir(QStringLiteral("settings")) +
                (dark ? QStringLiteral("/shortcut-section-dark.png") : QStringLiteral("/shortcut-section-light.png")));
   }
+  Appearance::shared().forceReducedMotion(std::nullopt);
 }
 
 }  // namespace
