@@ -74,7 +74,8 @@ AppDelegate::AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager
                          CaptureLibraryIndex &libraryIndex, WelcomeWindowController &welcome, QThreadPool &jobs,
                          QObject *parent)
     : QObject(parent), m_history(history), m_recorder(recorder), m_recordingAlerts(recordingAlerts), m_pobo(pobo),
-      m_notices(notices), m_hotkeys(hotkeys), m_unsaved(unsaved), m_recording(recording), m_alerts(alerts), m_library(library), m_libraryIndex(libraryIndex), m_welcome(welcome), m_jobs(jobs) {}
+      m_notices(notices), m_hotkeys(hotkeys), m_unsaved(unsaved), m_recording(recording), m_alerts(alerts),
+      m_library(library), m_libraryIndex(libraryIndex), m_welcome(welcome), m_jobs(jobs) {}
 
 void AppDelegate::applicationDidFinishLaunching(bool loginLaunch, LaunchTurns &turns) {
   // A tray application keeps running with no window open.

@@ -61,8 +61,9 @@ public:
   [[nodiscard]] RecordingAlerts &alerts() const;
 
 private:
-  // The windows the presenters below show, made here and handed to them: they outlive what shows them.
+  // Where every recording alert shows; made first, so that it outlives whatever shows one.
   std::unique_ptr<RecordingAlertPresenter> m_alerts;
+  // The windows the presenters below show, made here and handed to them: they outlive what shows them.
   std::unique_ptr<CameraPreviewBubbles> m_cameraBubble;
   std::unique_ptr<RecordingAreaSelectionScreens> m_areaSelectionScreens;
   std::unique_ptr<RecordingSourceTargetDesktop> m_targetDesktop;

@@ -154,8 +154,8 @@ struct QuitHarness {
   DelegateParts parts;
   testsupport::FakeQuitWork work;
   testsupport::FakeQuitAlerts alerts;
-  AppDelegate delegate{parts.history.store, parts.recorder, parts.recording.alerts, parts.pobo, parts.notices, parts.hotkeys,
-                       work, work, alerts,
+  AppDelegate delegate{parts.history.store, parts.recorder, parts.recording.alerts, parts.pobo, parts.notices,
+                       parts.hotkeys, work, work, alerts,
                        parts.library, parts.libraryIndex, parts.welcome, parts.jobs};
   // What the recording state turns to while the alert is up.
   ScreenRecordingState stateAfterAlert = ScreenRecordingState::idle;
@@ -297,8 +297,9 @@ TEST(QuitGuard, FinishingARecordingHandsTheQuitToTheManager) {
 
 TEST(AppDelegateFiles, FilesBeforeTheHandlerAreQueuedInOrder) {
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.recorder, parts.recording.alerts, parts.pobo, parts.notices, parts.hotkeys,
-                       parts.work, parts.work, parts.alerts, parts.library, parts.libraryIndex, parts.welcome, parts.jobs);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.recording.alerts, parts.pobo, parts.notices,
+                       parts.hotkeys, parts.work, parts.work, parts.alerts, parts.library, parts.libraryIndex,
+                       parts.welcome, parts.jobs);
   const QUrl a = QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"));
   const QUrl b = QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"));
   delegate.openFiles({a});
@@ -332,8 +333,9 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
   defaults.setBool(QStringLiteral("poboEnabled"), false);
   defaults.setBool(QStringLiteral("poboSideTab"), false);
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.recorder, parts.recording.alerts, parts.pobo, parts.notices, parts.hotkeys,
-                       parts.work, parts.work, parts.alerts, parts.library, parts.libraryIndex, parts.welcome, parts.jobs);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.recording.alerts, parts.pobo, parts.notices,
+                       parts.hotkeys, parts.work, parts.work, parts.alerts, parts.library, parts.libraryIndex,
+                       parts.welcome, parts.jobs);
   delegate.libraryIndexDelayMs = 50;
   QSignalSpy decided(&delegate, &AppDelegate::launchDecided);
   int libraryOpens = 0;
@@ -373,8 +375,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AppDelegateReopen, ShowsTheLibraryAndDeclinesTheRest) {
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.recorder, parts.recording.alerts, parts.pobo, parts.notices, parts.hotkeys,
-                       parts.work, parts.work, parts.alerts, parts.library, parts.libraryIndex, parts.welcome, parts.jobs);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.recording.alerts, parts.pobo, parts.notices,
+                       parts.hotkeys, parts.work, parts.work, parts.alerts, parts.library, parts.libraryIndex,
+                       parts.welcome, parts.jobs);
   int opens = 0;
   parts.library.installOpener([&] { ++opens; });
   EXPECT_FALSE(delegate.applicationShouldHandleReopen(true));

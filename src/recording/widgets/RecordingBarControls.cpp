@@ -243,8 +243,9 @@ QMenu *RecordingPickerControls::makeMicrophoneMenu() {
   // Listed afresh each time: sound servers gain and lose sources at any moment.
   for (const AudioSourceInfo &source : RecordingDeviceCatalog::microphones()) {
     const QString id = source.name;
-    auto *item = menu->addAction(source.description.isEmpty() ? source.name : source.description,
-                                 [id, &alerts, &defaults] { RecordingPickerInputs::selectMicrophone(defaults, alerts, id); });
+    auto *item = menu->addAction(source.description.isEmpty() ? source.name : source.description, [id, &alerts, &defaults] {
+      RecordingPickerInputs::selectMicrophone(defaults, alerts, id);
+    });
     item->setCheckable(true);
     item->setChecked(chosen == id);
   }
