@@ -139,6 +139,20 @@ int runFlasher(int argc, char **argv) {
   return app.exec();
 }
 
+// An alert ends the run: the bench measures a recording that goes as planned.
+class QuittingAlerts final : public RecordingAlerts {
+public:
+  explicit QuittingAlerts(QApplication &app) : m_app(app) {}
+  void run(const RecordingAlert &alert, RecordingAlert::Answer answer) override {
+    std::fprintf(stderr, "alert: %s %s\n", qPrintable(alert.message), qPrintable(alert.information));
+    m_app.quit();
+    if (answer) answer(0);
+  }
+
+private:
+  QApplication &m_app;
+};
+
 std::mutex gBenchLogMutex;
 QStringList gBenchLog;
 
@@ -158,18 +172,14 @@ int runRecord(int argc, char **argv) {
   // The running desktop; no shelf, naming or teleprompter takes part.
   SystemRecordingDesktop desktop;
   testsupport::FakeRecordingServices neighbours;
+  QuittingAlerts alerts(app);
   ScreenRecordingManager manager{camera, desktop, neighbours.shelf, neighbours.naming, neighbours.teleprompter,
-                                neighbours.defaults};
+                                alerts, neighbours.defaults};
   std::optional<RecordingSession> saved;
   manager.setOnFinishRecording([&](const RecordingSession &session, std::optional<quint32>) {
     saved = session;
     app.quit();
   });
-  RecordingAlert::runner() = [&](const RecordingAlert &alert, const RecordingAlert::Answer &answer) {
-    std::fprintf(stderr, "alert: %s %s\n", qPrintable(alert.message), qPrintable(alert.information));
-    app.quit();
-    if (answer) answer(0);
-  };
   const auto displays = Displays::list();
   if (displays.isEmpty()) return 1;
   rusage before{};

@@ -1,12 +1,12 @@
 #include "AppDelegate.h"
 
+#include "app/AppNotices.h"
 #include "app/LaunchTurns.h"
 #include "app/QuitAlerts.h"
 #include "app/QuitRecording.h"
 #include "app/QuitUnsavedWork.h"
 
 #include "capture/HotkeyManager.h"
-#include "capture/Notices.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "capture/AfterCaptureActions.h"
 #include "library/CaptureLibraryIndex.h"
@@ -68,19 +68,21 @@ QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects) {
   return alert;
 }
 
-AppDelegate::AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager &recorder, PoboHost &pobo,
+AppDelegate::AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager &recorder,
+                         RecordingAlerts &recordingAlerts, PoboHost &pobo, AppNotices &notices, HotkeyManager &hotkeys,
                          QuitUnsavedWork &unsaved, QuitRecording &recording, QuitAlerts &alerts, CaptureLibraryModel &library,
                          CaptureLibraryIndex &libraryIndex, WelcomeWindowController &welcome, QThreadPool &jobs,
                          QObject *parent)
-    : QObject(parent), m_history(history), m_recorder(recorder), m_pobo(pobo), m_unsaved(unsaved), m_recording(recording),
-      m_alerts(alerts), m_library(library), m_libraryIndex(libraryIndex), m_welcome(welcome), m_jobs(jobs) {}
+    : QObject(parent), m_history(history), m_recorder(recorder), m_recordingAlerts(recordingAlerts), m_pobo(pobo),
+      m_notices(notices), m_hotkeys(hotkeys), m_unsaved(unsaved), m_recording(recording), m_alerts(alerts),
+      m_library(library), m_libraryIndex(libraryIndex), m_welcome(welcome), m_jobs(jobs) {}
 
 void AppDelegate::applicationDidFinishLaunching(bool loginLaunch, LaunchTurns &turns) {
   // A tray application keeps running with no window open.
   QApplication::setQuitOnLastWindowClosed(false);
   // Before any call can come in: a capture asked for right at start is imported
   // after what a kill cut off is swept, never beside it.
-  RecordingRecoveryCoordinator::recoverInterruptedRecordings(m_jobs, m_recordingRecovery);
+  RecordingRecoveryCoordinator::recoverInterruptedRecordings(m_jobs, m_recordingRecovery, m_recordingAlerts);
   // Captures whose import failed last time are kept for now; copies cut off by a kill are removed.
   m_history.recoverInterruptedImports();
   QTimer::singleShot(libraryIndexDelayMs, &m_libraryIndex, &CaptureLibraryIndex::start);
@@ -91,18 +93,16 @@ void AppDelegate::applicationDidFinishLaunching(bool loginLaunch, LaunchTurns &t
     Appearance::shared();
     ApplicationPalette::follow();
   });
-  // Notices of what a call did meanwhile (a capture's "Captured.") wait for the
-  // mascot, which says them once it is there.
-  auto early = std::make_shared<QList<Notice>>();
-  Notices::setPresenter([early](const Notice &notice) { early->append(notice); });
-  turns.then([this, early] {
+  // Notices of what a call did meanwhile (a capture's "Captured.") wait in
+  // `m_notices` for the mascot, which says them once it is there.
+  turns.then([this] {
     m_pobo.start();
-    for (const Notice &notice : std::exchange(*early, {})) Notices::show(notice);
+    m_notices.present(m_pobo);
     if (isWaylandSession(QProcessEnvironment::systemEnvironment())) noticeWaylandLimits();
   });
-  turns.then([] {
-    HotkeyManager::shared().installEventHandlerIfNeeded();
-    HotkeyManager::shared().reloadHotkeys();
+  turns.then([this] {
+    m_hotkeys.installEventHandlerIfNeeded();
+    m_hotkeys.reloadHotkeys();
   });
   // Last, with the hot keys held: files opened with the launch arrive first.
   turns.then([this, loginLaunch] { launchDecision(loginLaunch); });
@@ -115,11 +115,14 @@ bool AppDelegate::isWaylandSession(const QProcessEnvironment &environment) {
 
 void AppDelegate::noticeWaylandLimits() {
   // Grabs and global keys go through X11, which XWayland keeps to its own clients.
-  Notices::show(NoticeKind::warning, QCoreApplication::translate("AppDelegate", "Glimmora needs an X11 session."),
-                QCoreApplication::translate("AppDelegate",
-                                            "Under Wayland, other apps' windows cannot be captured and the capture "
-                                            "shortcuts do not work. Choose an X11 session at login."),
-                std::nullopt, true, false, 8.0);
+  m_notices.show(Notice{.kind = NoticeKind::warning,
+                        .title = QCoreApplication::translate("AppDelegate", "Glimmora needs an X11 session."),
+                        .detail = QCoreApplication::translate("AppDelegate",
+                                                              "Under Wayland, other apps' windows cannot be captured "
+                                                              "and the capture shortcuts do not work. Choose an X11 "
+                                                              "session at login."),
+                        .important = true,
+                        .seconds = 8.0});
 }
 
 void AppDelegate::launchDecision(bool loginLaunch) {

@@ -30,14 +30,17 @@ struct QuitAlert {
 // The confirmation for shelf captures that were never saved.
 [[nodiscard]] QuitAlert unsavedCapturesQuitAlert(int unsavedCaptures, int unsavedProjects);
 
+class AppNotices;
 class CaptureLibraryIndex;
 class CaptureLibraryModel;
+class HotkeyManager;
 class LaunchTurns;
 class PoboHost;
 class QThreadPool;
 class QuitAlerts;
 class QuitRecording;
 class QuitUnsavedWork;
+class RecordingAlerts;
 class WelcomeWindowController;
 
 // Runs the launch sequence, decides what the user sees after launch, receives
@@ -51,12 +54,14 @@ public:
   enum class QuitRequest { user, system };
 
   // `history` takes recordings finished during the quit and recovers interrupted imports at launch;
-  // `recorder` is finished before quitting, and its folder left alone by the launch's recovery;
-  // `pobo` is started with the launch; the quit guard reads `unsaved` and `recording` and asks
-  // through `alerts`; `library` opens after launch or on a reopen, `libraryIndex` starts a while
-  // after launch, and `welcome` shows the welcome window at a first launch; the launch's recovery
-  // reads on `jobs`.
-  AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager &recorder, PoboHost &pobo,
+  // `recorder` is finished before quitting, and its folder left alone by the launch's recovery,
+  // which tells what it brought back through `recordingAlerts`; `pobo` is started with the launch
+  // and from then on says the application's `notices`; `hotkeys` are registered with the launch;
+  // the quit guard reads `unsaved` and `recording` and asks through `alerts`; `library` opens
+  // after launch or on a reopen, `libraryIndex` starts a while after launch, and `welcome` shows
+  // the welcome window at a first launch; the launch's recovery reads on `jobs`.
+  AppDelegate(ScreenshotHistoryStore &history, ScreenRecordingManager &recorder, RecordingAlerts &recordingAlerts,
+              PoboHost &pobo, AppNotices &notices, HotkeyManager &hotkeys,
               QuitUnsavedWork &unsaved, QuitRecording &recording, QuitAlerts &alerts,
               CaptureLibraryModel &library, CaptureLibraryIndex &libraryIndex, WelcomeWindowController &welcome,
               QThreadPool &jobs, QObject *parent = nullptr);
@@ -85,7 +90,7 @@ public:
   // on XWayland), judged from the session's environment.
   [[nodiscard]] static bool isWaylandSession(const QProcessEnvironment &environment);
   // Says once, through the notices, what does not work under Wayland.
-  static void noticeWaylandLimits();
+  void noticeWaylandLimits();
 
 Q_SIGNALS:
   // The launch decision ran; tells what it chose (for diagnostics and tests).
@@ -104,7 +109,10 @@ private:
   quint64 m_quit = 0;
   ScreenshotHistoryStore &m_history;
   ScreenRecordingManager &m_recorder;
+  RecordingAlerts &m_recordingAlerts;
   PoboHost &m_pobo;
+  AppNotices &m_notices;
+  HotkeyManager &m_hotkeys;
   QuitUnsavedWork &m_unsaved;
   QuitRecording &m_recording;
   QuitAlerts &m_alerts;

@@ -14,6 +14,7 @@
 #include "recording/SystemRecordingDesktop.h"
 #include "recording/teleprompter/TeleprompterController.h"
 #include "recording/widgets/CameraPreviewBubble.h"
+#include "recording/widgets/RecordingAlertPresenter.h"
 #include "recording/widgets/RecordingAreaHighlights.h"
 #include "recording/widgets/RecordingAreaSelectionWindow.h"
 #include "recording/widgets/RecordingBarWindow.h"
@@ -26,7 +27,8 @@
 AppRecording::AppRecording(CaptureCountdownPresenter &countdown, RecordingShelfPlacement &shelf,
                            RecordingSourceTargetPresenter::Actions &targetActions,
                            const EditDocumentNormalizer &editDocuments)
-    : m_cameraBubble(std::make_unique<CameraPreviewBubbles>()),
+    : m_alerts(std::make_unique<RecordingAlertPresenter>()),
+      m_cameraBubble(std::make_unique<CameraPreviewBubbles>()),
       m_areaSelectionScreens(std::make_unique<RecordingAreaSelectionScreens>()),
       m_targetDesktop(std::make_unique<RecordingSourceTargetDesktop>()),
       m_targetCovers(std::make_unique<RecordingSourceTargetCovers>()),
@@ -42,7 +44,7 @@ AppRecording::AppRecording(CaptureCountdownPresenter &countdown, RecordingShelfP
       m_countdown(std::make_unique<RecordingCountdownCard>(countdown)),
       m_recorder(
           std::make_unique<ScreenRecordingManager>(*m_camera, *m_desktop, shelf, *m_sourceNaming, *m_teleprompter,
-                                                   UserDefaults::standard())),
+                                                   *m_alerts, UserDefaults::standard())),
       m_target(std::make_unique<RecordingSourceTargetPresenter>(*m_catalog, QCoreApplication::applicationPid(),
                                                                 *m_targetDesktop, *m_targetCovers, targetActions)),
       m_targeting(std::make_unique<RecordingSourceTargeting>(*m_target)),
@@ -50,7 +52,7 @@ AppRecording::AppRecording(CaptureCountdownPresenter &countdown, RecordingShelfP
       m_starter(std::make_unique<RecordingStarter>(*m_recorder, *m_countdown, *m_desktop, *m_areaSelection,
                                                    UserDefaults::standard())),
       m_bar(std::make_unique<RecordingBarWindowOwner>(*m_recorder, *m_catalog, *m_camera, *m_desktop, *m_countdown,
-                                                      *m_targeting, *m_target, *m_starter, countdown,
+                                                      *m_targeting, *m_target, *m_starter, countdown, *m_alerts,
                                                       UserDefaults::standard())) {
   // The bar shows a recording's row on its display and goes when it closes.
   RecordingBarPresenter *bar = &m_bar->presenter();
@@ -68,3 +70,5 @@ AppRecording::AppRecording(CaptureCountdownPresenter &countdown, RecordingShelfP
 AppRecording::~AppRecording() = default;
 
 RecordingBarPresenter &AppRecording::bar() const { return m_bar->presenter(); }
+
+RecordingAlerts &AppRecording::alerts() const { return *m_alerts; }

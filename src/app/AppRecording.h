@@ -9,6 +9,8 @@ class CameraPreviewBubbles;
 class CameraRecordingManager;
 class CaptureCountdownPresenter;
 class EditDocumentNormalizer;
+class RecordingAlertPresenter;
+class RecordingAlerts;
 class RecordingAreaHighlights;
 class RecordingAreaSelectionScreens;
 class RecordingBarWindowOwner;
@@ -55,8 +57,12 @@ public:
   // The countdown, then the recorder: what the bar, the pointing cover and the intents start recordings with.
   [[nodiscard]] RecordingStarter &starter() const { return *m_starter; }
   [[nodiscard]] RecordingAreaHighlights &areaHighlights() const { return *m_areaHighlights; }
+  // Where every recording alert shows, the launch's recovery's included.
+  [[nodiscard]] RecordingAlerts &alerts() const;
 
 private:
+  // Where every recording alert shows; made first, so that it outlives whatever shows one.
+  std::unique_ptr<RecordingAlertPresenter> m_alerts;
   // The windows the presenters below show, made here and handed to them: they outlive what shows them.
   std::unique_ptr<CameraPreviewBubbles> m_cameraBubble;
   std::unique_ptr<RecordingAreaSelectionScreens> m_areaSelectionScreens;

@@ -34,6 +34,7 @@
 #include "app/AppPoboLibrary.h"
 #include "app/AppQuitWork.h"
 #include "app/AppSettingsNeighbours.h"
+#include "app/AppNotices.h"
 #include "app/HotkeyMenuShortcuts.h"
 #include "app/StoreMenuContents.h"
 #include "app/SystemMenuDesktop.h"
@@ -82,7 +83,6 @@
 #include "recording/RecordingBarPresenter.h"
 #include "recording/RecordingProjectStore.h"
 #include "recording/ScreenRecordingManager.h"
-#include "recording/widgets/RecordingAlertPresenter.h"
 #include "recording/widgets/RecordingPanelExclusion.h"
 #include "recording/teleprompter/TeleprompterController.h"
 #include "settings/SettingsContext.h"
@@ -131,7 +131,8 @@ bool showMenuBarIcon() {
 }  // namespace
 
 GlimmoraApp::GlimmoraApp(QObject *parent)
-    : QObject(parent), m_jobs(std::make_unique<QThreadPool>()),
+    : QObject(parent), m_jobs(std::make_unique<QThreadPool>()), m_notices(std::make_unique<AppNotices>()),
+      m_hotkeys(std::make_unique<HotkeyManager>(makeGlobalHotkeys(), UserDefaults::standard(), *m_notices)),
       m_editDocuments(std::make_unique<RecordingEditDocumentNormalizer>()),
       m_captureExclusion(std::make_unique<PreviewWindowCaptureExclusion>(UserDefaults::standard())),
       m_ownWindows(std::make_unique<OwnWindowRegistrar>(*m_captureExclusion)),
@@ -159,7 +160,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_settingsDesktop(std::make_unique<SystemSettingsDesktop>()),
       m_settingsNeighbours(
           std::make_unique<AppSettingsNeighbours>(*m_library, *m_libraryIndex, UserDefaults::standard(), *this)),
-      m_settings(SettingsContext::makeStandard(UserDefaults::standard(), HotkeyManager::shared(), *m_settingsNavigation,
+      m_settings(SettingsContext::makeStandard(UserDefaults::standard(), *m_hotkeys, *m_settingsNavigation,
                                                *m_settingsDesktop, *m_settingsNeighbours, *m_settingsNeighbours)),
       m_settingsWindow(std::make_unique<SettingsWindowController>(*m_settings)),
       m_welcomeWindow(std::make_unique<WelcomeWindowController>(*m_settings)),
@@ -175,7 +176,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_capturedTextSecrets(std::make_unique<AppCapturedTextSecrets>()),
       m_capture(std::make_unique<CaptureCoordinator>(*m_captureDesktop, *m_captureStills, *m_captureRecognition,
                                                      *m_captureHistory, *m_captureFeedback, *m_captureShelf,
-                                                     *m_capturePreview, *m_capturedTextSecrets, UserDefaults::standard())),
+                                                     *m_capturePreview, *m_capturedTextSecrets, *m_notices,
+                                                     UserDefaults::standard())),
       m_shelfClock(std::make_unique<ShelfTimerClock>()),
       m_studioExport(std::make_unique<AppStudioExport>(*m_editDocuments)),
       m_shelfSettings(std::make_unique<PreferenceShelfSettings>(UserDefaults::standard())),
@@ -205,10 +207,11 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_quitWork(std::make_unique<AppQuitWork>(*m_studioProjects, *m_shelf, m_recording->recorder(), *m_history)),
       m_quitAlerts(std::make_unique<WidgetQuitAlerts>()),
       m_menuContents(std::make_unique<StoreMenuContents>(*m_history, m_recording->projects(), m_recording->recorder())),
-      m_menuShortcuts(std::make_unique<HotkeyMenuShortcuts>(UserDefaults::standard(), *m_pobo)),
+      m_menuShortcuts(std::make_unique<HotkeyMenuShortcuts>(UserDefaults::standard(), *m_hotkeys, *m_pobo)),
       m_menuCommands(std::make_unique<AppMenuCommands>(*this, *m_pobo)),
       m_menuDesktop(std::make_unique<SystemMenuDesktop>()),
-      m_delegate(new AppDelegate(*m_history, m_recording->recorder(), *m_pobo, *m_quitWork, *m_quitWork, *m_quitAlerts,
+      m_delegate(new AppDelegate(*m_history, m_recording->recorder(), m_recording->alerts(), *m_pobo, *m_notices,
+                                 *m_hotkeys, *m_quitWork, *m_quitWork, *m_quitAlerts,
                                  *m_library, *m_libraryIndex, *m_welcomeWindow, *m_jobs, this)),
       m_windows(new WindowOpener(this)),
       m_menuBarExtra(new MenuBarExtra(*m_history, m_recording->projects(), m_recording->recorder(),
@@ -241,7 +244,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
   connect(m_menuBarExtra, &MenuBarExtra::quitRequested, this, [this] { requestQuit(); });
   // The global capture keys, the tray menu and the intents start their roads here.
   // The recording key is no capture road: it toggles the recording bar, on the next turn.
-  connect(&HotkeyManager::shared(), &HotkeyManager::actionPressed, m_capture.get(),
+  connect(m_hotkeys.get(), &HotkeyManager::actionPressed, m_capture.get(),
           [capture = m_capture.get(), bar = &m_recording->bar()](CaptureHotkeyAction action) {
             if (action == CaptureHotkeyAction::screenRecording)
               QTimer::singleShot(0, bar, [bar] { bar->toggle(); });
@@ -268,7 +271,9 @@ GlimmoraApp::~GlimmoraApp() {
   // history changes, which the windows going above may still make it do.
   delete m_menuBarExtra;
   m_menuBarExtra = nullptr;
-  // The mascot reads the exports and the windows below: it goes before them.
+  // The mascot reads the exports and the windows below: it goes before them,
+  // and later notices reach the log only.
+  m_notices->endPresenting();
   m_pobo.reset();
   // A quit at launch may come while the fonts are still being read.
   Font::finishRegistrations();
@@ -292,7 +297,6 @@ void GlimmoraApp::installUpdates() {
 
 void GlimmoraApp::installRecordingServices() {
   ScreenRecordingManager &recorder = m_recording->recorder();
-  RecordingAlertPresenter::install();
   // X11 records whatever is on the screen: the floating panels leave the recorded area.
   m_panelExclusion = std::make_unique<RecordingPanelExclusion>(recorder, *m_captureExclusion);
 }
@@ -451,7 +455,7 @@ void GlimmoraApp::openCheckedFiles(const QList<QUrl> &urls, const QList<std::opt
                        .arg(plan.raised.size())
                        .arg(plan.leftOut)
                        .arg(plan.refused));
-    Notices::show(*notice);
+    m_notices->show(*notice);
   }
   for (auto entry = m_openedEditors.begin(); entry != m_openedEditors.end();)
     entry = entry.value() ? std::next(entry) : m_openedEditors.erase(entry);
@@ -494,7 +498,7 @@ void GlimmoraApp::finishRecording(const RecordingSession &session, std::optional
       self->m_shelfPresenter->show(displayID);
     const auto manifest =
         CaptureManifest::read(QDir(session.directoryURL.toLocalFile()).filePath(QStringLiteral("capture.json")));
-    Notices::recorded(manifest ? manifest->duration : 0, UserDefaults::standard());
+    Notices::recorded(*self->m_notices, manifest ? manifest->duration : 0, UserDefaults::standard());
     Q_EMIT self->recordingFinished(url);
   });
 }

@@ -35,6 +35,7 @@ class AppLibraryNeighbours;
 class AppLibraryProjects;
 class AppLibraryShelf;
 class AppMenuCommands;
+class AppNotices;
 class AppPoboActivity;
 class AppPoboCommands;
 class AppPoboLibrary;
@@ -42,6 +43,7 @@ class AppQuitWork;
 class AppRecording;
 class AppRecordingTargetActions;
 class AppSettingsNeighbours;
+class HotkeyManager;
 class HotkeyMenuShortcuts;
 class IntentDisplays;
 class IntentRecorder;
@@ -145,6 +147,9 @@ public:
   [[nodiscard]] QuickLookPreviewPresenter &quickLook() const { return *m_quickLook; }
   [[nodiscard]] PinnedScreenshotPresenter &pins() const { return *m_pins; }
   [[nodiscard]] AppDelegate &delegate() const { return *m_delegate; }
+  // Where the application's notices go; the mascot says them once the launch has started it.
+  [[nodiscard]] AppNotices &notices() const { return *m_notices; }
+  [[nodiscard]] HotkeyManager &hotkeys() const { return *m_hotkeys; }
   // The recorder and the displays the bus's recording intents reach.
   [[nodiscard]] IntentRecorder &intentRecorder() const;
   [[nodiscard]] const IntentDisplays &intentDisplays() const;
@@ -203,6 +208,12 @@ private:
   // global pool: Qt's painting splits its fills across that one and waits for
   // a free thread there. Everything below starts work on it, so it goes last.
   std::unique_ptr<QThreadPool> m_jobs;
+  // Where every notice goes, held until the mascot says them: everything
+  // below may tell one, so it goes last.
+  std::unique_ptr<AppNotices> m_notices;
+  // The capture keys, registered with the launch; the settings, the menus and
+  // the delegate reach them.
+  std::unique_ptr<HotkeyManager> m_hotkeys;
   // How the project list, the Studio and the final videos read edit documents.
   std::unique_ptr<RecordingEditDocumentNormalizer> m_editDocuments;
   // The registry of our own windows that still captures hide, and what

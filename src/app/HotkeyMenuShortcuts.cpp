@@ -5,7 +5,7 @@
 #include "mascot/widgets/PoboHost.h"
 
 std::optional<HotkeyShortcut> HotkeyMenuShortcuts::globalCaptureKey(CaptureHotkeyAction action) const {
-  if (!HotkeyManager::shared().isRegistered(action)) return std::nullopt;
+  if (!m_hotkeys.isRegistered(action)) return std::nullopt;
   return CaptureHotkeyPreferences::shortcut(action, m_defaults);
 }
 

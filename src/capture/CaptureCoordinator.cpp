@@ -7,6 +7,7 @@
 #include "capture/CaptureShelfHandOff.h"
 #include "capture/CaptureTextRecognition.h"
 #include "capture/ImageTextRecognizer.h"
+#include "capture/NoticeSink.h"
 #include "capture/Notices.h"
 #include "desktop/GlimmoraPreferences.h"
 #include "platform/FutureContinuation.h"
@@ -74,9 +75,10 @@ CaptureCoordinator::CaptureCoordinator(CaptureDesktop &desktop, CaptureStillTool
                                        CaptureTextRecognition &recognition, CaptureHistory &history,
                                        CaptureFeedback &feedback, CaptureShelfHandOff &shelf,
                                        CapturePreview &preview, const CapturedTextSecrets &secrets,
-                                       UserDefaults &defaults, QObject *parent)
+                                       NoticeSink &notices, UserDefaults &defaults, QObject *parent)
     : QObject(parent), m_desktop(desktop), m_tool(tool), m_recognition(recognition), m_history(history),
-      m_feedback(feedback), m_shelf(shelf), m_preview(preview), m_secrets(secrets), m_defaults(defaults) {}
+      m_feedback(feedback), m_shelf(shelf), m_preview(preview), m_secrets(secrets), m_notices(notices),
+      m_defaults(defaults) {}
 
 void CaptureCoordinator::captureFullscreen() {
   performCaptureFullscreen([](const StillCaptureOutcome &) {});
@@ -108,12 +110,16 @@ void CaptureCoordinator::handOff(const QUrl &file, std::optional<quint32> displa
     announceUnsaved(stored.error(), displayID);
     return;
   }
-  Notices::captured(m_defaults);
+  Notices::captured(m_notices, m_defaults);
 }
 
 Failure CaptureCoordinator::announceUnsaved(const Failure &failure, std::optional<quint32> displayID) {
-  Notices::show(NoticeKind::error, tr("The capture could not be saved."), failure.message, std::nullopt, true, false,
-                6.0, displayID);
+  m_notices.show(Notice{.kind = NoticeKind::error,
+                        .title = tr("The capture could not be saved."),
+                        .detail = failure.message,
+                        .important = true,
+                        .seconds = 6.0,
+                        .displayID = displayID});
   return failure;
 }
 
@@ -189,7 +195,7 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
     const QString file = *path;
     FutureContinuation::whenReady(recognized, self.data(), [self, file, source, displayID, done](const QString &text) {
       if (text.trimmed().isEmpty()) {
-        CaptureTextFeedbackPresenter::showNoTextFound(displayID);
+        CaptureTextFeedbackPresenter::showNoTextFound(self->m_notices, displayID);
         if (GlimmoraPreferences::playSounds(self->m_defaults)) self->m_feedback.beep();
         QFile::remove(file);
         return done(CaptureTextOutcome{CaptureTextOutcome::Kind::noTextFound, {}});
@@ -204,7 +210,7 @@ void CaptureCoordinator::performCaptureText(std::function<void(CaptureTextOutcom
           });
         }
       }
-      CaptureTextFeedbackPresenter::showCopied(text, self->m_secrets, displayID);
+      CaptureTextFeedbackPresenter::showCopied(self->m_notices, text, self->m_secrets, displayID);
       self->playSound();
       QFile::remove(file);
       done(CaptureTextOutcome::copied(text));

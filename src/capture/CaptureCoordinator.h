@@ -20,6 +20,7 @@ class CapturePreview;
 class CaptureShelfHandOff;
 class CapturedTextSecrets;
 class CaptureTextRecognition;
+class NoticeSink;
 class UserDefaults;
 
 // The result of a text capture.
@@ -52,12 +53,13 @@ public:
   // X server for its pointer probe, of the few hundred the server takes.
   static constexpr int kMaxWaitingCaptures = 16;
 
-  // A finished still capture goes to `preview`, which stores and shows it.
-  // Every collaborator outlives the coordinator.
+  // A finished still capture goes to `preview`, which stores and shows it;
+  // what became of a capture is told through `notices`. Every collaborator
+  // outlives the coordinator.
   CaptureCoordinator(CaptureDesktop &desktop, CaptureStillTool &tool, CaptureTextRecognition &recognition,
                      CaptureHistory &history, CaptureFeedback &feedback, CaptureShelfHandOff &shelf,
-                     CapturePreview &preview, const CapturedTextSecrets &secrets, UserDefaults &defaults,
-                     QObject *parent = nullptr);
+                     CapturePreview &preview, const CapturedTextSecrets &secrets, NoticeSink &notices,
+                     UserDefaults &defaults, QObject *parent = nullptr);
 
   [[nodiscard]] CapturePreview &preview() const { return m_preview; }
 
@@ -101,6 +103,7 @@ private:
   CapturePreview &m_preview;
   // Keeps sensitive lines out of the copied-text notice.
   const CapturedTextSecrets &m_secrets;
+  NoticeSink &m_notices;
   UserDefaults &m_defaults;
 
   // Captures between the start of their tool step and the end of its run.

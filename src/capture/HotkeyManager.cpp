@@ -3,6 +3,7 @@
 #include "capture/CaptureHotkeyPreferences.h"
 #include "capture/HotkeyKeyCodes.h"
 #include "capture/CaptureLog.h"
+#include "capture/NoticeSink.h"
 #include "capture/Notices.h"
 #include "platform/UserDefaults.h"
 
@@ -22,13 +23,9 @@ Failure refused(const HotkeyShortcut &shortcut, int code) {
 
 }  // namespace
 
-HotkeyManager &HotkeyManager::shared() {
-  static HotkeyManager *instance = new HotkeyManager(makeGlobalHotkeys(), UserDefaults::standard());
-  return *instance;
-}
-
-HotkeyManager::HotkeyManager(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_hotkeys(std::move(hotkeys)), m_defaults(defaults) {
+HotkeyManager::HotkeyManager(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &defaults, NoticeSink &notices,
+                             QObject *parent)
+    : QObject(parent), m_hotkeys(std::move(hotkeys)), m_defaults(defaults), m_notices(notices) {
   connect(m_hotkeys.get(), &GlobalHotkeys::pressed, this, &HotkeyManager::handleHotKey);
 }
 
@@ -99,7 +96,11 @@ void HotkeyManager::reloadHotkeys() {
 void HotkeyManager::announceFailure(CaptureHotkeyAction action, const QString &text) {
   if (m_announcedFailures.contains(text)) return;
   m_announcedFailures.insert(text);
-  Notices::show(NoticeKind::warning, text, settingsTitle(action), std::nullopt, true, false, 6.0);
+  m_notices.show(Notice{.kind = NoticeKind::warning,
+                        .title = text,
+                        .detail = settingsTitle(action),
+                        .important = true,
+                        .seconds = 6.0});
 }
 
 Result<void> HotkeyManager::setShortcut(const HotkeyShortcut &shortcut, CaptureHotkeyAction action) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class NoticeSink;
 class UserDefaults;
 
 // Turns the five capture shortcuts into system-wide hot keys: registers the
@@ -26,11 +27,11 @@ public:
   // A refusal of the window system has the kind GlobalHotkeys::Refusal instead.
   enum class FailureKind { noHandler = 1 };
 
-  // The process-wide manager over the desktop's hot keys and the standard store.
-  // One per process: the X server lets a key combination be grabbed only once.
-  static HotkeyManager &shared();
-
-  HotkeyManager(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &defaults, QObject *parent = nullptr);
+  // One per process, which the application makes: the X server lets a key
+  // combination be grabbed only once. Failures are told through `notices`,
+  // which outlives the manager.
+  HotkeyManager(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &defaults, NoticeSink &notices,
+                QObject *parent = nullptr);
   ~HotkeyManager() override;
 
   // Starts listening for presses unless already listening; a failure is
@@ -63,8 +64,8 @@ public:
 
 Q_SIGNALS:
   // A capture key was pressed. The manager is the process's one (the X server
-  // grants a key once) and made before the coordinator exists, so the
-  // application connects the coordinator here instead of handing it in.
+  // grants a key once) and the settings reach it as well as the coordinator,
+  // so the application connects the coordinator here instead of handing it in.
   void actionPressed(CaptureHotkeyAction action);
   void registrationErrorsChanged();
 
@@ -77,6 +78,7 @@ private:
 
   std::unique_ptr<GlobalHotkeys> m_hotkeys;
   UserDefaults &m_defaults;
+  NoticeSink &m_notices;
   bool m_handlerInstalled = false;
   std::map<CaptureHotkeyAction, GlobalHotkeys::Handle> m_hotKeyRefs;
   std::map<CaptureHotkeyAction, QString> m_registrationErrors;

@@ -2,6 +2,7 @@
 
 #include "capture/CapturedText.h"
 #include "capture/CapturedTextSecrets.h"
+#include "capture/NoticeSink.h"
 #include "capture/Notices.h"
 #include "capture/TextSymbols.h"
 #include "platform/TextRecognizer.h"
@@ -203,17 +204,26 @@ QString copiedTitle(const QString &text) {
   return captureTextFeedbackTr("Copied %1 lines.").arg(count);
 }
 
-void showCopied(const QString &text, const CapturedTextSecrets &secrets, std::optional<quint32> displayID) {
+void showCopied(NoticeSink &notices, const QString &text, const CapturedTextSecrets &secrets,
+                std::optional<quint32> displayID) {
   const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   const QString firstLine = lines.isEmpty() ? text : lines.first();
   std::optional<QString> detail;
   if (!secrets.looksSecret(firstLine)) detail = CapturedText::summary(firstLine, kDetailLimit);
-  Notices::show(NoticeKind::success, copiedTitle(text), detail, QStringLiteral("documento"), false, false, 2.4, displayID);
+  notices.show(Notice{.kind = NoticeKind::success,
+                      .title = copiedTitle(text),
+                      .detail = detail,
+                      .pose = QStringLiteral("documento"),
+                      .displayID = displayID});
 }
 
-void showNoTextFound(std::optional<quint32> displayID) {
-  Notices::show(NoticeKind::info, captureTextFeedbackTr("No text found in that area."), captureTextFeedbackTr("Pick an area with letters."),
-                QStringLiteral("pensando"), false, false, 3.0, displayID);
+void showNoTextFound(NoticeSink &notices, std::optional<quint32> displayID) {
+  notices.show(Notice{.kind = NoticeKind::info,
+                      .title = captureTextFeedbackTr("No text found in that area."),
+                      .detail = captureTextFeedbackTr("Pick an area with letters."),
+                      .pose = QStringLiteral("pensando"),
+                      .seconds = 3.0,
+                      .displayID = displayID});
 }
 
 }  // namespace CaptureTextFeedbackPresenter

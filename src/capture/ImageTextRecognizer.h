@@ -11,6 +11,7 @@
 #include <vector>
 
 class CapturedTextSecrets;
+class NoticeSink;
 
 // One recognised line: its box in normalised image coordinates (0 to 1, origin
 // at the lower left, so a larger y is higher in the image) and its candidate
@@ -87,8 +88,9 @@ inline constexpr int kDetailLimit = 60;
 
 // "Copied 1 line." or "Copied N lines.", with the first non-empty line, cut
 // short, as detail when it does not look like a secret.
-void showCopied(const QString &text, const CapturedTextSecrets &secrets, std::optional<quint32> displayID);
-void showNoTextFound(std::optional<quint32> displayID);
+void showCopied(NoticeSink &notices, const QString &text, const CapturedTextSecrets &secrets,
+                std::optional<quint32> displayID);
+void showNoTextFound(NoticeSink &notices, std::optional<quint32> displayID);
 
 // The title of the copied notice for a text.
 [[nodiscard]] QString copiedTitle(const QString &text);

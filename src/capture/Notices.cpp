@@ -1,7 +1,7 @@
 #include "Notices.h"
 
-#include "capture/CaptureLog.h"
 #include "capture/AfterCaptureActions.h"
+#include "capture/NoticeSink.h"
 
 #include <QCoreApplication>
 
@@ -11,38 +11,16 @@ namespace Notices {
 
 namespace {
 
-Presenter &installedPresenter() {
-  static Presenter installed;
-  return installed;
-}
-
 QString noticeText(const char *text) { return QCoreApplication::translate("Notices", text); }
 
 }  // namespace
 
-void setPresenter(Presenter presenter) { installedPresenter() = std::move(presenter); }
-
-bool hasPresenter() { return bool(installedPresenter()); }
-
-void show(const Notice &notice) {
-  if (const Presenter &presenter = installedPresenter()) {
-    presenter(notice);
-    return;
-  }
-  logLine(lcCapture, notice.detail ? notice.title + QStringLiteral(" ") + *notice.detail : notice.title);
-}
-
-void show(NoticeKind kind, const QString &title, const std::optional<QString> &detail, const std::optional<QString> &pose,
-          bool important, bool reading, double seconds, std::optional<quint32> displayID) {
-  show(Notice{kind, title, detail, pose, important, reading, seconds, displayID});
-}
-
-void captured(const UserDefaults &defaults) {
+void captured(NoticeSink &notices, const UserDefaults &defaults) {
   if (AfterCaptureActions::isEnabled(AfterCaptureAction::annotate, AfterCaptureType::screenshot, defaults)) return;
   const bool copied = AfterCaptureActions::isEnabled(AfterCaptureAction::copy, AfterCaptureType::screenshot, defaults);
-  show(NoticeKind::success, noticeText("Captured."),
-       copied ? noticeText("Copied to the clipboard.") : noticeText("Saved to the library."), std::nullopt, false, false,
-       2.4, std::nullopt);
+  notices.show(Notice{.kind = NoticeKind::success,
+                      .title = noticeText("Captured."),
+                      .detail = copied ? noticeText("Copied to the clipboard.") : noticeText("Saved to the library.")});
 }
 
 QString formatDuration(double seconds) {
@@ -51,12 +29,15 @@ QString formatDuration(double seconds) {
   return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-void recorded(double durationSeconds, const UserDefaults &defaults) {
+void recorded(NoticeSink &notices, double durationSeconds, const UserDefaults &defaults) {
   const bool studio =
       AfterCaptureActions::isEnabled(AfterCaptureAction::openVideoEditor, AfterCaptureType::recording, defaults);
-  show(NoticeKind::success, noticeText("Recorded %1.").arg(formatDuration(durationSeconds)),
-       studio ? noticeText("Opened the project in the Studio.") : noticeText("The recording is already in the library."),
-       QStringLiteral("celebrando"), true, false, 2.4, std::nullopt);
+  notices.show(Notice{.kind = NoticeKind::success,
+                      .title = noticeText("Recorded %1.").arg(formatDuration(durationSeconds)),
+                      .detail = studio ? noticeText("Opened the project in the Studio.")
+                                       : noticeText("The recording is already in the library."),
+                      .pose = QStringLiteral("celebrando"),
+                      .important = true});
 }
 
 }  // namespace Notices

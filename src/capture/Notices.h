@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
+class NoticeSink;
 class UserDefaults;
 
 // What a notice is about. `warning` and `error` are treated alike everywhere:
@@ -34,28 +34,17 @@ struct Notice {
   bool operator==(const Notice &) const = default;
 };
 
-// The application-wide way to tell the user what happened, without a window
-// or a sound. The mascot installs the presenter that speaks notices or shows
-// them in the pill; until then notices only reach the log.
-// GUI thread only.
+// The notices the capture and the recording finishes tell through a
+// NoticeSink. GUI thread only.
 namespace Notices {
-
-using Presenter = std::function<void(const Notice &)>;
-void setPresenter(Presenter presenter);
-[[nodiscard]] bool hasPresenter();
-
-void show(const Notice &notice);
-void show(NoticeKind kind, const QString &title, const std::optional<QString> &detail = std::nullopt,
-          const std::optional<QString> &pose = std::nullopt, bool important = false, bool reading = false,
-          double seconds = 2.4, std::optional<quint32> displayID = std::nullopt);
 
 // After a still capture was saved: nothing when the annotation editor opens
 // instead, else "Captured." with what became of the image.
-void captured(const UserDefaults &defaults);
+void captured(NoticeSink &notices, const UserDefaults &defaults);
 
 // After a recording was saved: "Recorded m:ss." with the detail that follows
 // the switch that opens the Studio.
-void recorded(double durationSeconds, const UserDefaults &defaults);
+void recorded(NoticeSink &notices, double durationSeconds, const UserDefaults &defaults);
 
 // "m:ss" of a duration rounded to whole seconds, halves away from zero; a
 // negative or non-finite duration reads 0:00.

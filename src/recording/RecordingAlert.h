@@ -5,10 +5,8 @@
 
 #include <functional>
 
-// A modal alert a recording shows: its look, texts and buttons. The
-// application shows it through the runner it installs (the model layer has
-// no windows). The runner returns at once and later answers with the index
-// of the chosen button: no alert holds the caller in a loop of its own.
+// A modal alert a recording shows: its look, texts and buttons. The model
+// layer has no windows: it shows alerts through its RecordingAlerts port.
 struct RecordingAlert {
   enum class Style { informational, warning, critical };
   Style style = Style::warning;
@@ -18,9 +16,6 @@ struct RecordingAlert {
 
   bool operator==(const RecordingAlert &) const = default;
 
+  // Gets the index of the chosen button.
   using Answer = std::function<void(int button)>;
-  using Runner = std::function<void(const RecordingAlert &, Answer)>;
-  // The installed runner; without one an alert is only logged and answers 0 at once.
-  static Runner &runner();
-  static void run(const RecordingAlert &alert, Answer answer = {});
 };

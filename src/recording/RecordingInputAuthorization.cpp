@@ -1,5 +1,6 @@
 #include "RecordingInputAuthorization.h"
 
+#include "recording/RecordingAlerts.h"
 #include "recording/RecordingDeviceCatalog.h"
 
 #include <QCoreApplication>
@@ -48,10 +49,10 @@ RecordingAlert deniedAlert(Input input, bool isRestricted) {
   return alert;
 }
 
-bool ensureAccess(Input input, const QString &deviceID) {
+bool ensureAccess(Input input, const QString &deviceID, RecordingAlerts &alerts) {
   const Status status = statusReader()(input, deviceID);
   if (requestAccess(input, deviceID)) return true;
-  RecordingAlert::run(deniedAlert(input, status == Status::restricted));
+  alerts.run(deniedAlert(input, status == Status::restricted), {});
   return false;
 }
 

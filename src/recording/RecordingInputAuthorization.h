@@ -2,6 +2,8 @@
 
 #include "recording/RecordingAlert.h"
 
+class RecordingAlerts;
+
 #include <QString>
 
 #include <functional>
@@ -24,8 +26,8 @@ using StatusReader = std::function<Status(Input input, const QString &deviceID)>
 [[nodiscard]] QString title(Input input);
 // Granted or not; shows nothing.
 [[nodiscard]] bool requestAccess(Input input, const QString &deviceID);
-// Granted or not; on refusal the alert has been shown.
-[[nodiscard]] bool ensureAccess(Input input, const QString &deviceID);
+// Granted or not; on refusal the alert has been shown through `alerts`.
+[[nodiscard]] bool ensureAccess(Input input, const QString &deviceID, RecordingAlerts &alerts);
 // The alert a refusal shows.
 [[nodiscard]] RecordingAlert deniedAlert(Input input, bool isRestricted);
 

@@ -150,7 +150,8 @@ RecoveryOutcome recoverFolder(const RecordingSession &session) {
 
 }  // namespace
 
-void recoverInterruptedRecordings(QThreadPool &pool, Host &host, std::function<void(int rebuilt)> done) {
+void recoverInterruptedRecordings(QThreadPool &pool, Host &host, RecordingAlerts &alerts,
+                                  std::function<void(int rebuilt)> done) {
   QObject *app = QCoreApplication::instance();
   if (!app) return;
   // Looking is read-only; changes wait until the folder of a recording running now is known.
@@ -160,7 +161,7 @@ void recoverInterruptedRecordings(QThreadPool &pool, Host &host, std::function<v
       if (!CaptureManifest::read(session.filePath(RecordingSession::kManifest))) interrupted.append(session);
     return interrupted;
   });
-  FutureContinuation::whenReady(looking, app, [app, pool = &pool, host = &host,
+  FutureContinuation::whenReady(looking, app, [app, pool = &pool, host = &host, alerts = &alerts,
                                                done = std::move(done)](QList<RecordingSession> interrupted) mutable {
     const auto active = host->activeSessionDirectoryURL();
     interrupted.removeIf([&](const RecordingSession &session) {
@@ -172,9 +173,9 @@ void recoverInterruptedRecordings(QThreadPool &pool, Host &host, std::function<v
         if (recoverFolder(session) == RecoveryOutcome::rebuilt) rebuilt.append(session);
       return rebuilt;
     });
-    auto finish = [host, done = std::move(done)](const QList<RecordingSession> &rebuilt) {
+    auto finish = [host, alerts, done = std::move(done)](const QList<RecordingSession> &rebuilt) {
       for (const RecordingSession &session : rebuilt) host->importRecordingSession(session);
-      if (const auto alert = recoveryAlert(int(rebuilt.size()))) RecordingAlert::run(*alert);
+      if (const auto alert = recoveryAlert(int(rebuilt.size()))) alerts->run(*alert, {});
       if (done) done(int(rebuilt.size()));
     };
     FutureContinuation::whenReady(rebuilding, app, std::move(finish));

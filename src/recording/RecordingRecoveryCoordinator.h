@@ -2,6 +2,7 @@
 
 #include "recording/CaptureManifest.h"
 #include "recording/RecordingAlert.h"
+#include "recording/RecordingAlerts.h"
 #include "recording/RecordingSession.h"
 
 #include <QList>
@@ -34,9 +35,11 @@ public:
   [[nodiscard]] virtual std::optional<QUrl> activeSessionDirectoryURL() const = 0;
 };
 
-// Returns at once, the folders read and changed on `pool`; `done` gets the
-// number rebuilt once the alert (if any) has closed. `host` outlives the recovery.
-void recoverInterruptedRecordings(QThreadPool &pool, Host &host, std::function<void(int rebuilt)> done = {});
+// Returns at once, the folders read and changed on `pool`; the user is told
+// through `alerts`; `done` gets the number rebuilt once the alert (if any) has
+// closed. `host` and `alerts` outlive the recovery.
+void recoverInterruptedRecordings(QThreadPool &pool, Host &host, RecordingAlerts &alerts,
+                                  std::function<void(int rebuilt)> done = {});
 
 // The manifest of an interrupted folder, from its movie; nothing for a movie
 // without video or 0.1 s or less.

@@ -29,7 +29,6 @@ struct RecordingSession {
   static inline const QString kProjectMetadata = QStringLiteral("project.json");
   static inline const QString kEditDocument = QStringLiteral("edit.json");
   static inline const QString kDraftDocument = QStringLiteral("edit.draft.json");
-  static inline const QString kRenderStamp = QStringLiteral("render.json");
 
   QUrl directoryURL;
 
@@ -55,23 +54,6 @@ struct RecordingSession {
   [[nodiscard]] QUrl finalURL(VideoExportContainer container) const;
   // The MOV final video when it exists, else the MP4 one.
   [[nodiscard]] std::optional<QUrl> existingFinalURL() const;
-  // The existing final video when it was rendered from `document` (the edit
-  // the caller would render now; none when the project has no edit document)
-  // and, when `inputs` is given, from inputs that the stamp records equal
-  // (what the render read besides the edit: files with their sizes and times).
-  // Both documents are compared as `documents` reads them.
-  [[nodiscard]] std::optional<QUrl> freshFinalURL(const EditDocumentNormalizer &documents,
-                                                  const std::optional<QJsonObject> &document,
-                                                  const std::optional<QJsonObject> &inputs = std::nullopt) const;
-  // Moves a rendered movie into place as the final video and stamps it with
-  // the document (and the inputs) it was rendered from. The old stamp goes
-  // first, so that a failure part-way never leaves a stamp that vouches for
-  // another video.
-  [[nodiscard]] Result<QUrl> installFinalVideo(const QUrl &rendered, const std::optional<QJsonObject> &document,
-                                               const std::optional<QJsonObject> &inputs = std::nullopt) const;
-  void writeRenderStamp(const std::optional<QJsonObject> &document,
-                        const std::optional<QJsonObject> &inputs = std::nullopt) const;
-  void removeFinalVideos() const;
 
   // The one writer of "project.json": reads it (an undecodable one counts as
   // empty), sets its version, applies the change and writes it back. Never

@@ -68,10 +68,10 @@ QString keptFootageText(double seconds) {
 
 ScreenRecordingManager::ScreenRecordingManager(CameraRecordingManager &camera, RecordingDesktop &desktop,
                                                RecordingShelfPlacement &shelf, RecordingSourceNaming &naming,
-                                               RecordingTeleprompter &teleprompter, UserDefaults &defaults,
-                                               QObject *parent)
+                                               RecordingTeleprompter &teleprompter, RecordingAlerts &alerts,
+                                               UserDefaults &defaults, QObject *parent)
     : QObject(parent), m_camera(camera), m_desktop(desktop), m_shelf(shelf), m_naming(naming),
-      m_teleprompter(teleprompter), m_defaults(defaults), m_devices(std::make_unique<QThreadPool>()) {
+      m_teleprompter(teleprompter), m_alerts(alerts), m_defaults(defaults), m_devices(std::make_unique<QThreadPool>()) {
   m_devices->setMaxThreadCount(1);
   m_timer.setInterval(kElapsedTimerIntervalMs);
   connect(&m_timer, &QTimer::timeout, this, [this] { updateElapsedTime(); });
@@ -185,7 +185,7 @@ void ScreenRecordingManager::startWithDevices(quint64 generation, std::optional<
   const auto alert = ScreenRecordingCaptureOptions::inputWarningsAlert(resolved.warnings);
   if (!alert) return startWithOptions(generation, displayID, source, options);
   QPointer<ScreenRecordingManager> self(this);
-  RecordingAlert::run(*alert, [self, generation, displayID, source, options](int) {
+  m_alerts.run(*alert, [self, generation, displayID, source, options](int) {
     // A stop during the alert has cleaned up already: nothing is made after it.
     if (self) self->startWithOptions(generation, displayID, source, options);
   });
@@ -239,7 +239,7 @@ void ScreenRecordingManager::startWithMovie(quint64 generation, std::optional<qu
           return;
         }
         if (started) return self->finishStart(generation, source, options, target, session);
-        RecordingAlert::run(
+        self->m_alerts.run(
             *ScreenRecordingCaptureOptions::inputWarningsAlert(
                 {managerTr("The selected camera could not start. The screen and selected audio will still be recorded.")}),
             [self, generation, source, options, target, session](int) {
@@ -495,7 +495,7 @@ void ScreenRecordingManager::finishFailedStart(const QString &description) {
         self->answerTermination(std::nullopt);
         return;
       }
-      RecordingAlert::run(startFailureAlert(description));
+      self->m_alerts.run(startFailureAlert(description), {});
     });
   });
 }
@@ -598,7 +598,7 @@ void ScreenRecordingManager::finishSession(const ScreenRecordingWriterResult &re
     if (action == ScreenRecordingFinishAction::terminate)
       answerTermination(std::nullopt);
     else
-      RecordingAlert::run(recordingResultAlert(*m_errorMessage, false));
+      m_alerts.run(recordingResultAlert(*m_errorMessage, false), {});
     return;
   }
 
@@ -628,7 +628,7 @@ void ScreenRecordingManager::finishSession(const ScreenRecordingWriterResult &re
       break;
     case ScreenRecordingFinishAction::preview:
       closeRecording();
-      if (m_errorMessage) RecordingAlert::run(recordingResultAlert(*m_errorMessage, true));
+      if (m_errorMessage) m_alerts.run(recordingResultAlert(*m_errorMessage, true), {});
       if (m_onFinishRecording) m_onFinishRecording(*session, displayID);
       break;
   }

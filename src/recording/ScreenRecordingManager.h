@@ -3,6 +3,7 @@
 #include "recording/CaptureManifest.h"
 #include "recording/PointerActivityRecorder.h"
 #include "recording/RecordingAlert.h"
+#include "recording/RecordingAlerts.h"
 #include "recording/RecordingKeystrokeRecorder.h"
 #include "recording/RecordingSession.h"
 #include "recording/ScreenRecordingCapture.h"
@@ -44,11 +45,12 @@ public:
   using FinishHandler = std::function<void(const RecordingSession &, std::optional<quint32> displayID)>;
   using TerminationCompletion = std::function<void(const std::optional<RecordingSession> &)>;
 
-  // Records the camera movie with `camera` and the inputs `defaults` holds;
-  // every collaborator outlives the manager.
+  // Records the camera movie with `camera` and the inputs `defaults` holds,
+  // and shows its warnings and failures through `alerts`; every collaborator
+  // outlives the manager.
   ScreenRecordingManager(CameraRecordingManager &camera, RecordingDesktop &desktop, RecordingShelfPlacement &shelf,
-                         RecordingSourceNaming &naming, RecordingTeleprompter &teleprompter, UserDefaults &defaults,
-                         QObject *parent = nullptr);
+                         RecordingSourceNaming &naming, RecordingTeleprompter &teleprompter, RecordingAlerts &alerts,
+                         UserDefaults &defaults, QObject *parent = nullptr);
   ~ScreenRecordingManager() override;
 
   [[nodiscard]] ScreenRecordingState state() const { return m_state; }
@@ -146,6 +148,7 @@ private:
   RecordingShelfPlacement &m_shelf;
   RecordingSourceNaming &m_naming;
   RecordingTeleprompter &m_teleprompter;
+  RecordingAlerts &m_alerts;
   UserDefaults &m_defaults;
   ScreenRecordingState m_state = ScreenRecordingState::idle;
   double m_elapsedTime = 0;

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/AppNotices.h"
 #include "app/LaunchTurns.h"
 #include "capture/Notices.h"
 #include "capture/HotkeyManager.h"
@@ -127,7 +128,7 @@ struct DelegateParts {
   CameraRecordingManager camera{cameraPreview};
   testsupport::FakeRecordingServices recording;
   ScreenRecordingManager recorder{camera,           recording.desktop,      recording.shelf,
-                                  recording.naming, recording.teleprompter, recording.defaults};
+                                  recording.naming, recording.teleprompter, recording.alerts, recording.defaults};
   // The library the launch opens and whose index it starts, and the welcome window with its settings.
   UserDefaults libraryDefaults{testsupport::sandboxHome() + QStringLiteral("/delegate-library.json")};
   testsupport::FakeLibraryIndexPacing libraryPacing;
@@ -136,11 +137,14 @@ struct DelegateParts {
                                    libraryPacing, libraryServices.pictures};
   CaptureLibraryModel library{libraryServices.history, libraryServices.projects, libraryServices.pictures,
                               libraryServices.neighbours, libraryServices.shelf};
+  // Where the delegate's notices wait for the mascot, and the capture keys it registers.
+  AppNotices notices;
+  HotkeyManager hotkeys{std::make_unique<testsupport::FakeGlobalHotkeys>(), UserDefaults::standard(), notices};
   SettingsNavigation navigation;
   testsupport::FakeSettingsDesktop settingsDesktop;
   LibraryShowingNeighbours settingsNeighbours{library};
   std::unique_ptr<SettingsContext> settings = SettingsContext::makeStandard(
-      UserDefaults::standard(), HotkeyManager::shared(), navigation, settingsDesktop, settingsNeighbours, settingsNeighbours);
+      UserDefaults::standard(), hotkeys, navigation, settingsDesktop, settingsNeighbours, settingsNeighbours);
   WelcomeWindowController welcome{*settings};
 };
 
@@ -150,7 +154,8 @@ struct QuitHarness {
   DelegateParts parts;
   testsupport::FakeQuitWork work;
   testsupport::FakeQuitAlerts alerts;
-  AppDelegate delegate{parts.history.store, parts.recorder, parts.pobo, work, work, alerts,
+  AppDelegate delegate{parts.history.store, parts.recorder, parts.recording.alerts, parts.pobo, parts.notices,
+                       parts.hotkeys, work, work, alerts,
                        parts.library, parts.libraryIndex, parts.welcome, parts.jobs};
   // What the recording state turns to while the alert is up.
   ScreenRecordingState stateAfterAlert = ScreenRecordingState::idle;
@@ -292,8 +297,9 @@ TEST(QuitGuard, FinishingARecordingHandsTheQuitToTheManager) {
 
 TEST(AppDelegateFiles, FilesBeforeTheHandlerAreQueuedInOrder) {
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.work, parts.work, parts.alerts, parts.library,
-                       parts.libraryIndex, parts.welcome, parts.jobs);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.recording.alerts, parts.pobo, parts.notices,
+                       parts.hotkeys, parts.work, parts.work, parts.alerts, parts.library, parts.libraryIndex,
+                       parts.welcome, parts.jobs);
   const QUrl a = QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"));
   const QUrl b = QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"));
   delegate.openFiles({a});
@@ -327,8 +333,9 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
   defaults.setBool(QStringLiteral("poboEnabled"), false);
   defaults.setBool(QStringLiteral("poboSideTab"), false);
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.work, parts.work, parts.alerts, parts.library,
-                       parts.libraryIndex, parts.welcome, parts.jobs);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.recording.alerts, parts.pobo, parts.notices,
+                       parts.hotkeys, parts.work, parts.work, parts.alerts, parts.library, parts.libraryIndex,
+                       parts.welcome, parts.jobs);
   delegate.libraryIndexDelayMs = 50;
   QSignalSpy decided(&delegate, &AppDelegate::launchDecided);
   int libraryOpens = 0;
@@ -341,8 +348,7 @@ TEST_P(LaunchDecision, ChoosesWhatTheUserSees) {
   // What the user sees waits for the next turns; a notice meanwhile waits for the mascot.
   EXPECT_GT(turns.pending(), 0);
   EXPECT_FALSE(parts.pobo.noticePill().isShowing());
-  Notices::show(NoticeKind::success, QStringLiteral("Captured."), std::nullopt, std::nullopt, false, false, 2.4,
-                std::nullopt);
+  parts.notices.show(Notice{.kind = NoticeKind::success, .title = QStringLiteral("Captured.")});
   EXPECT_FALSE(parts.pobo.noticePill().isShowing());
   if (GetParam().filesOpened) delegate.openFiles({QUrl::fromLocalFile(QStringLiteral("/tmp/x.pdf"))});
   ASSERT_TRUE(testsupport::waitUntil([&] { return decided.count() == 1; }));
@@ -369,8 +375,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AppDelegateReopen, ShowsTheLibraryAndDeclinesTheRest) {
   DelegateParts parts;
-  AppDelegate delegate(parts.history.store, parts.recorder, parts.pobo, parts.work, parts.work, parts.alerts, parts.library,
-                       parts.libraryIndex, parts.welcome, parts.jobs);
+  AppDelegate delegate(parts.history.store, parts.recorder, parts.recording.alerts, parts.pobo, parts.notices,
+                       parts.hotkeys, parts.work, parts.work, parts.alerts, parts.library, parts.libraryIndex,
+                       parts.welcome, parts.jobs);
   int opens = 0;
   parts.library.installOpener([&] { ++opens; });
   EXPECT_FALSE(delegate.applicationShouldHandleReopen(true));

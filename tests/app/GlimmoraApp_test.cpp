@@ -2,6 +2,7 @@
 #include "app/AppRecording.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppNotices.h"
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
 #include "app/MenuCaptureCommands.h"
@@ -36,6 +37,7 @@
 #include "shelf/CaptureShelf.h"
 #include "shelf/widgets/CaptureShelfPresenter.h"
 #include "shelf/widgets/ShelfEditorOpeners.h"
+#include "support/FakeNoticeSink.h"
 #include "support/FakeRecordingPorts.h"
 #include "support/FakeRecordingServices.h"
 #include "support/TestEnvironment.h"
@@ -147,11 +149,11 @@ namespace {
 
 // The notices the application raises while the test runs.
 struct RaisedNotices {
-  RaisedNotices() {
-    Notices::setPresenter([this](const Notice &notice) { raised.append(notice); });
-  }
-  ~RaisedNotices() { Notices::setPresenter({}); }
-  QList<Notice> raised;
+  explicit RaisedNotices(GlimmoraApp &app) : app(app) { app.notices().present(sink); }
+  ~RaisedNotices() { app.notices().endPresenting(); }
+  GlimmoraApp &app;
+  testsupport::FakeNoticeSink sink;
+  QList<Notice> &raised = sink.shown;
 };
 
 }  // namespace
@@ -162,7 +164,7 @@ struct RaisedNotices {
 TEST(GlimmoraApp, ARequestOfAThousandFilesOpensAtMostTheBoundAndSaysWhatItLeft) {
   GlimmoraApp app;
   app.configurePreviewPresentation();
-  RaisedNotices notices;
+  RaisedNotices notices(app);
   const QString folder = testsupport::sandboxHome() + QStringLiteral("/thousand");
   QDir().mkpath(folder);
   // A few images, some files of text named as images, and names of nothing.
@@ -204,7 +206,7 @@ TEST(GlimmoraApp, ARequestOfAThousandFilesOpensAtMostTheBoundAndSaysWhatItLeft) 
 TEST(GlimmoraApp, RequestsOfAnImageAlreadyOpeningOrOpenMakeOneEditor) {
   GlimmoraApp app;
   app.configurePreviewPresentation();
-  RaisedNotices notices;
+  RaisedNotices notices(app);
   const QUrl png = writePng(QStringLiteral("again.png"), 20);
   const QString link = testsupport::sandboxHome() + QStringLiteral("/again-link.png");
   ASSERT_TRUE(QFile::link(png.toLocalFile(), link));
@@ -640,11 +642,11 @@ TEST(GlimmoraApp, TheRecordingKeyTogglesTheRecordingBarOnTheNextTurn) {
   app.configurePreviewPresentation();
   RecordingBarPresenter &bar = app.recording().bar();
   ASSERT_FALSE(bar.isVisible());
-  Q_EMIT HotkeyManager::shared().actionPressed(CaptureHotkeyAction::screenRecording);
+  Q_EMIT app.hotkeys().actionPressed(CaptureHotkeyAction::screenRecording);
   EXPECT_FALSE(bar.isVisible()) << "the key's own turn ends first";
   ASSERT_TRUE(testsupport::waitUntil([&] { return bar.isVisible(); }));
   EXPECT_EQ(bar.mode(), RecordingBarPresenter::Mode::picker);
-  Q_EMIT HotkeyManager::shared().actionPressed(CaptureHotkeyAction::screenRecording);
+  Q_EMIT app.hotkeys().actionPressed(CaptureHotkeyAction::screenRecording);
   EXPECT_TRUE(testsupport::waitUntil([&] { return !bar.isVisible(); }));
 }
 

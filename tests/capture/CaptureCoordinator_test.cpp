@@ -30,7 +30,7 @@ struct Harness {
   QList<std::optional<quint32>> &pointerDisplays = fakes.desktop.pointerDisplays;
   QStringList &clipboard = fakes.feedback.clipboard;
   QList<std::optional<QString>> &importedTexts = fakes.history.importedTexts;
-  QList<Notice> notices;
+  QList<Notice> &notices = fakes.notices.shown;
   QString &lastToolFile = fakes.tool.lastFile;
   // When set, the history refuses every import with this failure.
   std::optional<Failure> &importFailure = fakes.history.importFailure;
@@ -42,9 +42,7 @@ struct Harness {
   Harness() {
     fakes.defaults.remove(QStringLiteral("captureDelaySeconds"));
     probeSource = CaptureSource{QStringLiteral("Files"), QStringLiteral("Files"), QStringLiteral("Home")};
-    Notices::setPresenter([this](const Notice &notice) { notices << notice; });
   }
-  ~Harness() { Notices::setPresenter({}); }
 
   using StillRoad = void (CaptureCoordinator::*)(std::function<void(StillCaptureOutcome)>);
   StillCaptureOutcome outcome(StillRoad road) {

@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "support/LogCapture.h"
 #include "support/FakeGlobalHotkeys.h"
+#include "support/FakeNoticeSink.h"
 #include "support/TestEnvironment.h"
 
 #include <X11/keysym.h>
@@ -27,7 +28,7 @@ protected:
   Hotkeys() : defaults(testsupport::sandboxHome() + QStringLiteral("/") + QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name()) + QStringLiteral(".json")) {
     auto owned = std::make_unique<FakeHotkeys>();
     fake = owned.get();
-    manager = std::make_unique<HotkeyManager>(std::move(owned), defaults);
+    manager = std::make_unique<HotkeyManager>(std::move(owned), defaults, notices);
     QObject::connect(manager.get(), &HotkeyManager::actionPressed,
                      [this](CaptureHotkeyAction action) { performed << action; });
   }
@@ -42,6 +43,7 @@ protected:
   }
 
   UserDefaults defaults;
+  testsupport::FakeNoticeSink notices;
   FakeHotkeys *fake = nullptr;
   std::unique_ptr<HotkeyManager> manager;
   QList<CaptureHotkeyAction> performed;
@@ -107,11 +109,12 @@ TEST_F(Hotkeys, WithoutAHandlerEveryActionGetsTheInitialisationText) {
   fake->installStatus = GlobalHotkeys::kNoDisplay;
   testsupport::LogCapture log;
   launch();
-  // The console line, then the failure told once (to the log, as no notice presenter is installed).
-  ASSERT_EQ(log.messages().size(), 2);
+  // The console line, then the failure told once through the notices.
+  ASSERT_EQ(log.messages().size(), 1);
   EXPECT_EQ(log.messages()[0].category, QStringLiteral("glimmora.capture"));
   EXPECT_EQ(log.messages()[0].text, QStringLiteral("Failed to install hotkey handler, status=-1"));
-  EXPECT_EQ(log.count(QStringLiteral("glimmora.capture"), kNoHandler), 1);
+  ASSERT_EQ(notices.shown.size(), 1);
+  EXPECT_EQ(notices.shown[0].title, kNoHandler);
   EXPECT_FALSE(manager->isEventHandlerInstalled());
   ASSERT_EQ(manager->registrationErrors().size(), 5u);
   for (const auto &[action, text] : manager->registrationErrors()) EXPECT_EQ(text, kNoHandler);
@@ -209,7 +212,7 @@ TEST_F(Hotkeys, SettingAShortcutInstallsTheHandlerFirst) {
   fake->installStatus = 7;
   auto owned = std::make_unique<FakeHotkeys>();
   owned->installStatus = 7;
-  HotkeyManager broken(std::move(owned), defaults);
+  HotkeyManager broken(std::move(owned), defaults, notices);
   const auto error = broken.setShortcut(makeHotkeyManagerShortcut(2, 1), CaptureHotkeyAction::area);
   ASSERT_FALSE(error.ok());
   EXPECT_EQ(error.error(), Failure(HotkeyManager::FailureKind::noHandler, kNoHandler));
@@ -219,8 +222,7 @@ TEST_F(Hotkeys, SettingAShortcutInstallsTheHandlerFirst) {
 }  // namespace
 
 TEST_F(Hotkeys, AFailedRegistrationIsToldOnceThroughTheNotices) {
-  QList<Notice> told;
-  Notices::setPresenter([&](const Notice &notice) { told << notice; });
+  QList<Notice> &told = notices.shown;
   fake->refuse(XK_2, Qt::ControlModifier | Qt::AltModifier);
   launch();
   manager->reloadHotkeys();
@@ -236,5 +238,4 @@ TEST_F(Hotkeys, AFailedRegistrationIsToldOnceThroughTheNotices) {
   EXPECT_TRUE(manager->setShortcut(makeHotkeyManagerShortcut(2, 0), CaptureHotkeyAction::area).ok());
   ASSERT_EQ(told.size(), 2);
   EXPECT_EQ(told[1].title, QStringLiteral("Alt+9") + kRefusedTail);
-  Notices::setPresenter({});
 }

@@ -3,6 +3,7 @@
 #include "capture/HotkeyManager.h"
 
 #include "platform/UserDefaults.h"
+#include "support/FakeNoticeSink.h"
 #include "support/TestEnvironment.h"
 #include "support/X11OtherClient.h"
 
@@ -26,7 +27,7 @@ protected:
   X11HotkeyManager()
       : defaults(testsupport::sandboxHome() + QStringLiteral("/") +
                  QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name())),
-        manager(makeGlobalHotkeys(), defaults) {
+        manager(makeGlobalHotkeys(), defaults, notices) {
     QObject::connect(&manager, &HotkeyManager::actionPressed,
                      [this](CaptureHotkeyAction action) { performed << action; });
   }
@@ -37,6 +38,7 @@ protected:
   }
 
   UserDefaults defaults;
+  testsupport::FakeNoticeSink notices;
   HotkeyManager manager;
   QList<CaptureHotkeyAction> performed;
 };

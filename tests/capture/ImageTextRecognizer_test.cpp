@@ -3,6 +3,7 @@
 #include "capture/Notices.h"
 #include "capture/TextSymbols.h"
 #include "support/FakeCapturedTextSecrets.h"
+#include "support/FakeNoticeSink.h"
 #include "support/TestEnvironment.h"
 
 #include <QFontDatabase>
@@ -179,13 +180,12 @@ TEST(ImageTextRecognizer, NothingToReadGivesAnEmptyString) {
 }
 
 TEST(CaptureTextFeedback, CopiedAndNoTextNotices) {
-  QList<Notice> posted;
-  Notices::setPresenter([&](const Notice &notice) { posted << notice; });
+  testsupport::FakeNoticeSink notices;
+  QList<Notice> &posted = notices.shown;
   const testsupport::FakeCapturedTextSecrets nothingSecret;
-  CaptureTextFeedbackPresenter::showCopied(QStringLiteral("only line"), nothingSecret, 4u);
-  CaptureTextFeedbackPresenter::showCopied(QStringLiteral("\nfirst\n\nsecond\n"), nothingSecret, std::nullopt);
-  CaptureTextFeedbackPresenter::showNoTextFound(2u);
-  Notices::setPresenter({});
+  CaptureTextFeedbackPresenter::showCopied(notices, QStringLiteral("only line"), nothingSecret, 4u);
+  CaptureTextFeedbackPresenter::showCopied(notices, QStringLiteral("\nfirst\n\nsecond\n"), nothingSecret, std::nullopt);
+  CaptureTextFeedbackPresenter::showNoTextFound(notices, 2u);
   ASSERT_EQ(posted.size(), 3);
   EXPECT_EQ(posted[0], (Notice{NoticeKind::success, QStringLiteral("Copied 1 line."), QStringLiteral("only line"),
                                QStringLiteral("documento"), false, false, 2.4, 4u}));
@@ -199,18 +199,17 @@ TEST(CaptureTextFeedback, CopiedAndNoTextNotices) {
 // The captured text never reaches a notice whole: only the count, and the
 // first line cut short when it does not look like a secret.
 TEST(CaptureTextFeedback, CopiedNoticeKeepsSecretsAndLongTextOut) {
-  QList<Notice> posted;
-  Notices::setPresenter([&](const Notice &notice) { posted << notice; });
+  testsupport::FakeNoticeSink notices;
+  QList<Notice> &posted = notices.shown;
   const QString secretLine = QStringLiteral("password = hunter2hunter2");
   testsupport::FakeCapturedTextSecrets passwords;
   passwords.secretWords << QStringLiteral("password");
-  CaptureTextFeedbackPresenter::showCopied(secretLine + QStringLiteral("\nsecond line"), passwords, std::nullopt);
+  CaptureTextFeedbackPresenter::showCopied(notices, secretLine + QStringLiteral("\nsecond line"), passwords, std::nullopt);
   const QString longLine = QString(QStringLiteral("word ")).repeated(40).trimmed();
-  CaptureTextFeedbackPresenter::showCopied(longLine, passwords, std::nullopt);
+  CaptureTextFeedbackPresenter::showCopied(notices, longLine, passwords, std::nullopt);
   testsupport::FakeCapturedTextSecrets everythingSecret;
   everythingSecret.everything = true;
-  CaptureTextFeedbackPresenter::showCopied(QStringLiteral("harmless"), everythingSecret, std::nullopt);
-  Notices::setPresenter({});
+  CaptureTextFeedbackPresenter::showCopied(notices, QStringLiteral("harmless"), everythingSecret, std::nullopt);
 
   ASSERT_EQ(posted.size(), 3);
   EXPECT_EQ(posted[0].title, QStringLiteral("Copied 2 lines."));

@@ -2,6 +2,7 @@
 #include "capture/AfterCaptureActions.h"
 #include "mascot/NoticeRouting.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeNoticeSink.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -56,11 +57,7 @@ TEST(NoticeRouting, EmptyDetailCountsAsNoneForTheBalloonButNotForThePill) {
 
 class ReadyMadeNotices : public testing::Test {
 protected:
-  void SetUp() override {
-    Notices::setPresenter([this](const Notice &notice) { posted << notice; });
-  }
   void TearDown() override {
-    Notices::setPresenter({});
     defaults.remove(storageKey(AfterCaptureAction::annotate, AfterCaptureType::screenshot));
     defaults.remove(storageKey(AfterCaptureAction::copy, AfterCaptureType::screenshot));
     defaults.remove(storageKey(AfterCaptureAction::openVideoEditor, AfterCaptureType::recording));
@@ -69,16 +66,17 @@ protected:
     defaults.setBool(storageKey(action, type), on);
   }
   UserDefaults defaults{testsupport::sandboxHome() + QStringLiteral("/ready-made-notices.json")};
-  QList<Notice> posted;
+  testsupport::FakeNoticeSink notices;
+  QList<Notice> &posted = notices.shown;
 };
 
 TEST_F(ReadyMadeNotices, RecordedRoundsTheDurationAndIsImportant) {
   setSwitch(AfterCaptureAction::openVideoEditor, AfterCaptureType::recording, true);
-  Notices::recorded(65.5, defaults);
+  Notices::recorded(notices, 65.5, defaults);
   setSwitch(AfterCaptureAction::openVideoEditor, AfterCaptureType::recording, false);
-  Notices::recorded(0, defaults);
-  Notices::recorded(600, defaults);
-  Notices::recorded(-3, defaults);
+  Notices::recorded(notices, 0, defaults);
+  Notices::recorded(notices, 600, defaults);
+  Notices::recorded(notices, -3, defaults);
   ASSERT_EQ(posted.size(), 4);
   EXPECT_EQ(posted[0], (Notice{NoticeKind::success, QStringLiteral("Recorded 1:06."),
                                QStringLiteral("Opened the project in the Studio."), QStringLiteral("celebrando"), true, false,
@@ -91,11 +89,11 @@ TEST_F(ReadyMadeNotices, RecordedRoundsTheDurationAndIsImportant) {
 
 TEST_F(ReadyMadeNotices, CapturedSaysWhatBecameOfTheImage) {
   setSwitch(AfterCaptureAction::copy, AfterCaptureType::screenshot, true);
-  Notices::captured(defaults);
+  Notices::captured(notices, defaults);
   setSwitch(AfterCaptureAction::copy, AfterCaptureType::screenshot, false);
-  Notices::captured(defaults);
+  Notices::captured(notices, defaults);
   setSwitch(AfterCaptureAction::annotate, AfterCaptureType::screenshot, true);
-  Notices::captured(defaults);
+  Notices::captured(notices, defaults);
   ASSERT_EQ(posted.size(), 2);
   EXPECT_EQ(posted[0], (Notice{NoticeKind::success, QStringLiteral("Captured."), QStringLiteral("Copied to the clipboard."),
                                std::nullopt, false, false, 2.4, std::nullopt}));

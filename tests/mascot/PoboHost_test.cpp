@@ -92,15 +92,13 @@ TEST_F(PoboHostTest, BringsThePetAndTheTabInLineWithTheSettings) {
   EXPECT_TRUE(first.isNull()) << "the ended pet deletes itself";
 }
 
-// The application's notices reach the mascot's pill once the host started,
-// and nothing of the host once it is gone.
+// The application's notices, handed to the started host, reach the mascot's pill.
 TEST_F(PoboHostTest, SpeaksTheApplicationsNoticesWhileItLives) {
   store->setBool(PoboPreferences::kEnabled, false);
   host->start();
-  Notices::show(NoticeKind::error, QStringLiteral("Could not save."));
+  NoticeSink &notices = *host;
+  notices.show(Notice{.kind = NoticeKind::error, .title = QStringLiteral("Could not save.")});
   EXPECT_EQ(host->noticePill().model().title(), QStringLiteral("Could not save."));
-  host.reset();
-  Notices::show(NoticeKind::error, QStringLiteral("After the host."));
 }
 
 }  // namespace

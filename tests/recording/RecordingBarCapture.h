@@ -50,7 +50,8 @@ struct BarObjects {
                                  UserDefaults::standard()};
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
-  ScreenRecordingManager recorder{camera, desktop, fakes.shelf, fakes.naming, fakes.teleprompter, UserDefaults::standard()};
+  ScreenRecordingManager recorder{camera,       desktop, fakes.shelf, fakes.naming, fakes.teleprompter,
+                                  fakes.alerts, UserDefaults::standard()};
   RecordingSourceTargetDesktop targetDesktop;
   RecordingSourceTargetCovers targetCovers;
   // Holds the bar, made below, and reaches it only when targeting commits.
@@ -62,12 +63,12 @@ struct BarObjects {
   RecordingAreaSelectionPresenter areaSelection{areaScreens};
   RecordingStarter starter{recorder, startCountdown, desktop, areaSelection, UserDefaults::standard()};
   // The bar and its window, made at first use.
-  RecordingBarWindowOwner barWindow{recorder, catalog, camera,  desktop,   startCountdown,
-                                    targeting, target, starter, countdown, UserDefaults::standard()};
+  RecordingBarWindowOwner barWindow{recorder, catalog, camera,    desktop,      startCountdown,         targeting,
+                                    target,   starter, countdown, fakes.alerts, UserDefaults::standard()};
   RecordingBarPresenter &bar = barWindow.presenter();
 
   [[nodiscard]] RecordingBarContext context() {
-    return {recorder, catalog, bar, target, starter, countdown, camera, UserDefaults::standard()};
+    return {recorder, catalog, bar, target, starter, countdown, camera, fakes.alerts, UserDefaults::standard()};
   }
 };
 

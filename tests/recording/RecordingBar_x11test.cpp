@@ -46,11 +46,8 @@ RecordingBarWindow *recordingBarWindow() {
 TEST(RecordingBar, TheSessionRowSteersARecordingThatTheHotKeyNeverReplaces) {
   for (const char *key : {"recordingSystemAudio", "recordingMicrophoneDeviceID", "recordingCameraDeviceID"})
     UserDefaults::standard().remove(QString::fromLatin1(key));
-  QList<RecordingAlert> alerts;
-  RecordingAlert::runner() = [&alerts](const RecordingAlert &alert, const RecordingAlert::Answer &answer) {
-    alerts << alert;
-    answer(0);
-  };
+  QList<RecordingAlert> &alerts = recordingtest::barObjects().fakes.alerts.shown;
+  alerts.clear();
   recordingtest::installBar();
   auto &manager = recorderWithBar();
   RecordingBarPresenter &presenter = recordingtest::barObjects().bar;
@@ -102,14 +99,12 @@ TEST(RecordingBar, TheSessionRowSteersARecordingThatTheHotKeyNeverReplaces) {
   EXPECT_EQ(presenter.mode(), RecordingBarPresenter::Mode::picker);
   EXPECT_FALSE(QFileInfo::exists(folder->toLocalFile()));
   EXPECT_TRUE(alerts.isEmpty()) << (alerts.isEmpty() ? QString() : alerts.first().message + QLatin1Char(' ') + alerts.first().information).toStdString();
-  RecordingAlert::runner() = {};
 }
 
 // A whole display leaves the bar no room: it gives way, and the hot key stops the recording.
 TEST(RecordingBar, AWholeDisplayRecordingTakesTheBarAwayAndTheHotKeyStopsIt) {
   for (const char *key : {"recordingSystemAudio", "recordingMicrophoneDeviceID", "recordingCameraDeviceID"})
     UserDefaults::standard().remove(QString::fromLatin1(key));
-  RecordingAlert::runner() = [](const RecordingAlert &, const RecordingAlert::Answer &answer) { answer(0); };
   recordingtest::installBar();
   auto &manager = recorderWithBar();
   RecordingBarPresenter &presenter = recordingtest::barObjects().bar;
@@ -131,7 +126,6 @@ TEST(RecordingBar, AWholeDisplayRecordingTakesTheBarAwayAndTheHotKeyStopsIt) {
   EXPECT_FALSE(presenter.hasGivenWay());
   manager.setOnFinishRecording({});
   RecordingSessionStore::deleteSession(finished.first());
-  RecordingAlert::runner() = {};
 }
 
 }  // namespace

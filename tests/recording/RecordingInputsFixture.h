@@ -4,6 +4,7 @@
 #include "recording/RecordingAlert.h"
 #include "recording/RecordingDeviceCatalog.h"
 #include "recording/RecordingInputAuthorization.h"
+#include "support/FakeRecordingServices.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -25,15 +26,10 @@ protected:
                             "recordingStartDelaySeconds"})
       defaults.remove(QString::fromLatin1(key));
     alerts.clear();
-    RecordingAlert::runner() = [this](const RecordingAlert &alert, const RecordingAlert::Answer &answer) {
-      alerts << alert;
-      answer(0);
-    };
   }
   void TearDown() override {
     RecordingDeviceCatalog::backend() = saved;
     RecordingInputAuthorization::statusReader() = savedReader;
-    RecordingAlert::runner() = {};
   }
 
   UserDefaults defaults{testsupport::sandboxHome() + QStringLiteral("/recording-inputs.json")};
@@ -44,5 +40,7 @@ protected:
                                  {QStringLiteral("alsa_output.monitor"), QStringLiteral("Monitor"), true}};
   RecordingInputAuthorization::Status cameraStatus = RecordingInputAuthorization::Status::authorized;
   RecordingInputAuthorization::Status microphoneStatus = RecordingInputAuthorization::Status::authorized;
-  QList<RecordingAlert> alerts;
+  // The alerts shown, each answered with its first button.
+  testsupport::FakeRecordingAlerts recordingAlerts;
+  QList<RecordingAlert> &alerts = recordingAlerts.shown;
 };

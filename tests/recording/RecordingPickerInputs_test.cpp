@@ -22,29 +22,29 @@ protected:
 };
 
 TEST_F(PickerInputsFixture, ARefusedCameraClearsEvenAnEarlierChoiceAndSaysWhy) {
-  ASSERT_TRUE(RecordingPickerInputs::selectCamera(defaults, QStringLiteral("usb-front")));
+  ASSERT_TRUE(RecordingPickerInputs::selectCamera(defaults, recordingAlerts, QStringLiteral("usb-front")));
   EXPECT_EQ(RecordingPickerInputs::cameraID(defaults), QStringLiteral("usb-front"));
   EXPECT_TRUE(alerts.isEmpty());
 
   cameraStatus = Status::denied;
-  EXPECT_FALSE(RecordingPickerInputs::selectCamera(defaults, QStringLiteral("usb-desk")));
+  EXPECT_FALSE(RecordingPickerInputs::selectCamera(defaults, recordingAlerts, QStringLiteral("usb-desk")));
   EXPECT_TRUE(RecordingPickerInputs::cameraID(defaults).isEmpty());
   ASSERT_EQ(alerts.size(), 1);
   EXPECT_EQ(alerts[0], RecordingInputAuthorization::deniedAlert(Input::camera, false));
 
   // Without the right to open the device the alert says access is restricted.
   cameraStatus = Status::restricted;
-  EXPECT_FALSE(RecordingPickerInputs::selectCamera(defaults, QStringLiteral("usb-desk")));
+  EXPECT_FALSE(RecordingPickerInputs::selectCamera(defaults, recordingAlerts, QStringLiteral("usb-desk")));
   ASSERT_EQ(alerts.size(), 2);
   EXPECT_EQ(alerts[1], RecordingInputAuthorization::deniedAlert(Input::camera, true));
   EXPECT_NE(alerts[0].information, alerts[1].information);
 }
 
 TEST_F(PickerInputsFixture, AMicrophoneIsChosenOrClearedLikeACamera) {
-  EXPECT_TRUE(RecordingPickerInputs::selectMicrophone(defaults, QStringLiteral("alsa_input.usb")));
+  EXPECT_TRUE(RecordingPickerInputs::selectMicrophone(defaults, recordingAlerts, QStringLiteral("alsa_input.usb")));
   EXPECT_EQ(RecordingPickerInputs::microphoneID(defaults), QStringLiteral("alsa_input.usb"));
   microphoneStatus = Status::denied;
-  EXPECT_FALSE(RecordingPickerInputs::selectMicrophone(defaults, QStringLiteral("alsa_input.usb")));
+  EXPECT_FALSE(RecordingPickerInputs::selectMicrophone(defaults, recordingAlerts, QStringLiteral("alsa_input.usb")));
   EXPECT_TRUE(RecordingPickerInputs::microphoneID(defaults).isEmpty());
   ASSERT_EQ(alerts.size(), 1);
   EXPECT_EQ(alerts[0], RecordingInputAuthorization::deniedAlert(Input::microphone, false));

@@ -4,6 +4,7 @@
 #include "media/MovieWriter.h"
 #include "recording/PointerCaptureFile.h"
 #include "support/FakeRecordingPorts.h"
+#include "support/FakeRecordingServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -66,13 +67,8 @@ class RecoveryTest : public testing::Test {
 protected:
   void SetUp() override {
     QDir(RecordingSessionStore::recordingsDirectory()).removeRecursively();
-    RecordingAlert::runner() = [this](const RecordingAlert &alert, const RecordingAlert::Answer &answer) {
-      alerts << alert;
-      answer(0);
-    };
   }
   void TearDown() override {
-    RecordingAlert::runner() = {};
     QDir(RecordingSessionStore::recordingsDirectory()).removeRecursively();
   }
 
@@ -84,7 +80,8 @@ protected:
 
   int recover() {
     std::optional<int> rebuilt;
-    RecordingRecoveryCoordinator::recoverInterruptedRecordings(pool, host, [&](int count) { rebuilt = count; });
+    RecordingRecoveryCoordinator::recoverInterruptedRecordings(pool, host, recordingAlerts,
+                                                               [&](int count) { rebuilt = count; });
     EXPECT_TRUE(testsupport::waitUntil([&] { return rebuilt.has_value(); }, 20000));
     return rebuilt.value_or(-1);
   }
@@ -92,7 +89,8 @@ protected:
   testsupport::FakeRecordingRecoveryHost host;
   QThreadPool pool;
   QList<RecordingSession> &imported = host.imported;
-  QList<RecordingAlert> alerts;
+  testsupport::FakeRecordingAlerts recordingAlerts;
+  QList<RecordingAlert> &alerts = recordingAlerts.shown;
   std::optional<QUrl> &active = host.active;
 };
 

@@ -84,7 +84,7 @@ TEST_P(RecordingInputAuthorizationAlerts, ExplainsARefusalOnce) {
   (row.input == Input::camera ? cameraStatus : microphoneStatus) = row.status;
   EXPECT_FALSE(RecordingInputAuthorization::requestAccess(row.input, QStringLiteral("usb-cam")));
   EXPECT_TRUE(alerts.isEmpty()) << "asking shows nothing";
-  EXPECT_FALSE(RecordingInputAuthorization::ensureAccess(row.input, QStringLiteral("usb-cam")));
+  EXPECT_FALSE(RecordingInputAuthorization::ensureAccess(row.input, QStringLiteral("usb-cam"), recordingAlerts));
   ASSERT_EQ(alerts.size(), 1);
   EXPECT_EQ(alerts[0].message, QString::fromUtf8(row.message));
   EXPECT_EQ(alerts[0].information, QString::fromUtf8(row.information));
@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordingInputAuthorizationAlerts, testing::Valu
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(InputsFixture, AnAllowedInputShowsNothing) {
-  EXPECT_TRUE(RecordingInputAuthorization::ensureAccess(Input::microphone, QStringLiteral("alsa_input.usb")));
+  EXPECT_TRUE(
+      RecordingInputAuthorization::ensureAccess(Input::microphone, QStringLiteral("alsa_input.usb"), recordingAlerts));
   EXPECT_TRUE(alerts.isEmpty());
 }
 

@@ -42,10 +42,6 @@ protected:
     QDir(RecordingSessionStore::recordingsDirectory()).removeRecursively();
     for (const char *key : {"recordingSystemAudio", "recordingMicrophoneDeviceID", "recordingCameraDeviceID"})
       fakes.defaults.remove(QString::fromLatin1(key));
-    RecordingAlert::runner() = [this](const RecordingAlert &alert, const RecordingAlert::Answer &answer) {
-      alerts << alert;
-      answer(0);
-    };
     manager.setOnFinishRecording([this](const RecordingSession &session, std::optional<quint32> displayID) {
       EXPECT_EQ(manager.state(), ScreenRecordingState::idle) << "the handler runs after the clean-up";
       EXPECT_FALSE(manager.activeSessionDirectoryURL());
@@ -61,7 +57,6 @@ protected:
       manager.deleteRecording();
       testsupport::waitUntil([&] { return manager.state() == ScreenRecordingState::idle; }, 20000);
     }
-    RecordingAlert::runner() = {};
     QDir(RecordingSessionStore::recordingsDirectory()).removeRecursively();
   }
 
@@ -79,9 +74,10 @@ protected:
   CameraRecordingManager camera{cameraPreview};
   SystemRecordingDesktop desktop;
   testsupport::FakeRecordingServices fakes;
-  ScreenRecordingManager manager{camera, desktop, fakes.shelf, fakes.naming, fakes.teleprompter, fakes.defaults};
+  ScreenRecordingManager manager{camera,           desktop,      fakes.shelf,   fakes.naming,
+                                 fakes.teleprompter, fakes.alerts, fakes.defaults};
   DisplayInfo display;
-  QList<RecordingAlert> alerts;
+  QList<RecordingAlert> &alerts = fakes.alerts.shown;
   QList<RecordingSession> finished;
   QList<std::optional<quint32>> finishedDisplays;
 };

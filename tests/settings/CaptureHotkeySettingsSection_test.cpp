@@ -7,6 +7,7 @@
 #include "settings/HotkeyShortcutRecorder.h"
 #include "settings/SettingsRow.h"
 #include "support/FakeGlobalHotkeys.h"
+#include "support/FakeNoticeSink.h"
 #include "support/TestEnvironment.h"
 #include "ui/MotionTransition.h"
 
@@ -36,7 +37,7 @@ protected:
                  QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name())) {
     auto owned = std::make_unique<testsupport::FakeGlobalHotkeys>();
     fake = owned.get();
-    manager = std::make_unique<HotkeyManager>(std::move(owned), defaults);
+    manager = std::make_unique<HotkeyManager>(std::move(owned), defaults, notices);
   }
 
   // The section of the screenshots pane, on screen, after the launch registered the hot keys.
@@ -77,6 +78,7 @@ protected:
   }
 
   UserDefaults defaults;
+  testsupport::FakeNoticeSink notices;
   testsupport::FakeGlobalHotkeys *fake = nullptr;
   std::unique_ptr<HotkeyManager> manager;
   int beeps = 0;

@@ -8,6 +8,7 @@
 #include "settings/model/PermissionProbe.h"
 #include "settings/model/SettingsNavigation.h"
 #include "support/FakeGlobalHotkeys.h"
+#include "support/FakeNoticeSink.h"
 #include "support/FakeSettingsServices.h"
 #include "support/TestEnvironment.h"
 
@@ -81,7 +82,7 @@ public:
       : defaults(testsupport::sandboxHome() + QStringLiteral("/settings-") +
                  QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name()) +
                  QStringLiteral(".json")),
-        probe(std::make_shared<FakePermissionProbe>()), hotkeys(freshHotkeys(defaults)), context(over(defaults)) {}
+        probe(std::make_shared<FakePermissionProbe>()), hotkeys(freshHotkeys(defaults, notices)), context(over(defaults)) {}
 
   // The same fakes over another store, and over another desktop.
   [[nodiscard]] SettingsContext over(UserDefaults &store) { return over(store, desktop); }
@@ -99,6 +100,7 @@ public:
 
   UserDefaults defaults;
   std::shared_ptr<FakePermissionProbe> probe;
+  testsupport::FakeNoticeSink notices;
   std::unique_ptr<HotkeyManager> hotkeys;
   SettingsNavigation navigation;
   testsupport::FakeSettingsDesktop desktop;
@@ -121,10 +123,10 @@ public:
   int &policyLeaves = neighbours.policyLeaves;
 
 private:
-  static std::unique_ptr<HotkeyManager> freshHotkeys(UserDefaults &store) {
+  static std::unique_ptr<HotkeyManager> freshHotkeys(UserDefaults &store, NoticeSink &notices) {
     QFile::remove(store.filePath());
     store.reload();
-    return std::make_unique<HotkeyManager>(std::make_unique<testsupport::FakeGlobalHotkeys>(), store);
+    return std::make_unique<HotkeyManager>(std::make_unique<testsupport::FakeGlobalHotkeys>(), store, notices);
   }
 };
 

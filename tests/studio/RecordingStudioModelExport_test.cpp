@@ -1,4 +1,5 @@
 #include "studio/StudioModelTestSupport.h"
+#include "studio/export/StudioFinalVideo.h"
 
 #include <QThread>
 
@@ -82,8 +83,8 @@ TEST_F(StudioExportTest, AnUpToDateFinalVideoIsCopiedAsAnExportThatCanBeCancelle
   ASSERT_TRUE(model->saveProject());
   const RecordingSession session = project.session();
   QFile::copy(tenSecondScreen(), session.finalURL(VideoExportContainer::mov).toLocalFile());
-  session.writeRenderStamp(model->currentDocument().toJson());
-  ASSERT_TRUE(session.freshFinalURL(services.editDocuments, model->currentDocument().toJson()));
+  StudioFinalVideo::writeRenderStamp(session, model->currentDocument().toJson());
+  ASSERT_TRUE(StudioFinalVideo::freshFinalURL(session, services.editDocuments, model->currentDocument().toJson()));
 
   model->exportMovie();
   EXPECT_EQ(model->exportState(), RecordingStudioExportState::exporting(0)) << "the copy shows as an export";

@@ -269,7 +269,7 @@ TEST_F(StudioTimelineDockTest, RefusedFilesAreNamedAsWrittenInTheAlert) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return dock->importErrorAlert() != nullptr; }, 10000));
   auto *label = dock->importErrorAlert()->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
   ASSERT_NE(label, nullptr);
-  const QString shown = shownText(*label);
+  const QString shown = studiotest::shownText(*label);
   EXPECT_EQ(shown, *model->mediaImportError());
   for (const QString &name : kMarkupFileNames) EXPECT_TRUE(shown.contains(name)) << shown.toStdString();
   dock->importErrorAlert()->button(QMessageBox::Ok)->click();

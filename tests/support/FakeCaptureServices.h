@@ -12,6 +12,7 @@
 #include "capture/CaptureTextRecognition.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeCapturedTextSecrets.h"
+#include "support/FakeNoticeSink.h"
 
 #include <QDir>
 #include <QFile>
@@ -228,10 +229,11 @@ struct FakeCaptureServices {
   FakeCaptureShelf shelf{calls};
   FakeCapturePreview preview{calls};
   FakeCapturedTextSecrets secrets;
+  FakeNoticeSink notices;
   // A store of its own, which the fakes' owner reads and sets.
   QTemporaryDir defaultsFolder;
   UserDefaults defaults{defaultsFolder.filePath(QStringLiteral("capture-coordinator.json"))};
-  CaptureCoordinator coordinator{desktop, tool, recognition, history, feedback, shelf, preview, secrets, defaults};
+  CaptureCoordinator coordinator{desktop, tool, recognition, history, feedback, shelf, preview, secrets, notices, defaults};
 };
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 
 // What the recorder, its bar and its starter reach, as recorders that a test
 // scripts and reads.
+#include "recording/RecordingAlerts.h"
 #include "recording/RecordingBarPanel.h"
 #include "recording/RecordingDesktop.h"
 #include "recording/RecordingShelfPlacement.h"
@@ -36,6 +37,17 @@ public:
   std::optional<quint32> frontDisplay;
   std::optional<quint32> mainDisplay;
   QList<DisplayInfo> displays;
+};
+
+// Every alert shown, in order, each answered at once with `button`.
+class FakeRecordingAlerts final : public RecordingAlerts {
+public:
+  void run(const RecordingAlert &alert, RecordingAlert::Answer answer) override {
+    shown << alert;
+    if (answer) answer(button);
+  }
+  QList<RecordingAlert> shown;
+  int button = 0;
 };
 
 // Where the shelf was asked to go.
@@ -131,6 +143,7 @@ struct FakeRecordingServices {
   FakeRecordingShelf shelf;
   FakeRecordingSourceNaming naming;
   FakeRecordingTeleprompter teleprompter;
+  FakeRecordingAlerts alerts;
   FakeRecordingStartCountdown countdown;
   FakeRecordingTargeting targeting;
   FakeRecordingBarPanel barPanel;

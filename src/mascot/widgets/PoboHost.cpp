@@ -36,7 +36,6 @@ PoboHost::PoboHost(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &default
 }
 
 PoboHost::~PoboHost() {
-  if (m_started) Notices::setPresenter({});
   delete m_pet;
   delete m_sideTab;
 }
@@ -113,6 +112,8 @@ void PoboHost::present(const Notice &notice) {
   pet->overlays();
 }
 
+void PoboHost::show(const Notice &notice) { present(notice); }
+
 HotkeyShortcut PoboHost::panelShortcut() {
   return HotkeyShortcut{HotkeyShortcut::Modifiers{HotkeyShortcut::Modifiers::command | HotkeyShortcut::Modifiers::option},
                         kSixKeyCode};
@@ -122,7 +123,6 @@ void PoboHost::start() {
   if (m_started) return;
   m_started = true;
   m_defaults.registerDefaults(PoboPreferences::defaults());
-  Notices::setPresenter([this](const Notice &notice) { present(notice); });
   m_lastSnapshot = snapshot();
   synchronise();
   connect(&m_defaults, &UserDefaults::valueChanged, this, &PoboHost::defaultsChanged);

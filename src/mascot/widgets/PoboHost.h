@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/HotkeyShortcut.h"
+#include "capture/NoticeSink.h"
 #include "mascot/widgets/PoboEnvironment.h"
 #include "platform/GlobalHotkeys.h"
 
@@ -28,7 +29,7 @@ class UserDefaults;
 // notices. It hands the pet and the side tab the world and the sprites, and
 // carries what each asks of the other. `environment.defaults` is `defaults`.
 // GUI thread only.
-class PoboHost final : public QObject {
+class PoboHost final : public QObject, public NoticeSink {
   Q_OBJECT
 public:
   PoboHost(std::unique_ptr<GlobalHotkeys> hotkeys, UserDefaults &defaults, PoboEnvironment environment, PoboSprites &sprites,
@@ -53,8 +54,9 @@ public:
   // Speaks a notice through the mascot (its reaction and, as the balloon
   // setting allows, its balloon) or shows it in the notice pill when the
   // mascot is off, hidden for the side panel, or may not speak an error.
-  // Installed as the application's notice presenter by `start`.
   void present(const Notice &notice);
+  // Presents the notice: the application's notices reach it once it has started.
+  void show(const Notice &notice) override;
   [[nodiscard]] bool started() const { return m_started; }
 
   // Opens the side panel with the keyboard focus in its search field,

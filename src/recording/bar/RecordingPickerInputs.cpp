@@ -21,9 +21,9 @@ const QString &kPickerTeleprompterKey = TeleprompterPreferenceKeys::kEnabled;
 
 QString pickerTr(const char *text) { return QCoreApplication::translate("RecordingPicker", text); }
 
-bool pickerSelect(UserDefaults &defaults, RecordingInputAuthorization::Input input, const QString &key,
-                  const QString &uniqueID) {
-  if (!RecordingInputAuthorization::ensureAccess(input, uniqueID)) {
+bool pickerSelect(UserDefaults &defaults, RecordingAlerts &alerts, RecordingInputAuthorization::Input input,
+                  const QString &key, const QString &uniqueID) {
+  if (!RecordingInputAuthorization::ensureAccess(input, uniqueID, alerts)) {
     defaults.setString(key, QString());
     return false;
   }
@@ -46,12 +46,12 @@ void setStartDelaySeconds(UserDefaults &defaults, int seconds) { defaults.setInt
 void clearCamera(UserDefaults &defaults) { defaults.setString(kPickerCameraKey, QString()); }
 void clearMicrophone(UserDefaults &defaults) { defaults.setString(kPickerMicrophoneKey, QString()); }
 
-bool selectCamera(UserDefaults &defaults, const QString &uniqueID) {
-  return pickerSelect(defaults, RecordingInputAuthorization::Input::camera, kPickerCameraKey, uniqueID);
+bool selectCamera(UserDefaults &defaults, RecordingAlerts &alerts, const QString &uniqueID) {
+  return pickerSelect(defaults, alerts, RecordingInputAuthorization::Input::camera, kPickerCameraKey, uniqueID);
 }
 
-bool selectMicrophone(UserDefaults &defaults, const QString &uniqueID) {
-  return pickerSelect(defaults, RecordingInputAuthorization::Input::microphone, kPickerMicrophoneKey, uniqueID);
+bool selectMicrophone(UserDefaults &defaults, RecordingAlerts &alerts, const QString &uniqueID) {
+  return pickerSelect(defaults, alerts, RecordingInputAuthorization::Input::microphone, kPickerMicrophoneKey, uniqueID);
 }
 
 Texts cameraTexts(const QString &cameraID, const QList<CameraDeviceInfo> &cameras) {

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class RecordingAlerts;
 class UserDefaults;
 
 // The inputs chosen on the recording bar's picker row: camera, microphone,
@@ -26,10 +27,10 @@ void setSystemAudio(UserDefaults &defaults, bool on);
 void setStartDelaySeconds(UserDefaults &defaults, int seconds);
 void clearCamera(UserDefaults &defaults);
 void clearMicrophone(UserDefaults &defaults);
-// Asks for the device; a refusal shows the denied alert and clears the
-// choice. Returns whether the device is now the chosen one.
-bool selectCamera(UserDefaults &defaults, const QString &uniqueID);
-bool selectMicrophone(UserDefaults &defaults, const QString &uniqueID);
+// Asks for the device; a refusal shows the denied alert through `alerts` and
+// clears the choice. Returns whether the device is now the chosen one.
+bool selectCamera(UserDefaults &defaults, RecordingAlerts &alerts, const QString &uniqueID);
+bool selectMicrophone(UserDefaults &defaults, RecordingAlerts &alerts, const QString &uniqueID);
 
 // A control's tooltip and the longer text read out for it.
 struct Texts {

@@ -4,9 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace RecordingAlertPresenter {
-
-void run(const RecordingAlert &alert, RecordingAlert::Answer answer) {
+void RecordingAlertPresenter::run(const RecordingAlert &alert, RecordingAlert::Answer answer) {
   QMessageBox::Icon icon = QMessageBox::Warning;
   switch (alert.style) {
     case RecordingAlert::Style::informational: icon = QMessageBox::Information; break;
@@ -24,13 +22,9 @@ void run(const RecordingAlert &alert, RecordingAlert::Answer answer) {
   if (!buttons.isEmpty()) box->setDefaultButton(buttons.first());
   box->setWindowFlag(Qt::WindowStaysOnTopHint);
   QObject::connect(box, &QMessageBox::finished, box, [box, buttons, answer = std::move(answer)] {
-    answer(int(buttons.indexOf(qobject_cast<QPushButton *>(box->clickedButton()))));
+    if (answer) answer(int(buttons.indexOf(qobject_cast<QPushButton *>(box->clickedButton()))));
   });
   box->open();
   box->raise();
   box->activateWindow();
 }
-
-void install() { RecordingAlert::runner() = &run; }
-
-}  // namespace RecordingAlertPresenter

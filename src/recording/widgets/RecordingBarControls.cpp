@@ -207,6 +207,7 @@ QMenu *RecordingPickerControls::makeCameraMenu() {
   auto *menu = new QMenu(this);
   const QString chosen = RecordingPickerInputs::cameraID(m_context.defaults);
   CameraRecordingManager &camera = m_context.camera;
+  RecordingAlerts &alerts = m_context.alerts;
   UserDefaults &defaults = m_context.defaults;
   auto *off = menu->addAction(recordingbar::barTr("Off"), [&camera, &defaults] {
     RecordingPickerInputs::clearCamera(defaults);
@@ -218,8 +219,8 @@ QMenu *RecordingPickerControls::makeCameraMenu() {
   if (m_cameras.isEmpty()) menu->addAction(recordingbar::barTr("No cameras available"))->setEnabled(false);
   for (const CameraDeviceInfo &device : std::as_const(m_cameras)) {
     const QString id = device.uniqueID;
-    auto *item = menu->addAction(device.name, [id, &camera, &defaults] {
-      if (!RecordingPickerInputs::selectCamera(defaults, id)) return;
+    auto *item = menu->addAction(device.name, [id, &camera, &alerts, &defaults] {
+      if (!RecordingPickerInputs::selectCamera(defaults, alerts, id)) return;
       const auto display = ActiveDisplayResolver::displayID(
           ActiveDisplayResolver::activeScreen(ActiveDisplayResolver::Preference::frontmostWindow));
       camera.startPreview(id, display, {});
@@ -233,6 +234,7 @@ QMenu *RecordingPickerControls::makeCameraMenu() {
 QMenu *RecordingPickerControls::makeMicrophoneMenu() {
   auto *menu = new QMenu(this);
   const QString chosen = RecordingPickerInputs::microphoneID(m_context.defaults);
+  RecordingAlerts &alerts = m_context.alerts;
   UserDefaults &defaults = m_context.defaults;
   auto *off = menu->addAction(recordingbar::barTr("Off"), [&defaults] { RecordingPickerInputs::clearMicrophone(defaults); });
   off->setCheckable(true);
@@ -241,8 +243,9 @@ QMenu *RecordingPickerControls::makeMicrophoneMenu() {
   // Listed afresh each time: sound servers gain and lose sources at any moment.
   for (const AudioSourceInfo &source : RecordingDeviceCatalog::microphones()) {
     const QString id = source.name;
-    auto *item = menu->addAction(source.description.isEmpty() ? source.name : source.description,
-                                 [id, &defaults] { RecordingPickerInputs::selectMicrophone(defaults, id); });
+    auto *item = menu->addAction(source.description.isEmpty() ? source.name : source.description, [id, &alerts, &defaults] {
+      RecordingPickerInputs::selectMicrophone(defaults, alerts, id);
+    });
     item->setCheckable(true);
     item->setChecked(chosen == id);
   }

@@ -255,9 +255,10 @@ RecordingBarWindowOwner::RecordingBarWindowOwner(ScreenRecordingManager &recorde
                                                  CameraRecordingManager &camera, RecordingDesktop &desktop,
                                                  RecordingStartCountdown &startCountdown, RecordingTargeting &targeting,
                                                  RecordingSourceTargetPresenter &target, RecordingStarter &starter,
-                                                 CaptureCountdownPresenter &countdown, UserDefaults &defaults)
+                                                 CaptureCountdownPresenter &countdown, RecordingAlerts &alerts,
+                                                 UserDefaults &defaults)
     : m_presenter(recorder, catalog, camera, desktop, startCountdown, targeting, *this, defaults),
-      m_context{recorder, catalog, m_presenter, target, starter, countdown, camera, defaults} {}
+      m_context{recorder, catalog, m_presenter, target, starter, countdown, camera, alerts, defaults} {}
 
 // The bar acts on the presenter: it goes first.
 RecordingBarWindowOwner::~RecordingBarWindowOwner() { delete m_window.data(); }

@@ -14,6 +14,7 @@
 class BarTooltipModel;
 class CaptureCountdownPresenter;
 class CameraRecordingManager;
+class RecordingAlerts;
 class RecordingDesktop;
 class RecordingStartCountdown;
 class RecordingTargeting;
@@ -38,6 +39,8 @@ struct RecordingBarContext {
   CaptureCountdownPresenter &countdown;
   // The camera's preview follows the picker's camera choice.
   CameraRecordingManager &camera;
+  // Where the picker explains a refused camera or microphone.
+  RecordingAlerts &alerts;
   // Where the picker's inputs, the teleprompter and the own-windows switch are stored.
   UserDefaults &defaults;
 };
@@ -254,7 +257,7 @@ public:
   RecordingBarWindowOwner(ScreenRecordingManager &recorder, RecordingSourceCatalog &catalog, CameraRecordingManager &camera,
                           RecordingDesktop &desktop, RecordingStartCountdown &startCountdown,
                           RecordingTargeting &targeting, RecordingSourceTargetPresenter &target, RecordingStarter &starter,
-                          CaptureCountdownPresenter &countdown, UserDefaults &defaults);
+                          CaptureCountdownPresenter &countdown, RecordingAlerts &alerts, UserDefaults &defaults);
   ~RecordingBarWindowOwner() override;
   RecordingBarWindowOwner(const RecordingBarWindowOwner &) = delete;
   RecordingBarWindowOwner &operator=(const RecordingBarWindowOwner &) = delete;

@@ -5,6 +5,7 @@
 #include "recording/PointerCaptureFile.h"
 #include "recording/PointerStreamSanitizer.h"
 #include "studio/export/RecordingExportConfiguration.h"
+#include "studio/export/StudioFinalVideo.h"
 #include "studio/lanes/StudioMediaFiles.h"
 #include "studio/render/StudioCameraMatteMovie.h"
 
@@ -90,7 +91,7 @@ Plan plan(const RecordingSession &session) {
 std::optional<QUrl> deliverableWithoutRender(const RecordingSession &session, const Plan &plan,
                                              const EditDocumentNormalizer &documents) {
   if (!plan.rendersAtAll) return session.screenURL();
-  return session.freshFinalURL(documents, plan.documentJson(), plan.inputs);
+  return StudioFinalVideo::freshFinalURL(session, documents, plan.documentJson(), plan.inputs);
 }
 
 Result<RecordingStudioExporter::Configuration> makeConfiguration(const RecordingSession &session,
@@ -138,7 +139,7 @@ Result<QUrl> ensureDeliverable(const RecordingSession &session, const EditDocume
   if (!configuration) return configuration.error();
   const Result<QUrl> rendered = exporter.exportMovie(*configuration, progress, cancel).result();
   if (!rendered) return rendered;
-  auto installed = session.installFinalVideo(*rendered, current.documentJson(), current.inputs);
+  auto installed = StudioFinalVideo::installFinalVideo(session, *rendered, current.documentJson(), current.inputs);
   if (!installed) {
     QFile::remove(rendered->toLocalFile());
     return installed.error();

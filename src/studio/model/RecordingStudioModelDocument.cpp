@@ -4,6 +4,7 @@
 #include "platform/FutureContinuation.h"
 #include "recording/RecordingProjectStore.h"
 #include "studio/export/RecordingExportPreferences.h"
+#include "studio/export/StudioFinalVideo.h"
 #include "studio/lanes/RecordingRedactionRenderer.h"
 #include "studio/lanes/StudioMediaFiles.h"
 #include "studio/look/RecordingStudioCanvas.h"
@@ -32,7 +33,7 @@ std::optional<std::vector<Item>> unlessEmpty(const std::vector<Item> &items) {
 void removeOutdatedFinalVideos(const RecordingSession &session, const RecordingEditDocument &document,
                                const EditDocumentNormalizer &documents) {
   if (!session.existingFinalURL()) return;
-  if (!session.freshFinalURL(documents, document.toJson())) session.removeFinalVideos();
+  if (!StudioFinalVideo::freshFinalURL(session, documents, document.toJson())) StudioFinalVideo::removeFinalVideos(session);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/FutureContinuation.h"
 #include "studio/export/DockExportProgressCoordinator.h"
 #include "studio/export/RecordingExportNotifier.h"
+#include "studio/export/StudioFinalVideo.h"
 #include "studio/export/VideoFileActions.h"
 #include "studio/model/StudioFutureResults.h"
 #include "studio/model/StudioProjectHousekeeping.h"
@@ -39,7 +40,7 @@ QString RecordingStudioModel::exportSuggestedFileName() const {
 std::optional<QUrl> RecordingStudioModel::freshDeliverableURL() const {
   if (qgetenv("GLIMMORA_EXPORT_BYPASS_CACHE") == "1") return std::nullopt;
   if (!m_session) return std::nullopt;
-  return m_session->freshFinalURL(m_services.editDocuments, currentDocument().toJson());
+  return StudioFinalVideo::freshFinalURL(*m_session, m_services.editDocuments, currentDocument().toJson());
 }
 
 RecordingStudioExporter::Configuration RecordingStudioModel::makeExportConfiguration() {
