@@ -6,7 +6,12 @@
 // it shows (the first and a second one, changed in place). A timed program, not a test: it
 // prints its figures.
 //
-//   library_window_bench [count [layout]]     (5000, grid by default; layout "list")
+//   library_window_bench [count [layout [quiet|busy]]]   (5000, grid by default; layout "list")
+//
+// With "quiet" or "busy" it opens the window on the display in DISPLAY when
+// there is one (library-busy-bench.sh runs it on a private Xvfb), prints the
+// time until the visible tiles are drawn and stops there; with "busy", busy
+// loops (two for each processor) keep every core taken meanwhile.
 #include "capture/CaptureCoordinator.h"
 #include "library/CaptureLibraryIndex.h"
 #include "library/CaptureLibraryModel.h"
@@ -36,10 +41,16 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <ctime>
 
+#include <csignal>
+
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -64,10 +75,35 @@ CaptureLibraryHistorySnapshot benchSnapshot(const QString &name, qint64 seconds)
   return snapshot;
 }
 
+// Processes that spin until this one ends, two for each processor this one
+// may run on (taskset limits them): a machine whose load is twice its cores.
+std::vector<pid_t> startBusyLoops() {
+  std::vector<pid_t> loops;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const long processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? std::max(1, CPU_COUNT(&allowed)) : 1;
+  for (long i = 0; i < 2 * processors; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      for (unsigned long spin = 0;; ++spin) asm volatile("" : "+r"(spin));
+    }
+    if (pid > 0) loops.push_back(pid);
+  }
+  return loops;
+}
+
+void stopBusyLoops(const std::vector<pid_t> &loops) {
+  for (pid_t pid : loops) kill(pid, SIGKILL);
+  for (pid_t pid : loops) waitpid(pid, nullptr, 0);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bool busy = argc > 3 && std::strcmp(argv[3], "busy") == 0;
+  const bool openingOnly = busy || (argc > 3 && std::strcmp(argv[3], "quiet") == 0);
+  if (!openingOnly || qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int count = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5000;
   const bool list = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("list");
@@ -144,6 +180,8 @@ int main(int argc, char **argv) {
     return true;
   };
 
+  // Started once the captures are written: what is timed is the window's opening.
+  const std::vector<pid_t> loops = busy ? startBusyLoops() : std::vector<pid_t>{};
   QElapsedTimer timer;
   timer.start();
   const qint64 showCpu = benchThreadCpuNanoseconds();
@@ -172,6 +210,15 @@ int main(int argc, char **argv) {
   for (int row = 0; row < collection.itemsModel().rowCount(); ++row) {
     if (collection.visualRect(collection.itemsModel().index(row)).top() > collection.viewport()->height()) break;
     ++firstPageCells;
+  }
+
+  if (openingOnly) {
+    stopBusyLoops(loops);
+    std::printf("captures                        %d (1440 × 900 PNG), %s layout, on %s\n", count, list ? "list" : "grid",
+                qEnvironmentVariableIsEmpty("DISPLAY") ? "no display" : qPrintable(qEnvironmentVariable("DISPLAY")));
+    std::printf("busy loops                      %zu%s\n", loops.size(), busy ? " (every core taken twice over)" : "");
+    std::printf("show to visible tiles drawn     %.3f s wall (%d cells)\n", firstPage, firstPageCells);
+    return 0;
   }
 
   // Scrolling: one step of 40 points per frame, each frame painted at once.

@@ -12,6 +12,8 @@
 #include "studio/render/StudioRenderOpsModule.h"
 #include "studio/render/StudioScreenRenderer.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -19,6 +21,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -214,6 +220,47 @@ void BM_CutoutProcessor(benchmark::State &state) {
   }
 }
 
+long residentKilobytes() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// The face model's users (framing, touch-up, mattes, export) as six detectors
+// alive at once, against one detector alone: the time to make them and the
+// memory they hold. Shared, six cost about what one does (six_over_one near 1).
+void BM_FaceModelSixUsers(benchmark::State &state) {
+  const render::StudioRenderOps *ops = render::studioRenderOps();
+  double oneMs = 0, sixMs = 0, oneKb = 0, sixKb = 0;
+  for (auto _ : state) {
+    const long before = residentKilobytes();
+    QElapsedTimer clock;
+    clock.start();
+    {
+      auto one = render::makeStudioFaceDetector(ops, render::StudioFaceModelLoading::now);
+      if (!one) {
+        state.SkipWithError("no face model");
+        return;
+      }
+      oneMs += double(clock.nsecsElapsed()) / 1e6;
+      oneKb += double(residentKilobytes() - before);
+    }
+    const long between = residentKilobytes();
+    clock.restart();
+    std::vector<std::unique_ptr<render::StudioFaceDetector>> six;
+    for (int k = 0; k < 6; ++k) six.push_back(render::makeStudioFaceDetector(ops, render::StudioFaceModelLoading::now));
+    sixMs += double(clock.nsecsElapsed()) / 1e6;
+    sixKb += double(residentKilobytes() - between);
+  }
+  const double n = double(state.iterations());
+  state.counters["one_ms"] = oneMs / n;
+  state.counters["six_ms"] = sixMs / n;
+  state.counters["six_over_one"] = oneMs > 0 ? sixMs / oneMs : 0;
+  state.counters["one_MB"] = oneKb / n / 1024;
+  state.counters["six_MB"] = sixKb / n / 1024;
+}
+
 // The camera touch-up of a 1280 × 720 picture without a face, searching for
 // faces in every frame (the export) or every third (playback): the search at
 // 360 rows is the cost (the model is read before timing).
@@ -305,6 +352,7 @@ BENCHMARK(BM_CameraProcessor)->Args({1920, 1080})->Args({3840, 2160})->Unit(benc
 BENCHMARK(BM_CutoutRenderer)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CutoutProcessor)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewTouchUp)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FaceModelSixUsers)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewTouchUpWithFace)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MatteGenerator384)->Unit(benchmark::kMillisecond)->UseRealTime()->Threads(1)->Threads(4);
 

@@ -14,6 +14,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -172,16 +174,39 @@ QImage personMask(const QImage &frame, const QRectF *faces, int faceCount, const
   return mask;
 }
 
-struct FaceDetector {
+// The shape model is about 70 MB and takes most of a second to read, and up to
+// six users (framing, touch-up, cut-out mattes, export) want it at once: they
+// share one read copy, read by the first and let go with the last. Predicting
+// shapes only reads the model, so any thread may use it; the HOG scan keeps
+// its state in the detector, so each user scans with its own copy.
+struct FaceModel {
   dlib::frontal_face_detector faces = dlib::get_frontal_face_detector();
   dlib::shape_predictor shapes;
 };
 
+std::shared_ptr<const FaceModel> sharedFaceModel(const char *shapeModelPath) {
+  static std::mutex mutex;
+  static std::weak_ptr<const FaceModel> held;
+  static std::string heldPath;
+  // Held while reading, so that a second user waits for this read instead of starting its own.
+  const std::lock_guard lock(mutex);
+  if (std::shared_ptr<const FaceModel> model = held.lock(); model && heldPath == shapeModelPath) return model;
+  auto model = std::make_shared<FaceModel>();
+  dlib::deserialize(shapeModelPath) >> model->shapes;
+  held = model;
+  heldPath = shapeModelPath;
+  return model;
+}
+
+struct FaceDetector {
+  explicit FaceDetector(std::shared_ptr<const FaceModel> shared) : model(std::move(shared)), faces(model->faces) {}
+  std::shared_ptr<const FaceModel> model;
+  dlib::frontal_face_detector faces;
+};
+
 void *createFaceDetector(const char *shapeModelPath) {
   try {
-    auto detector = std::make_unique<FaceDetector>();
-    dlib::deserialize(shapeModelPath) >> detector->shapes;
-    return detector.release();
+    return new FaceDetector(sharedFaceModel(shapeModelPath));
   } catch (const std::exception &) {
     return nullptr;
   }
@@ -201,7 +226,7 @@ int detectFaces(void *detector, const QImage &grey, StudioDetectedFace *faces, i
       if (count >= capacity) break;
       StudioDetectedFace &face = faces[count++];
       face.box = QRectF(box.left(), box.top(), box.width(), box.height());
-      const dlib::full_object_detection shape = found->shapes(image, box);
+      const dlib::full_object_detection shape = found->model->shapes(image, box);
       face.pointCount = int(std::min<unsigned long>(shape.num_parts(), 68));
       for (int i = 0; i < face.pointCount; ++i) {
         face.points[2 * i] = float(shape.part(unsigned(i)).x());

@@ -10,13 +10,14 @@
 #include <QCollator>
 #include <QGuiApplication>
 #include <QThreadPool>
+#include <QScopeGuard>
 #include <QTimeZone>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include "platform/BackgroundPriority.h"
 #include "platform/FutureContinuation.h"
-#include "platform/HandedOverRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -130,9 +131,30 @@ bool scopeSelects(const std::optional<CaptureLibraryScope> &scope, const Capture
 // How soon a scan is tried again while every thread of its pool is busy.
 constexpr int kBusyPoolRetryMs = 25;
 
-// The lists and tables a window shows: below the interface, above the analysis.
-HandedOverPool &userInitiatedPool() {
-  static auto *pool = new HandedOverPool(2, BackgroundPriority::Work::shown);
+// The lists and tables a window shows, at the interface's own priority: only
+// the analysis yields. In the idle class a machine busy on every core held
+// the window's first list for seconds. Threads start from the GUI thread.
+class ShownWork {
+public:
+  ShownWork() { m_pool.setMaxThreadCount(2); }
+  template <typename Function>
+  auto run(Function work) {
+    ++m_jobs;
+    return QtConcurrent::run(&m_pool, [jobs = &m_jobs, work = std::move(work)]() mutable {
+      const auto done = qScopeGuard([jobs] { --*jobs; });
+      return work();
+    });
+  }
+  // Whether every thread has a job, running or waiting for one.
+  [[nodiscard]] bool isBusy() const { return m_jobs.load() >= m_pool.maxThreadCount(); }
+
+private:
+  std::atomic<int> m_jobs = 0;
+  QThreadPool m_pool;
+};
+
+ShownWork &userInitiatedPool() {
+  static auto *pool = new ShownWork;
   return *pool;
 }
 

@@ -3,7 +3,9 @@
 #include "library/LibraryPictures.h"
 #include "platform/BoundedImageCache.h"
 #include "platform/FutureContinuation.h"
-#include "platform/HandedOverRun.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -22,7 +24,9 @@ CaptureLibraryThumbnails::CaptureLibraryThumbnails(const LibraryPictures &pictur
     : QObject(parent),
       m_pictures(pictures),
       m_cache(std::make_unique<BoundedImageCache>(kCacheBytes, kCacheCount)),
-      m_pool(std::make_unique<HandedOverPool>(kSlots, BackgroundPriority::Work::shown)) {
+      m_pool(std::make_unique<QThreadPool>()) {
+  m_pool->setMaxThreadCount(kSlots);
+  m_pool->setObjectName(QStringLiteral("CaptureLibraryThumbnails"));
   m_lease = std::make_unique<ThumbnailCacheLease>(m_cache->makeLease());
 }
 
@@ -82,8 +86,9 @@ void CaptureLibraryThumbnails::pump() {
     ++m_running;
     m_runningTickets.insert(next.ticket, false);
     const quint64 generation = m_cache->currentGeneration();
-    // The window shows what it has meanwhile; its painting comes first.
-    FutureContinuation::whenReady(m_pool->run([pictures = &m_pictures, item = next.item] {
+    // At the interface's own priority: a tile the window waits for is not
+    // background work, and in the idle class a busy machine held it for seconds.
+    FutureContinuation::whenReady(QtConcurrent::run(m_pool.get(), [pictures = &m_pictures, item = next.item] {
       return decode(*pictures, item);
     }), this, [this, next, generation](const QImage &image) {
           --m_running;

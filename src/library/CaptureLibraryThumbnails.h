@@ -14,8 +14,8 @@
 #include <optional>
 
 class BoundedImageCache;
-class HandedOverPool;
 class LibraryPictures;
+class QThreadPool;
 
 // Small pictures of captures for every view that shows one: decoded off the
 // GUI thread at most 640 pixels a side, at most four at once (later requests
@@ -76,6 +76,7 @@ private:
   int m_running = 0;
   Ticket m_nextTicket = 1;
   // Its own, so that the decodes still running end before the service
-  // (a process that exits meanwhile would unload what they use).
-  std::unique_ptr<HandedOverPool> m_pool;
+  // (a process that exits meanwhile would unload what they use). Its threads
+  // start from the GUI thread and keep its priority.
+  std::unique_ptr<QThreadPool> m_pool;
 };

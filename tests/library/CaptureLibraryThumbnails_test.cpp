@@ -3,6 +3,7 @@
 #include "library/LibraryPrinters.h"
 #include "library/widgets/CaptureLibraryPictures.h"
 #include "support/TestEnvironment.h"
+#include "platform/BackgroundPriority.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -110,6 +111,31 @@ TEST(LibraryThumbnails, CachedKeysAnswerAtOnceAndNewKeysDecodeAgain) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return !shown.isNull(); }));
   EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::green));
   EXPECT_EQ(decodes, 2);
+}
+
+// A window waits for these: in the idle class a machine busy on every core
+// held them for seconds.
+TEST(LibraryThumbnails, DecodesRunAtTheInterfacePriority) {
+  testsupport::FakeLibraryPictures pictures;
+  CaptureLibraryThumbnails thumbnails{pictures};
+  std::atomic<int> lowered = 0;
+  std::atomic<int> decodes = 0;
+  pictures.load = [&](const QString &, int) {
+    if (BackgroundPriority::currentThreadIsLowered()) ++lowered;
+    ++decodes;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return image;
+  };
+  ASSERT_FALSE(BackgroundPriority::currentThreadIsLowered());
+  QObject context;
+  int shown = 0;
+  for (int i = 0; i < 2 * CaptureLibraryThumbnails::kSlots; ++i)
+    thumbnails.request(thumbnailItem(QStringLiteral("a"), QStringLiteral("p%1").arg(i)), &context,
+                       [&](const QImage &image) { shown += image.isNull() ? 0 : 1; });
+  ASSERT_TRUE(testsupport::waitUntil([&] { return shown == 2 * CaptureLibraryThumbnails::kSlots; }));
+  EXPECT_EQ(decodes, 2 * CaptureLibraryThumbnails::kSlots);
+  EXPECT_EQ(lowered, 0);
 }
 
 TEST(LibraryThumbnails, DefaultDecoderKeepsTheLongerSideWithinTheLimit) {

@@ -17,8 +17,9 @@ public:
   [[nodiscard]] virtual std::vector<StudioDetectedFace> detect(const QImage &grey) = 0;
 };
 
-// How the shape model (about 100 MB) is read: before the call returns, or on
-// a pool thread while the detector finds no faces yet.
+// How the shape model (about 70 MB) is read: before the call returns, or on
+// a pool thread while the detector finds no faces yet. A detector made while
+// another lives shares its model instead of reading it again.
 enum class StudioFaceModelLoading { now, inBackground };
 
 // dlib's HOG face detector and 68-point shape model through the render

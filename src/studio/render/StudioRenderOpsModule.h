@@ -37,7 +37,8 @@ struct StudioRenderOps {
   // from the frame before) or a centred head-and-shoulders prior.
   QImage (*personMask)(const QImage &frame, const QRectF *faces, int faceCount, const QImage &previous);
   // A landmark detector (HOG faces and the 68-point shape model); null when
-  // its model file cannot be read. Each detector is used by one thread at a time.
+  // its model file cannot be read. Detectors alive at once share one read
+  // copy of the model; each detector is used by one thread at a time.
   void *(*createFaceDetector)(const char *shapeModelPath);
   void (*destroyFaceDetector)(void *detector);
   // Faces of a grey (Grayscale8) image, at most `capacity`; returns how many.

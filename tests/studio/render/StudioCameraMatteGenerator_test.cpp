@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include <iostream>
 
 using render::StudioCameraMatteGenerator;
@@ -104,6 +108,38 @@ TEST(StudioCameraMatteGenerator, TheLandmarkModelLoadsAndFindsNoFaceInADrawing) 
   ASSERT_TRUE(detector) << "dlib's shape model is installed with the package libdlib-data";
   // A drawn figure has no face a detector would find: the prior stands in.
   EXPECT_TRUE(detector->detect(renderfixtures::figureFrame({320, 180}, 0).convertToFormat(QImage::Format_Grayscale8)).empty());
+}
+
+// The framing, the touch-up, the mattes and the export each make one, often
+// at once and on threads of their own: each gets a detector over the one
+// model read, searches beside the others, and a detector made after all are
+// gone reads the model again.
+TEST(StudioCameraMatteGenerator, DetectorsMadeAtOnceOnSeveralThreadsAllSearch) {
+  const render::StudioRenderOps *ops = render::studioRenderOps();
+  ASSERT_TRUE(ops);
+  const QImage grey = renderfixtures::figureFrame({320, 180}, 0).convertToFormat(QImage::Format_Grayscale8);
+  constexpr int kUsers = 6;
+  std::vector<std::unique_ptr<render::StudioFaceDetector>> detectors(kUsers);
+  std::vector<int> searches(kUsers, 0);
+  {
+    std::vector<std::thread> users;
+    for (int k = 0; k < kUsers; ++k)
+      users.emplace_back([&, k] {
+        detectors[std::size_t(k)] = render::makeStudioFaceDetector(ops, render::StudioFaceModelLoading::now);
+        if (!detectors[std::size_t(k)]) return;
+        for (int i = 0; i < 3; ++i)
+          if (detectors[std::size_t(k)]->detect(grey).empty()) ++searches[std::size_t(k)];
+      });
+    for (std::thread &user : users) user.join();
+  }
+  for (int k = 0; k < kUsers; ++k) {
+    ASSERT_TRUE(detectors[std::size_t(k)]) << "user " << k;
+    EXPECT_EQ(searches[std::size_t(k)], 3) << "user " << k;
+  }
+  detectors.clear();
+  auto later = render::makeStudioFaceDetector(ops, render::StudioFaceModelLoading::now);
+  ASSERT_TRUE(later);
+  EXPECT_TRUE(later->detect(grey).empty());
 }
 
 struct FeatherCase {
