@@ -5,8 +5,10 @@
 #      the stored file), against scrot (when installed), ImageMagick's import
 #      and a bare glimmora-screencapture -D 1, with the file sizes;
 #   2. mouse release -> clipboard of a text capture, against the tesseract
-#      command on the same crop (as it starts, and limited to one thread); the
-#      first text capture after the start is given on its own;
+#      command on the same crop (as it starts, and limited to one thread), for
+#      each style of text (light and dark grounds, 11 to 22 pixel letters),
+#      with the share of words read right; the first text capture after the
+#      start is given on its own;
 #   3. exec -> D-Bus name of the application.
 # Each line ends with the ratio to the reference. Everything timed runs pinned
 # with taskset to the same cores (GLIMMORA_BENCH_CORES, default 2,3). File sizes are given from the
@@ -42,16 +44,31 @@ cleanup() {
 trap cleanup EXIT
 private_display "${GLIMMORA_BENCH_DISPLAY:-132}"
 
-# The screen: a photo-like fractal with a panel of small light-on-dark text.
+# The screen: a photo-like fractal with panels of interface text, one for each
+# style (name:letter pixels:ground:ink), stacked from the top left; each
+# style's text capture is timed against tesseract on that panel's crop.
+styles=("terminal 15px:15:#1c1f2b:#f6f4ef" "light 11px:11:#ffffff:#000000" "dark 11px:11:#1c1f2b:#f6f4ef"
+        "light 14px:14:#ffffff:#000000" "dark 14px:14:#1c1f2b:#f6f4ef" "dark 16px:16:#1c1f2b:#f6f4ef"
+        "dark 22px:22:#1c1f2b:#f6f4ef")
 convert -size 1920x1080 -seed 7 plasma:fractal -blur 0x1 "$work/busy.png"
-convert -background '#1c1f2b' -fill '#f6f4ef' -font DejaVu-Sans -pointsize 11 -density 96 \
-  label:'cd /home/user/projects && make install\nBuild finished in 12 seconds with 3 warnings\nOpen Recent Files: report_2024.pdf notes.txt' \
-  -bordercolor '#1c1f2b' -border 12 "$work/text.png"
-convert "$work/busy.png" "$work/text.png" -geometry +200+200 -composite "$work/screen.png"
+cp "$work/busy.png" "$work/screen.png"
+: >"$work/styles.txt"
+panel_y=60
+for i in "${!styles[@]}"; do
+  IFS=: read -r name pixels ground ink <<<"${styles[i]}"
+  convert -background "$ground" -fill "$ink" -font DejaVu-Sans -pointsize "$pixels" -density 72 \
+    label:'cd /home/user/projects && make install\nBuild finished in 12 seconds with 3 warnings\nOpen Recent Files: report_2024.pdf notes.txt' \
+    -bordercolor "$ground" -border 12 "$work/text-$i.png"
+  convert "$work/screen.png" "$work/text-$i.png" -geometry "+200+$panel_y" -composite "$work/screen.png"
+  read -r text_width text_height < <(identify -format '%w %h\n' "$work/text-$i.png")
+  printf '%s\t%d\t%d\t%d\t%d\t%s\n' "$name" 200 "$panel_y" "$text_width" "$text_height" "$work/crop-$i.png" >>"$work/styles.txt"
+  panel_y=$((panel_y + text_height + 24))
+done
+while IFS=$'\t' read -r name x y w h crop; do
+  convert "$work/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$crop"
+done <"$work/styles.txt"
 # display sets the root window's picture and then reports failure on Xvfb.
 display -window root "$work/screen.png" || true
-read -r text_width text_height < <(identify -format '%w %h\n' "$work/text.png")
-convert "$work/screen.png" -crop "${text_width}x${text_height}+200+200" +repage "$work/crop.png"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
 export XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp"
@@ -59,12 +76,15 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-PYTHONPATH="$root/bench" python3 - "$app" "$tool" "$work" "$runs" 200 200 "$text_width" "$text_height" <<'PY'
+PYTHONPATH="$root/bench" python3 - "$app" "$tool" "$work" "$runs" <<'PY'
 import os, shutil, statistics, subprocess, sys, time
 from peer_bus import Bus
 
 app, tool, work, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
-tx, ty, tw, th = map(int, sys.argv[5:9])
+# name, x, y, width, height, crop
+styles = [(f[0], int(f[1]), int(f[2]), int(f[3]), int(f[4]), f[5])
+          for f in (line.rstrip("\n").split("\t") for line in open(os.path.join(work, "styles.txt")))]
+expected = "cd /home/user/projects && make install Build finished in 12 seconds with 3 warnings Open Recent Files: report_2024.pdf notes.txt".split()
 service, path = "app.glimmora.Glimmora", "/app/glimmora/Glimmora"
 # The application and every command run on the same cores.
 pin = ["taskset", "-c", os.environ.get("GLIMMORA_BENCH_CORES", "2,3")]
@@ -128,7 +148,7 @@ def overlay_shown():
                        capture_output=True, text=True)
     return bool(r.stdout.strip())
 
-def ours_text():
+def ours_text(tx, ty, tw, th):
     marker = "bench-marker-%f" % time.monotonic()
     subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=marker, text=True)
     wait_until(lambda: clipboard() == marker, 5)
@@ -152,13 +172,22 @@ def ours_text():
         return None, "no text reached the clipboard"
     return time.monotonic() - released, text[0]
 
-def tesseract_text(threads=None):
+def tesseract_text(crop, threads=None):
     environment = dict(os.environ)
     if threads:
         environment["OMP_THREAD_LIMIT"] = str(threads)
     started = time.monotonic()
-    r = subprocess.run(pin + ["tesseract", os.path.join(work, "crop.png"), "-"], capture_output=True, text=True, env=environment)
+    r = subprocess.run(pin + ["tesseract", crop, "-"], capture_output=True, text=True, env=environment)
     return time.monotonic() - started, r.stdout
+
+def word_share(read):
+    # The expected words found in order among the words read.
+    got, found, at = read.split(), 0, 0
+    for word in expected:
+        if word in got[at:]:
+            at = got.index(word, at) + 1
+            found += 1
+    return 100.0 * found / len(expected)
 
 def median(values):
     return statistics.median(values)
@@ -190,18 +219,28 @@ time.sleep(3)
 # recogniser set up by an earlier capture.
 # The command's threads spin while they wait: on a busy machine one thread is
 # the fairer second reference.
-texts = {"glimmora text capture": [], "tesseract on the crop": [], "tesseract on the crop, one thread": []}
-ours_read = theirs_read = ""
+# Each style's rows; the styles interleave within a run.
+by_style = {name: {"glimmora text capture": [], "tesseract on the crop": [], "tesseract on the crop, one thread": []}
+            for name, *_ in styles}
+read_by_style = {name: ("", "") for name, *_ in styles}
+first_text = None
 text_failure = None
 for _ in range(runs):
-    elapsed, ours_read = ours_text()
-    if elapsed is None:
-        text_failure = ours_read
+    for name, x, y, w, h, crop in styles:
+        elapsed, ours_read = ours_text(x, y, w, h)
+        if elapsed is None:
+            text_failure = ours_read
+            break
+        if first_text is None:
+            first_text = elapsed
+        rows = by_style[name]
+        rows["glimmora text capture"].append(elapsed)
+        elapsed, theirs_read = tesseract_text(crop)
+        rows["tesseract on the crop"].append(elapsed)
+        rows["tesseract on the crop, one thread"].append(tesseract_text(crop, 1)[0])
+        read_by_style[name] = (ours_read, theirs_read)
+    if text_failure:
         break
-    texts["glimmora text capture"].append(elapsed)
-    elapsed, theirs_read = tesseract_text()
-    texts["tesseract on the crop"].append(elapsed)
-    texts["tesseract on the crop, one thread"].append(tesseract_text(1)[0])
 full = {"glimmora (D-Bus)": [], "glimmora-screencapture -D 1": [], "import -window root": []}
 sizes = {name: 0 for name in full}
 if has_scrot:
@@ -234,17 +273,15 @@ for name, size in bare_sizes.items():
     print("%-34s file %9d bytes on the bare screen%s" % (name, size, ratio))
 if text_failure:
     print("== text capture: not measured (%s)" % text_failure)
-    texts = {"tesseract on the crop": [tesseract_text()[0] for _ in range(runs)],
-             "tesseract on the crop, one thread": [tesseract_text(1)[0] for _ in range(runs)]}
-    theirs_read = tesseract_text()[1]
-    ours_read = ""
-report("text capture: mouse release -> clipboard", texts, "tesseract on the crop")
-if texts.get("glimmora text capture"):
-    first = texts["glimmora text capture"][0]
-    print("%-34s          %8.1f ms   ratio to tesseract on the crop %.2f" % ("the first after the start", first * 1000,
-                                                                             first / median(texts["tesseract on the crop"])))
-print("glimmora read:  " + " | ".join(ours_read.split("\n")))
-print("tesseract read: " + " | ".join(line for line in theirs_read.split("\n") if line.strip()))
+else:
+    for name, *_ in styles:
+        report("text capture, %s: mouse release -> clipboard" % name, by_style[name], "tesseract on the crop")
+        ours_read, theirs_read = read_by_style[name]
+        print("words read right: glimmora %.0f %%, tesseract %.0f %%" % (word_share(ours_read), word_share(theirs_read)))
+        print("glimmora read:  " + " | ".join(ours_read.split("\n")))
+        print("tesseract read: " + " | ".join(line for line in theirs_read.split("\n") if line.strip()))
+    print("%-34s          %8.1f ms   (the first text capture after the start, %s)" % ("the first after the start",
+                                                                                   first_text * 1000, styles[0][0]))
 print("== start: exec -> D-Bus name")
 print("%-34s median %8.1f ms" % ("glimmora", median(starts) * 1000))
 PY

@@ -5,7 +5,7 @@
 // text, with the recogniser set up as the text thread keeps it (the command
 // starts cold, as it does on every call). A timed program, not a test.
 //
-//   text_capture_bench [runs]     (7 by default)
+//   text_capture_bench [runs [ours]]     (7 by default; "ours" leaves the command out, for a profiler)
 #include "capture/ImageTextRecognizer.h"
 #include "capture/TextSymbols.h"
 
@@ -77,6 +77,7 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+  const bool oursOnly = argc > 2 && QByteArray(argv[2]) == "ours";
   QTemporaryDir folder;
   // The recogniser is set up once and kept, as the text thread keeps it.
   if (!TextSymbols::warmUp()) {
@@ -94,6 +95,7 @@ int main(int argc, char **argv) {
       clock.start();
       ourText = ImageTextRecognizer::recognizeTextNow(path);
       ours.push_back(double(clock.nsecsElapsed()) / 1e6);
+      if (oursOnly) continue;
       QProcess command;
       clock.restart();
       command.start(QStringLiteral("tesseract"), {path, QStringLiteral("-")});
@@ -102,7 +104,7 @@ int main(int argc, char **argv) {
       theirText = QString::fromUtf8(command.readAllStandardOutput());
     }
     std::printf("%-12s %12.1f %12.1f %8.2f %7.0f%% %7.0f%%\n", style.name, median(ours), median(theirs),
-                median(ours) / median(theirs), 100 * wordShare(ourText, kLines), 100 * wordShare(theirText, kLines));
+                oursOnly ? 0.0 : median(ours) / median(theirs), 100 * wordShare(ourText, kLines), 100 * wordShare(theirText, kLines));
   }
   return 0;
 }

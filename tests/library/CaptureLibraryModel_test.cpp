@@ -391,6 +391,21 @@ TEST_F(LibraryModelTest, AmendedItemsEqualAWholeRecount) {
   }
 }
 
+// The window's list is what its first page waits for: the scan runs at the
+// interface's priority, not in the idle class that a busy machine starves.
+TEST_F(LibraryModelTest, TheScanRunsAtTheInterfacePriority) {
+  add(QStringLiteral("a"), 1);
+  ScanGate &gate = holdScans();
+  QSignalSpy refreshed(model.get(), &CaptureLibraryModel::refreshed);
+  ASSERT_FALSE(BackgroundPriority::currentThreadIsLowered());
+  model->refresh();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate.held() > 0; }));
+  EXPECT_FALSE(gate.passedLowered());
+  gate.open();
+  ASSERT_TRUE(refreshed.wait(5000));
+  EXPECT_EQ(visibleNames(), QStringList{QStringLiteral("a")});
+}
+
 // While a scan is held on its thread the GUI thread runs on and the model
 // keeps what it showed (nothing, still loading, at first); the list arrives
 // made whole, with the scan.

@@ -10,6 +10,7 @@
 #include "library/LibraryPictures.h"
 #include "library/LibraryProjects.h"
 #include "library/LibraryShelf.h"
+#include "platform/BackgroundPriority.h"
 #include "recording/RecordingSession.h"
 
 #include <QImageReader>
@@ -33,8 +34,10 @@ namespace testsupport {
 class ReadGate {
 public:
   void pass() {
+    const bool lowered = BackgroundPriority::currentThreadIsLowered();
     std::unique_lock lock(m_mutex);
     ++m_held;
+    m_passedLowered = m_passedLowered || lowered;
     m_opened.wait(lock, [this] { return m_open; });
   }
   void open() {
@@ -49,12 +52,18 @@ public:
     std::lock_guard lock(m_mutex);
     return m_held;
   }
+  // Whether a read reached the gate on a thread below the process's priority.
+  [[nodiscard]] bool passedLowered() const {
+    std::lock_guard lock(m_mutex);
+    return m_passedLowered;
+  }
 
 private:
   mutable std::mutex m_mutex;
   std::condition_variable m_opened;
   bool m_open = false;
   int m_held = 0;
+  bool m_passedLowered = false;
 };
 
 // A history of the test's records in the test's folders, recording the
