@@ -5,6 +5,7 @@
 #include "capture/NoticeSink.h"
 #include "capture/Notices.h"
 #include "capture/TextSymbols.h"
+#include "platform/BackgroundPriority.h"
 #include "platform/TextRecognizer.h"
 
 #include <QCoreApplication>
@@ -28,12 +29,18 @@ namespace {
 
 // One thread for every text capture: its recogniser is set up once and kept
 // (a fresh one costs a tenth of a second or more), and captures queue on it.
+// A thread starts with the priority of the thread that starts it, and the
+// warm-up, at idle priority, used to start this one when it handed its
+// recogniser over: every capture after it was read in the idle class, which a
+// busy machine starves. The thread starts here, from the caller (the GUI
+// thread), and is kept.
 QThreadPool *textThread() {
   static QThreadPool *pool = [] {
     auto *created = new QThreadPool;
     created->setMaxThreadCount(1);
-    created->setExpiryTimeout(-1);
     created->setObjectName(QStringLiteral("Text recognition"));
+    if (!BackgroundPriority::currentThreadIsLowered()) BackgroundPriority::keepThreadsAtNormalPriority(*created);
+    created->setExpiryTimeout(-1);
     // Joined before the application object goes, while the recogniser can still end cleanly.
     if (QCoreApplication::instance())
       QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, created,
@@ -85,7 +92,8 @@ WarmUp::~WarmUp() { stop(); }
 void WarmUp::start(bool idle) {
   // The thread keeps the state: a quit does not join it.
   QThread *thread = QThread::create([state = m_state] { state->run(); });
-  thread->setObjectName(QStringLiteral("Text recognition warm-up"));
+  // Named apart from the text thread, which the system shows by its first 15 letters.
+  thread->setObjectName(QStringLiteral("Text warm-up"));
   QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
   thread->start(idle ? QThread::IdlePriority : QThread::InheritPriority);
 }

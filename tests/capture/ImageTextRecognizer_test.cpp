@@ -2,10 +2,12 @@
 
 #include "capture/Notices.h"
 #include "capture/TextSymbols.h"
+#include "platform/BackgroundPriority.h"
 #include "support/FakeCapturedTextSecrets.h"
 #include "support/FakeNoticeSink.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QFile>
 #include <QImage>
@@ -16,6 +18,10 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include <vector>
+
+#include <sched.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -242,6 +248,29 @@ struct HeldSetUp {
                                      [this] { ++handedOver; }};
 };
 
+// The scheduling policy and niceness of each thread of this process whose
+// name (as the system keeps it, cut to 15 letters) is `name`.
+struct ThreadPriority {
+  int policy = 0;
+  int nice = 0;
+};
+
+std::vector<ThreadPriority> threadsNamed(const QByteArray &name) {
+  std::vector<ThreadPriority> found;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+    QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+    if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name.left(15)) continue;
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    // After the name in parentheses: the state is field 3, the niceness 19, the policy 41.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 38) found.push_back(ThreadPriority{fields[38].toInt(), fields[16].toInt()});
+  }
+  return found;
+}
+
 }  // namespace
 
 // A quit stops the warm-up without waiting for a set-up under way, and what
@@ -278,4 +307,26 @@ TEST(TextRecognitionWarmUp, ASetUpLeftAloneIsHandedOverOnce) {
   held.warmUp.finish();
   EXPECT_TRUE(held.ended);
   EXPECT_EQ(held.handedOver, 1);
+}
+
+// The warm-up sets the recogniser up at idle priority and hands it to the text
+// thread, which reads every later text capture: that thread keeps the
+// priority of the one that asked (a busy machine starves the idle class).
+TEST(TextRecognitionWarmUp, TheTextThreadKeepsTheCallersPriorityAfterTheHandOver) {
+  ASSERT_FALSE(BackgroundPriority::currentThreadIsLowered());
+  ImageTextRecognizer::warmUpWhenIdle();
+  // The hand-over has happened once the warm-up's thread has come and gone.
+  bool warmUpSeen = false;
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        warmUpSeen = warmUpSeen || !threadsNamed("Text warm-up").empty();
+        return warmUpSeen && threadsNamed("Text warm-up").empty();
+      },
+      60'000));
+  const QString path = renderText({QStringLiteral("Build finished in 12 seconds")}, QStringLiteral("handed-over.png"));
+  EXPECT_EQ(ImageTextRecognizer::recognizeText(path).result(), QStringLiteral("Build finished in 12 seconds"));
+  const std::vector<ThreadPriority> text = threadsNamed("Text recognition");
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(text.front().policy, SCHED_OTHER);
+  EXPECT_EQ(text.front().nice, getpriority(PRIO_PROCESS, 0));
 }
