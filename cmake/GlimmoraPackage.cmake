@@ -1,9 +1,11 @@
-# The Debian package: what `cmake --install` puts in place (the programs, the
-# back-end modules, the desktop entry, the icon and the style file type), with
-# its run-time dependencies: the packages of the shared libraries it links,
+# The Debian package: what `cmake --install` puts in place (the program, its
+# helpers and back-end modules, the desktop entry, the icon, the style file
+# type, the documentation and the AppStream description), with its run-time
+# dependencies: the packages of the shared libraries it links,
 # found by dpkg-shlibdeps, and the packages marked "# run time" in
 # scripts/packages.txt (data, plugins and sounds that nothing links).
 #   cpack --config <build>/CPackConfig.cmake -G DEB
+
 # What Debian asks of a package beside its programs: the copyright, the
 # changelog and a manual page, compressed as dpkg installs them; and the
 # AppStream description that software centres list.
@@ -50,7 +52,6 @@ set(GLIMMORA_SCREENSHOTS_URL "${GLIMMORA_WEBSITE_URL}/screenshots/linux" CACHE S
   "Where the pictures of packaging/screenshots are published (https), for the AppStream description")
 configure_file(${packaging_source}/app.glimmora.Glimmora.metainfo.xml.in
   ${packaging_output}/app.glimmora.Glimmora.metainfo.xml @ONLY)
-set(VERSION ${PROJECT_VERSION})
 configure_file(${packaging_source}/glimmora.1 ${packaging_output}/glimmora.1 @ONLY)
 foreach(file ${packaging_source}/changelog ${packaging_output}/glimmora.1)
   get_filename_component(name ${file} NAME)

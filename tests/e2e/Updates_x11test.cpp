@@ -189,7 +189,9 @@ TEST(Updates, ACopyThatCannotInstallOpensTheNewVersionsPageInstead) {
   const QString home = testsupport::sandboxHome();
   const QString opened = home + QStringLiteral("/opened");
   const QString tools = home + QStringLiteral("/browser");
-  writeScript(tools + QStringLiteral("/xdg-open"), QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(opened));
+  // Written whole, then renamed: the test waits for the name.
+  writeScript(tools + QStringLiteral("/xdg-open"),
+              QStringLiteral("#!/bin/sh\necho \"$1\" > '%1.part' && mv '%1.part' '%1'\n").arg(opened));
   writeDefaults("{\"glimmora.welcomeDone\": true, \"updateAutomaticChecks\": true}");
   const ScopedEnvironment environment(
       {{"GLIMMORA_TEST_UPDATE_FEED", release.server.url(QStringLiteral("/feed.json")).toEncoded()},
