@@ -11,6 +11,7 @@
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "support/FakeEditorShelfTuck.h"
+#include "support/MacKeyNames.h"
 #include "support/StillsOnlyRecordings.h"
 #include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
@@ -247,13 +248,30 @@ TEST_F(AnnotationWindowTest, CropBarAndDockRiseInAlongTheSpringUnlessMotionIsRed
   Appearance::shared().forceReducedMotion(std::nullopt);
 }
 
+// Keys are named in the desktop's words wherever the window writes them: at
+// rest, with an edit to save (the save button names its shortcut), with the
+// inspector of a selected shape and with it hidden.
+TEST_F(AnnotationWindowTest, NoTextOfTheWindowNamesKeysInAnotherPlatformsSymbols) {
+  AnnotationEditorWindow &window = openLoaded();
+  EXPECT_EQ(testsupport::macKeyNamesIn(window), QStringList()) << "at rest";
+  drawRectangle(window);
+  window.model().engine().setSelectedIds({window.model().engine().document().shapes().first().id});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.saveButton()->toolTip().contains(QStringLiteral("Ctrl+S")));
+  EXPECT_EQ(testsupport::macKeyNamesIn(window), QStringList()) << "with an edit selected";
+  Appearance::shared().forceReducedMotion(true);
+  window.toggleInspector();
+  Appearance::shared().forceReducedMotion(std::nullopt);
+  EXPECT_EQ(testsupport::macKeyNamesIn(window), QStringList()) << "inspector hidden";
+}
+
 TEST_F(AnnotationWindowTest, DrawnStyledAndSavedAnnotationsComeBackInANewWindow) {
   AnnotationEditorWindow &window = openLoaded();
   drawRectangle(window);
   ASSERT_EQ(window.model().engine().document().shapes().size(), 1);
   EXPECT_EQ(window.header()->subtitleLabel()->text(), QStringLiteral("Edited · ") + capture.fileName());
   EXPECT_TRUE(window.saveButton()->isEnabled());
-  EXPECT_EQ(window.saveButton()->toolTip(), QStringLiteral("Save annotations (⌘S)"));
+  EXPECT_EQ(window.saveButton()->toolTip(), QStringLiteral("Save annotations (Ctrl+S)"));
 
   EditorSection *annotation = window.inspector()->section(QStringLiteral("Annotation"));
   ASSERT_NE(annotation, nullptr);
