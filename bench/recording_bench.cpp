@@ -159,7 +159,7 @@ int runRecord(int argc, char **argv) {
   SystemRecordingDesktop desktop;
   testsupport::FakeRecordingServices neighbours;
   ScreenRecordingManager manager{camera, desktop, neighbours.shelf, neighbours.naming, neighbours.teleprompter,
-                                neighbours.defaults};
+                                neighbours.shortcutKeys, neighbours.defaults};
   std::optional<RecordingSession> saved;
   manager.setOnFinishRecording([&](const RecordingSession &session, std::optional<quint32>) {
     saved = session;

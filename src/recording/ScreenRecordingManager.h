@@ -44,11 +44,12 @@ public:
   using FinishHandler = std::function<void(const RecordingSession &, std::optional<quint32> displayID)>;
   using TerminationCompletion = std::function<void(const std::optional<RecordingSession> &)>;
 
-  // Records the camera movie with `camera` and the inputs `defaults` holds;
-  // every collaborator outlives the manager.
+  // Records the camera movie with `camera` and the inputs `defaults` holds,
+  // leaving the keys of `shortcuts` out of the keystrokes; every collaborator
+  // outlives the manager.
   ScreenRecordingManager(CameraRecordingManager &camera, RecordingDesktop &desktop, RecordingShelfPlacement &shelf,
-                         RecordingSourceNaming &naming, RecordingTeleprompter &teleprompter, UserDefaults &defaults,
-                         QObject *parent = nullptr);
+                         RecordingSourceNaming &naming, RecordingTeleprompter &teleprompter,
+                         const RecordingShortcutKeys &shortcuts, UserDefaults &defaults, QObject *parent = nullptr);
   ~ScreenRecordingManager() override;
 
   [[nodiscard]] ScreenRecordingState state() const { return m_state; }
@@ -146,6 +147,7 @@ private:
   RecordingShelfPlacement &m_shelf;
   RecordingSourceNaming &m_naming;
   RecordingTeleprompter &m_teleprompter;
+  const RecordingShortcutKeys &m_shortcuts;
   UserDefaults &m_defaults;
   ScreenRecordingState m_state = ScreenRecordingState::idle;
   double m_elapsedTime = 0;

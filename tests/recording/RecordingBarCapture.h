@@ -50,7 +50,8 @@ struct BarObjects {
                                  UserDefaults::standard()};
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
-  ScreenRecordingManager recorder{camera, desktop, fakes.shelf, fakes.naming, fakes.teleprompter, UserDefaults::standard()};
+  ScreenRecordingManager recorder{camera, desktop, fakes.shelf, fakes.naming, fakes.teleprompter, fakes.shortcutKeys,
+                                  UserDefaults::standard()};
   RecordingSourceTargetDesktop targetDesktop;
   RecordingSourceTargetCovers targetCovers;
   // Holds the bar, made below, and reaches it only when targeting commits.

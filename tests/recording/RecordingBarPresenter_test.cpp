@@ -31,7 +31,7 @@ protected:
                                  fakes.defaults};
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
-  ScreenRecordingManager recorder{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter, fakes.defaults};
+  ScreenRecordingManager recorder{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter, fakes.shortcutKeys, fakes.defaults};
   RecordingBarPresenter presenter{recorder, catalog, camera, fakes.desktop, fakes.countdown, fakes.targeting,
                                   fakes.barPanel, fakes.defaults};
   bool &visible = fakes.barPanel.visible;

@@ -55,7 +55,7 @@ protected:
   CameraRecordingManager camera{cameraPreview};
   // The recording's own windows and neighbours are not part of this.
   testsupport::FakeRecordingServices fakes;
-  ScreenRecordingManager manager{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter, fakes.defaults};
+  ScreenRecordingManager manager{camera, fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter, fakes.shortcutKeys, fakes.defaults};
   RecordingPanelExclusion exclusion{manager, registry};
 };
 

@@ -79,7 +79,7 @@ protected:
   CameraRecordingManager camera{cameraPreview};
   SystemRecordingDesktop desktop;
   testsupport::FakeRecordingServices fakes;
-  ScreenRecordingManager manager{camera, desktop, fakes.shelf, fakes.naming, fakes.teleprompter, fakes.defaults};
+  ScreenRecordingManager manager{camera, desktop, fakes.shelf, fakes.naming, fakes.teleprompter, fakes.shortcutKeys, fakes.defaults};
   DisplayInfo display;
   QList<RecordingAlert> alerts;
   QList<RecordingSession> finished;
