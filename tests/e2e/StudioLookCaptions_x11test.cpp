@@ -199,7 +199,7 @@ TEST(StudioLook, ASwatchAndAPickedWallpaperBecomeTheRecordingsBackground) {
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
   pause(800);
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-  const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mp4");
   ASSERT_TRUE(testsupport::waitUntil([&] { return lookStreamsOf(exported).contains(QStringLiteral("video")); }, 120000))
       << QDir(exportFolder).entryList().join(QStringLiteral(", ")).toStdString();
   const QImage movieFrame = lookMovieFrame(exported, 1, QStringLiteral("look-wallpaper-exported-frame"));

@@ -41,11 +41,11 @@ TEST_F(StudioExportTest, ARenderIsSavedAnnouncedAndRemovedFromTheTemporaryFolder
   ASSERT_TRUE(testsupport::waitUntil([&] { return model->exportState() == RecordingStudioExportState::exporting(0.5); }));
   EXPECT_EQ(*services.dockProgress.shownProgress(), 0.5);
 
-  const QUrl rendered = renderedFile("mov");
+  const QUrl rendered = renderedFile("mp4");
   services.exporter.runs[0].finish(rendered);
   ASSERT_TRUE(testsupport::waitUntil([&] { return model->exportState().kind == RecordingStudioExportState::Kind::finished; }));
-  EXPECT_EQ(exported(), QStringList{"Demo.mov"});
-  EXPECT_EQ(model->exportState().url.fileName(), "Demo.mov");
+  EXPECT_EQ(exported(), QStringList{"Demo.mp4"});
+  EXPECT_EQ(model->exportState().url.fileName(), "Demo.mp4");
   EXPECT_FALSE(QFile::exists(rendered.toLocalFile())) << "the render leaves the temporary folder";
   ASSERT_EQ(services.notifier.notified.size(), 1u);
   EXPECT_EQ(services.housekeeping.shelfVideos, QList<QUrl>{project.url()});
@@ -81,7 +81,7 @@ TEST_F(StudioExportTest, AFailedSaveFailsTheRunAndStillRemovesTheRender) {
 TEST_F(StudioExportTest, AnUpToDateFinalVideoIsCopiedAsAnExportThatCanBeCancelled) {
   ASSERT_TRUE(model->saveProject());
   const RecordingSession session = project.session();
-  QFile::copy(tenSecondScreen(), session.finalURL(VideoExportContainer::mov).toLocalFile());
+  QFile::copy(tenSecondScreen(), session.finalURL(VideoExportContainer::mp4).toLocalFile());
   session.writeRenderStamp(model->currentDocument().toJson());
   ASSERT_TRUE(session.freshFinalURL(services.editDocuments, model->currentDocument().toJson()));
 
@@ -98,8 +98,8 @@ TEST_F(StudioExportTest, AnUpToDateFinalVideoIsCopiedAsAnExportThatCanBeCancelle
 
   model->exportMovie();
   ASSERT_TRUE(testsupport::waitUntil([&] { return model->exportState().kind == RecordingStudioExportState::Kind::finished; }));
-  EXPECT_EQ(exported(), QStringList{"Demo.mov"});
-  EXPECT_TRUE(QFile::exists(session.finalURL(VideoExportContainer::mov).toLocalFile())) << "the final video stays";
+  EXPECT_EQ(exported(), QStringList{"Demo.mp4"});
+  EXPECT_TRUE(QFile::exists(session.finalURL(VideoExportContainer::mp4).toLocalFile())) << "the final video stays";
 
   qputenv("GLIMMORA_EXPORT_BYPASS_CACHE", "1");
   model->exportMovie();

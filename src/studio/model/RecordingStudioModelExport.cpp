@@ -31,7 +31,7 @@ void RecordingStudioModel::setExportState(const RecordingStudioExportState &stat
 }
 
 QString RecordingStudioModel::exportSuggestedFileName() const {
-  const QString extension = m_exportSettings.container == VideoExportContainer::mp4 ? QStringLiteral("mp4") : QStringLiteral("mov");
+  const QString extension = enumName(m_exportSettings.resolvedContainer());
   if (m_session) return QFileInfo(m_session->path()).completeBaseName() + QLatin1Char('.') + extension;
   return QFileInfo(screenURL().toLocalFile()).completeBaseName() + QLatin1Char('.') + extension;
 }
