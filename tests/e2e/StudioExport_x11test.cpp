@@ -307,6 +307,10 @@ TEST(StudioExport, TheStudioFooterExportsIntoTheExportFolder) {
   EXPECT_EQ(size, QStringLiteral("h264,480")) << "the settings chosen in the options";
   pause(800);
   screenshot(QStringLiteral("studio-export-finished"));
+  // The exported edit is the saved one: the title says nothing is edited.
+  EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/edit.json")));
+  const QString title = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), studio});
+  EXPECT_FALSE(title.endsWith(QStringLiteral(" - Edited"))) << title.toStdString();
   EXPECT_EQ(app.terminate(), 0);
 }
 

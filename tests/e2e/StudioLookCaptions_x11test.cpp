@@ -245,14 +245,17 @@ TEST(StudioCaptions, ATranscribedProjectListsItsLinesAndCutsByItsWords) {
   if (exitCode != 0) GTEST_SKIP() << "no sound server";
   QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively();
   xdotool({QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("40")});
-  // A recording opened and saved once, then given a transcript while the application is away.
+  // A recording opened and exported once, which saves its edit, then given a
+  // transcript while the application is away.
   writeDefaults(lookDefaults(true));
   {
     GlimmoraProcess recorder(QStringList{QStringLiteral("--autostart")});
     ASSERT_TRUE(lookRecord(recorder));
     ASSERT_FALSE(lookOpenedStudio(lookProject()).isEmpty());
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
-    ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(lookProject() + QStringLiteral("/edit.json")); }, 5000));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
+    pause(800);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(lookProject() + QStringLiteral("/edit.json")); }, 60000));
     EXPECT_EQ(recorder.terminate(), 0);
   }
   const QString project = lookProject();

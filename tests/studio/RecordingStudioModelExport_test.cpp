@@ -52,6 +52,39 @@ TEST_F(StudioExportTest, ARenderIsSavedAnnouncedAndRemovedFromTheTemporaryFolder
   EXPECT_TRUE(services.dockProgress.progressByTask().isEmpty());
 }
 
+// The movie shows the edit: once it is in the export folder the edit counts as
+// saved, also for a recording never saved before. Edits made while it was
+// written are not in it and stay unsaved.
+TEST_F(StudioExportTest, AFinishedExportSavesTheEditItWasMadeFrom) {
+  ASSERT_FALSE(model->hasUnsavedChanges());
+  ASSERT_TRUE(model->hasNeverBeenSaved());
+  VideoCompressionSettings settings = model->exportSettings();
+  settings.frameRate = VideoExportFrameRate::fps30;
+  model->exportWith(settings);
+  EXPECT_TRUE(model->hasUnsavedChanges()) << "the new settings are an edit";
+  ASSERT_EQ(services.exporter.runs.size(), 1u);
+  services.exporter.runs[0].finish(renderedFile("mp4"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->exportState().kind == RecordingStudioExportState::Kind::finished; }));
+  EXPECT_FALSE(model->hasUnsavedChanges());
+  EXPECT_FALSE(model->hasNeverBeenSaved());
+  EXPECT_EQ(project.readEdit(), model->currentDocument());
+  EXPECT_FALSE(QFile::exists(project.file("edit.draft.json")));
+  services.scheduler.advance(0.3);
+  model->waitUntilProjectFilesWritten();
+  EXPECT_FALSE(QFile::exists(project.file("edit.draft.json"))) << "no draft follows";
+  EXPECT_TRUE(RecordingProjectMetadata::read(project.file("project.json"))->savedAt);
+
+  const auto saved = project.readEdit();
+  model->setAudioVolume(0.5);
+  model->exportMovie();
+  ASSERT_EQ(services.exporter.runs.size(), 2u);
+  model->addText(2);
+  services.exporter.runs[1].finish(renderedFile("mp4"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->exportState().kind == RecordingStudioExportState::Kind::finished; }));
+  EXPECT_TRUE(model->hasUnsavedChanges()) << "the text came after the movie";
+  EXPECT_EQ(project.readEdit(), saved);
+}
+
 TEST_F(StudioExportTest, CancellingReturnsToIdleAtOnceAndLateProgressChangesNothing) {
   model->exportMovie();
   ASSERT_EQ(services.exporter.runs.size(), 1u);

@@ -106,12 +106,16 @@ void RecordingStudioModel::exportMovie() {
   const RecordingStudioServices services = m_services;
   const bool reveals = GlimmoraPreferences::revealExportInFinder(services.defaults);
   QPointer<RecordingStudioModel> self(this);
+  const RecordingEditDocument exported = currentDocument();
   // Shows a saved movie to the user; the state only while the run is still the model's.
-  auto announce = [self, services, sessionURL, reveals](const QUrl &saved, const StudioTask &task) {
+  auto announce = [self, services, sessionURL, reveals, exported](const QUrl &saved, const StudioTask &task) {
     services.notifier.notifySuccess(saved);
     if (reveals) services.notifier.reveal(saved.toLocalFile());
     services.housekeeping.dismissShelfVideo(sessionURL);
-    if (self && !task.isCancelled()) self->setExportState(RecordingStudioExportState::finished(saved));
+    if (self && !task.isCancelled()) {
+      self->setExportState(RecordingStudioExportState::finished(saved));
+      self->saveExportedDocument(exported);
+    }
   };
 
   if (reusable) {
