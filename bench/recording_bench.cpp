@@ -174,7 +174,7 @@ int runRecord(int argc, char **argv) {
   testsupport::FakeRecordingServices neighbours;
   QuittingAlerts alerts(app);
   ScreenRecordingManager manager{camera, desktop, neighbours.shelf, neighbours.naming, neighbours.teleprompter,
-                                alerts, neighbours.defaults};
+                                alerts, neighbours.shortcutKeys, neighbours.defaults};
   std::optional<RecordingSession> saved;
   manager.setOnFinishRecording([&](const RecordingSession &session, std::optional<quint32>) {
     saved = session;

@@ -83,6 +83,9 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
   const QString window = studioMainWindow();
   pause(2500);
   screenshot(QStringLiteral("studio-window-open"));
+  // The recording as made is no edit; an edit is, until it is undone.
+  const auto title = [&] { return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}); };
+  EXPECT_FALSE(title().endsWith(QStringLiteral(" - Edited"))) << title().toStdString();
 
   // Space plays; a second Space pauses further on; Ctrl+B splits there. On a busy
   // machine the player can take longer than one play to start, leaving the
@@ -101,11 +104,12 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
       << QJsonDocument(studioWindowJson(project + QStringLiteral("/edit.draft.json"))).toJson().toStdString();
   const double splitAt = draftArray(project, "clips").at(0).toObject().value(QStringLiteral("sourceEnd")).toDouble();
   EXPECT_GT(splitAt, 0.1) << "the playhead moved while playing";
+  EXPECT_TRUE(title().endsWith(QStringLiteral(" - Edited"))) << title().toStdString();
   key(window, QStringLiteral("ctrl+z"));
-  ASSERT_TRUE(testsupport::waitUntil(
-      [&] { return !QFileInfo::exists(project + QStringLiteral("/edit.draft.json")) || draftArray(project, "clips").size() == 1; },
-      5000))
-      << "undo restored the single clip";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !QFileInfo::exists(project + QStringLiteral("/edit.draft.json")); }, 5000))
+      << "undo returned to the recording as made";
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !title().endsWith(QStringLiteral(" - Edited")); }, 5000))
+      << title().toStdString();
 
   // The zoom lane: lanes start 40 points in (the gutter); the dock is 301 points
   // high at the bottom of the column, the zoom lane 124 points into its tracks.

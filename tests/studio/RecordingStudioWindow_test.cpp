@@ -7,6 +7,7 @@
 #include "studio/StudioExportFixtures.h"
 #include "studio/StudioModelTestSupport.h"
 #include "studio/export/StudioMovieExporter.h"
+#include "support/MacKeyNames.h"
 #include "support/MovieInspection.h"
 #include "studio/timeline/StudioTimelineDock.h"
 #include "ui/EditorCloseGuard.h"
@@ -373,7 +374,10 @@ TEST_F(StudioWindowTest, TheHeaderTellsTheRecordingAndItsUnsavedState) {
   open();
   ASSERT_TRUE(model().isLoaded());
   EXPECT_EQ(window->header()->subtitleLabel()->text(), QStringLiteral("Recording · 0:10 · 160 × 96"));
-  // A recording never saved counts as changed.
+  // A recording just made and never edited has nothing to save.
+  EXPECT_FALSE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
+  EXPECT_FALSE(window->saveButton()->isEnabled());
+  model().addText(2);
   EXPECT_TRUE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
   EXPECT_FALSE(window->header()->titleLabel()->text().endsWith(QStringLiteral(" - Edited")));
   EXPECT_TRUE(window->saveButton()->isEnabled());
@@ -394,6 +398,31 @@ TEST_F(StudioWindowTest, TheHeaderTellsTheRecordingAndItsUnsavedState) {
   model().addText(2);
   EXPECT_TRUE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
   EXPECT_TRUE(window->saveButton()->isEnabled());
+}
+
+// An exported recording has been saved: its title drops " - Edited" and the
+// close guard no longer calls it never saved, nor offers to delete it.
+TEST_F(StudioWindowTest, AnExportedRecordingIsSavedForTheTitleAndTheCloseGuard) {
+  open();
+  ASSERT_TRUE(model().isLoaded());
+  EXPECT_EQ(testsupport::macKeyNamesIn(*window), QStringList());
+  model().addText(2);
+  ASSERT_TRUE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
+  EXPECT_TRUE(window->closeGuard()->promptInformativeText().contains(QStringLiteral("never been saved")))
+      << "edited and neither saved nor exported";
+  model().exportMovie();
+  ASSERT_EQ(services.exporter.runs.size(), 1u);
+  const QUrl rendered = StudioExportFiles::temporaryOutputURL(QStringLiteral("mp4"));
+  ASSERT_TRUE(QFile::copy(tenSecondScreen(), rendered.toLocalFile()));
+  services.exporter.runs[0].finish(rendered);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model().exportState().kind == RecordingStudioExportState::Kind::finished; }));
+  EXPECT_FALSE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
+  EXPECT_FALSE(window->saveButton()->isEnabled());
+  model().addText(4);
+  EXPECT_TRUE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
+  EXPECT_EQ(window->closeGuard()->promptInformativeText(),
+            QStringLiteral("Your changes since the last save will be lost if you don't save them."));
+  EXPECT_EQ(testsupport::macKeyNamesIn(*window), QStringList());
 }
 
 TEST_F(StudioWindowTest, AClickOnThePicturePlaysOrPausesAndFlashesTheNewState) {

@@ -554,6 +554,8 @@ private:
   [[nodiscard]] std::function<Result<void>()> draftStore();
   void stampProject(std::function<void(RecordingProjectMetadata &)> stamp, QString failure);
   void flashSaveConfirmation();
+  // A finished export keeps the edit it was made from as the saved one.
+  void saveExportedDocument(const RecordingEditDocument &exported);
   void writeClipTimeline(const RecordingClipTimeline &timeline);
   [[nodiscard]] RecordingClipTimeline documentClipTimeline(const RecordingEditDocument &document) const;
 

@@ -279,6 +279,27 @@ bool RecordingStudioModel::saveProject() {
   return true;
 }
 
+void RecordingStudioModel::saveExportedDocument(const RecordingEditDocument &exported) {
+  if (!m_isLoaded || !m_session) return;
+  // Edits made while the movie was written are not in it: they stay unsaved.
+  if (!(currentDocument() == exported)) return;
+  cancelPendingDraftSave();
+  if (auto saved = RecordingEditDocumentFiles::save(m_session->path(), exported); !saved) {
+    // The movie is out; the edit stays a draft, as before the export.
+    logWarning(lcStudioModel, QStringLiteral("The exported edit of “%1” could not be saved: %2")
+                                  .arg(projectDisplayName(), saved.errorMessage()));
+    (void)writeDraftNow();
+    return;
+  }
+  m_session->removeDraftDocument();
+  m_lastSavedDocument = exported;
+  m_draftDiscarded = false;
+  setHasUnsavedChanges(false);
+  stampProject([now = QDateTime::currentDateTimeUtc()](RecordingProjectMetadata &metadata) { metadata.savedAt = now; },
+               QStringLiteral("The time of saving could not be written: %1"));
+  m_services.projectStore.reload();
+}
+
 void RecordingStudioModel::flashSaveConfirmation() {
   assign(m_saveFlash, true, &RecordingStudioModel::saveFlashChanged);
   m_services.scheduler.schedule(kSaveFlashSeconds, this, StudioTask::make(),
