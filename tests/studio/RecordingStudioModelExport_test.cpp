@@ -259,7 +259,7 @@ TEST(StudioBareMovieExport, ABareMovieIsNamedAfterItselfAndExportsWithoutProject
 
   auto model = openedModel(services, QUrl::fromLocalFile(movie));
   ASSERT_TRUE(model->isLoaded());
-  EXPECT_EQ(model->exportSuggestedFileName(), "team.demo.mov");
+  EXPECT_EQ(model->exportSuggestedFileName(), "team.demo.mp4");
   EXPECT_EQ(model->audioExportSuggestedFileName(), "team.demo.m4a");
   model->setAudioExportFormat(RecordingAudioFormat::wav);
   EXPECT_EQ(model->audioExportSuggestedFileName(), "team.demo.wav");

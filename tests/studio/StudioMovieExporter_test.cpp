@@ -51,7 +51,7 @@ TEST_F(StudioMovieExport, EveryOutputFrameShowsTheSourceFrameOfItsTime) {
   }, nullptr);
   ASSERT_TRUE(exported) << exported.errorMessage().toStdString();
   const QString movie = exported->toLocalFile();
-  EXPECT_TRUE(movie.endsWith(QStringLiteral(".mov"))) << "no container chosen: a QuickTime movie";
+  EXPECT_TRUE(movie.endsWith(QStringLiteral(".mp4"))) << "no container chosen: an MP4 movie";
 
   const QList<QImage> pictures = movietest::decodePictures(movie);
   ASSERT_EQ(pictures.size(), 300);
