@@ -580,6 +580,8 @@ private:
   void applyLane(std::vector<RecordingAudioClip> items, const QString &actionName) override;
   void registerLaneUndo(const QString &actionName, std::function<void()> undo) override;
   void connectLanes();
+  template <typename Traits>
+  void removeFromLane(StudioLane<Traits> &lane, const QUuid &id, const QString &actionName);
   // The follow-up work of a change of the redactions or the audio clips.
   void redactionsStored(bool hadAny);
   void audioClipsStored(const std::vector<RecordingAudioClip> &previous);

@@ -237,25 +237,24 @@ void RecordingStudioModel::editAudioClip(const RecordingAudioClip &clip, const Q
 
 // --- Removal -----------------------------------------------------------------------------
 
-void RecordingStudioModel::removeZoomCue(const QUuid &id) {
-  applyLane(withoutItem(m_zoomLane.items(), id), studioTr("Remove Zoom"));
-  if (m_zoomLane.selectedID() == id) m_zoomLane.setSelectedID(std::nullopt);
+template <typename Traits>
+void RecordingStudioModel::removeFromLane(StudioLane<Traits> &lane, const QUuid &id, const QString &actionName) {
+  applyLane(withoutItem(lane.items(), id), actionName);
+  // A cue lane keeps the selection of an item that goes by undo, not by removal.
+  if (lane.selectedID() == id) lane.setSelectedID(std::nullopt);
 }
+
+void RecordingStudioModel::removeZoomCue(const QUuid &id) { removeFromLane(m_zoomLane, id, studioTr("Remove Zoom")); }
 void RecordingStudioModel::removeLayoutCue(const QUuid &id) {
-  applyLane(withoutItem(m_layoutLane.items(), id), studioTr("Remove Layout"));
-  if (m_layoutLane.selectedID() == id) m_layoutLane.setSelectedID(std::nullopt);
+  removeFromLane(m_layoutLane, id, studioTr("Remove Layout"));
 }
-void RecordingStudioModel::removeText(const QUuid &id) {
-  applyLane(withoutItem(m_textLane.items(), id), studioTr("Remove Text"));
-}
+void RecordingStudioModel::removeText(const QUuid &id) { removeFromLane(m_textLane, id, studioTr("Remove Text")); }
 void RecordingStudioModel::removeRedaction(const QUuid &id) {
-  applyLane(withoutItem(m_redactionLane.items(), id), studioTr("Remove Pixelate"));
+  removeFromLane(m_redactionLane, id, studioTr("Remove Pixelate"));
 }
-void RecordingStudioModel::removeImage(const QUuid &id) {
-  applyLane(withoutItem(m_imageLane.items(), id), studioTr("Remove Image"));
-}
+void RecordingStudioModel::removeImage(const QUuid &id) { removeFromLane(m_imageLane, id, studioTr("Remove Image")); }
 void RecordingStudioModel::removeAudioClip(const QUuid &id) {
-  applyLane(withoutItem(m_audioLane.items(), id), studioTr("Remove Audio"));
+  removeFromLane(m_audioLane, id, studioTr("Remove Audio"));
 }
 
 // --- Source ranges of new items --------------------------------------------------------------
