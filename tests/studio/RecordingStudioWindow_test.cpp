@@ -335,7 +335,7 @@ TEST_F(StudioWindowTest, ATextDraggedOnThePausedCanvasMovesInOneUndoStep) {
   open();
   model().addText(2);
   model().seek(2.5);
-  model().setSelectedTextID(std::nullopt);
+  model().textLane().setSelectedID(std::nullopt);
   StudioCanvas *canvas = window->canvas();
   ASSERT_TRUE(canvas->textLayer().isActive());
   const RecordingTextOverlay before = model().textOverlays().front();
@@ -353,7 +353,7 @@ TEST_F(StudioWindowTest, ATextDraggedOnThePausedCanvasMovesInOneUndoStep) {
   const RecordingTextOverlay after = model().textOverlays().front();
   EXPECT_NEAR(after.center.x(), before.center.x() + 60 / canvasRect.width(), 1e-6);
   EXPECT_NEAR(after.center.y(), before.center.y() - 30 / canvasRect.height(), 1e-6);
-  EXPECT_EQ(model().selectedTextID(), before.id);
+  EXPECT_EQ(model().textLane().selectedID(), before.id);
   EXPECT_FALSE(model().isPlaying()) << "the text took the press";
   EXPECT_EQ(model().editUndoManager().undoCount(), steps + 1);
   EXPECT_EQ(model().editUndoManager().undoActionName(), QStringLiteral("Move Text"));
@@ -361,9 +361,9 @@ TEST_F(StudioWindowTest, ATextDraggedOnThePausedCanvasMovesInOneUndoStep) {
   EXPECT_EQ(model().textOverlays().front().center, before.center);
 
   // A click on a text selects it without playing; while playing texts take no press.
-  model().setSelectedTextID(std::nullopt);
+  model().textLane().setSelectedID(std::nullopt);
   QTest::mouseClick(canvas, Qt::LeftButton, {}, from);
-  EXPECT_EQ(model().selectedTextID(), before.id);
+  EXPECT_EQ(model().textLane().selectedID(), before.id);
   EXPECT_FALSE(model().isPlaying());
   model().play();
   EXPECT_FALSE(canvas->textLayer().isActive());

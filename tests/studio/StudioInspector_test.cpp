@@ -94,7 +94,7 @@ TEST_F(StudioInspectorTest, TheFirstSelectionInItsOrderTakesTheColumn) {
   model->addText(2);
   model->addZoomCue(5);
   // Adding selects the new item alone; both selected at once come from the setters.
-  model->setSelectedTextID(model->textOverlays().front().id);
+  model->textLane().setSelectedID(model->textOverlays().front().id);
   ASSERT_TRUE(model->selectedText());
   ASSERT_TRUE(model->selectedCue());
   EXPECT_EQ(shown(), Kind::zoom);
@@ -102,11 +102,11 @@ TEST_F(StudioInspectorTest, TheFirstSelectionInItsOrderTakesTheColumn) {
   EXPECT_EQ(inspector->backButton()->toolTip(), QStringLiteral("Back to Look"));
   inspector->grab().save(testsupport::outputDir(QStringLiteral("studio")) + QStringLiteral("/inspector-zoom-page.png"));
   back();
-  EXPECT_FALSE(model->selectedCueID());
+  EXPECT_FALSE(model->zoomLane().selectedID());
   EXPECT_EQ(shown(), Kind::text) << "the text was still selected";
   EXPECT_EQ(title(), QStringLiteral("Text"));
   back();
-  EXPECT_FALSE(model->selectedTextID());
+  EXPECT_FALSE(model->textLane().selectedID());
   EXPECT_EQ(shown(), Kind::look);
 }
 
@@ -137,7 +137,7 @@ TEST_F(StudioInspectorTest, AnItemOverTheCaptionsPageGoesBackToIt) {
   EXPECT_EQ(inspector->backButton()->backTitle(), QStringLiteral("Captions"));
   EXPECT_EQ(inspector->backButton()->toolTip(), QStringLiteral("Back to Captions"));
   back();
-  EXPECT_FALSE(model->selectedRedactionID());
+  EXPECT_FALSE(model->redactionLane().selectedID());
   EXPECT_EQ(shown(), Kind::page);
   back();
   EXPECT_EQ(inspector->page(), std::nullopt);
@@ -197,9 +197,9 @@ TEST_F(StudioInspectorTest, ItemPagesTellTheirItemAndRemoveItInOneStep) {
     EXPECT_EQ(shown(), Kind::look) << c.title.toStdString();
     EXPECT_EQ(model->editUndoManager().undoActionName(), c.undoName);
     model->editUndoManager().undo();
-    model->setSelectedCueID(std::nullopt);
-    model->setSelectedTextID(std::nullopt);
-    model->setSelectedRedactionID(std::nullopt);
+    model->zoomLane().setSelectedID(std::nullopt);
+    model->textLane().setSelectedID(std::nullopt);
+    model->redactionLane().setSelectedID(std::nullopt);
   }
   EXPECT_EQ(model->redactions().size(), 2u) << "each undo brought its item back";
 }
@@ -276,7 +276,7 @@ TEST_F(StudioInspectorTest, APageIsBuiltAfterTheFirstPaintAndASectionWhenItShows
   model->addText(2);
   EXPECT_EQ(shown(), Kind::text) << "the choice follows the selection while hidden";
   EXPECT_FALSE(inspector->pageWidget());
-  model->setSelectedTextID(std::nullopt);
+  model->textLane().setSelectedID(std::nullopt);
 
   testsupport::WindowsShown windows;
   inspector->show();
@@ -372,7 +372,7 @@ TEST_F(StudioInspectorTest, ALayoutTileChoiceIsOneUndoStepOnTheCue) {
   EXPECT_NE(model->selectedLayoutCue()->layout, before.layout);
   EXPECT_EQ(model->editUndoManager().undoCount(), steps + 1);
   EXPECT_EQ(model->editUndoManager().undoActionName(), QStringLiteral("Change Layout"));
-  EXPECT_FALSE(model->layoutEditSnapshot()) << "the edit is closed";
+  EXPECT_FALSE(model->layoutLane().isEditing()) << "the edit is closed";
   EXPECT_EQ(picker, inspector->pageWidget()->findChild<StudioCameraLayoutPicker *>()) << "the page stays";
   model->editUndoManager().undo();
   EXPECT_EQ(model->cameraLayoutCues().front().layout, before.layout);

@@ -163,7 +163,7 @@ TEST_F(StudioItemPanesTest, TheRedactionStyleSwitchEditsEvenWhenAlreadySelected)
   EXPECT_EQ(undoName(), QStringLiteral("Change Pixelate Style"));
   EXPECT_EQ(undoCount(), before + 1);
   tapSegment(pane->styleSwitch(), 1);
-  EXPECT_TRUE(model->redactionEditSnapshot()) << "the tap on the selected style still went to the model";
+  EXPECT_TRUE(model->redactionLane().isEditing()) << "the tap on the selected style still went to the model";
   settle();
   EXPECT_EQ(undoCount(), before + 1) << "but left no undo step";
   photograph(pane.get(), QStringLiteral("pane-redaction"));
@@ -192,7 +192,7 @@ TEST_F(StudioItemPanesTest, RedactionNumbersShowRoundedAndTypedUnitsAreRead) {
 
 TEST_F(StudioItemPanesTest, ImageSlidersShowTheirFormatsAndKeepToTheirRanges) {
   open();
-  model->setSelectedImageID(imageID);
+  model->imageLane().setSelectedID(imageID);
   RecordingImageOverlay image = *model->selectedImage();
   image.rotation = 15;
   model->setImage(image);
@@ -215,7 +215,7 @@ TEST_F(StudioItemPanesTest, ImageSlidersShowTheirFormatsAndKeepToTheirRanges) {
 
 TEST_F(StudioItemPanesTest, AnImageBurstIsNamedByItsLastChangeAndRestoresEveryField) {
   open();
-  model->setSelectedImageID(imageID);
+  model->imageLane().setSelectedID(imageID);
   auto pane = std::make_unique<StudioImageInspectorControls>(*model, *model->selectedImage());
   present(pane.get());
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Size")), QStringLiteral("50%"));
@@ -239,7 +239,7 @@ TEST_F(StudioItemPanesTest, AnImageBurstIsNamedByItsLastChangeAndRestoresEveryFi
 
 TEST_F(StudioItemPanesTest, ValuesThatAreNotNumbersShowAsZero) {
   open();
-  model->setSelectedImageID(imageID);
+  model->imageLane().setSelectedID(imageID);
   RecordingImageOverlay image = *model->selectedImage();
   image.rotation = kNaN;
   image.shadow = std::numeric_limits<double>::infinity();
@@ -275,7 +275,7 @@ TEST(StudioAudioClipClock, ShortTimesInSecondsLongerOnesInMinutes) {
 
 TEST_F(StudioItemPanesTest, TheAudioSentenceTellsThePlayedPartAndFollowsATrim) {
   open();
-  model->setSelectedAudioClipID(clipID);
+  model->audioLane().setSelectedID(clipID);
   auto pane = std::make_unique<StudioAudioClipInspectorControls>(*model, *model->selectedAudioClip());
   present(pane.get());
   EXPECT_EQ(pane->placementText(),
@@ -291,7 +291,7 @@ TEST_F(StudioItemPanesTest, TheAudioSentenceTellsThePlayedPartAndFollowsATrim) {
 
 TEST_F(StudioItemPanesTest, AudioSlidersReachFiveSecondsOfFadeAndAFullVolume) {
   open();
-  model->setSelectedAudioClipID(clipID);
+  model->audioLane().setSelectedID(clipID);
   auto pane = std::make_unique<StudioAudioClipInspectorControls>(*model, *model->selectedAudioClip());
   present(pane.get());
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Volume")), QStringLiteral("150%"));
@@ -627,7 +627,7 @@ TEST_F(StudioItemPanesTest, EachItemPageHoldsItsPane) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return inspector.pageWidget() != nullptr; }));
   model->addText(2);
   EXPECT_TRUE(inspector.pageWidget()->findChild<StudioTextInspectorControls *>());
-  model->setSelectedTextID(std::nullopt);
+  model->textLane().setSelectedID(std::nullopt);
   model->addRedaction(3, RecordingRedaction::Style::blur);
   auto *redaction = inspector.pageWidget()->findChild<StudioRedactionInspectorControls *>();
   ASSERT_TRUE(redaction);
@@ -635,19 +635,19 @@ TEST_F(StudioItemPanesTest, EachItemPageHoldsItsPane) {
   EXPECT_DOUBLE_EQ(model->selectedRedaction()->amount, 0.25);
   EXPECT_EQ(inspector.pageWidget()->findChild<StudioRedactionInspectorControls *>(), redaction)
       << "an edit keeps the pane it came from";
-  model->setSelectedRedactionID(std::nullopt);
-  model->setSelectedImageID(imageID);
+  model->redactionLane().setSelectedID(std::nullopt);
+  model->imageLane().setSelectedID(imageID);
   EXPECT_TRUE(inspector.pageWidget()->findChild<StudioImageInspectorControls *>());
-  model->setSelectedImageID(std::nullopt);
-  model->setSelectedAudioClipID(clipID);
+  model->imageLane().setSelectedID(std::nullopt);
+  model->audioLane().setSelectedID(clipID);
   EXPECT_TRUE(inspector.pageWidget()->findChild<StudioAudioClipInspectorControls *>());
-  model->setSelectedAudioClipID(std::nullopt);
+  model->audioLane().setSelectedID(std::nullopt);
 
   model->addZoomCue(6);
   ZoomCue cue = *model->selectedCue();
   cue.anchorMode = ZoomAnchorMode::pinnedAnchor;
   model->updateZoomCue(cue);
-  model->setSelectedCueID(std::nullopt);
+  model->zoomLane().setSelectedID(std::nullopt);
   model->selectZoomCue(cue.id);
   auto *pad = inspector.pageWidget()->findChild<RecordingZoomFocusPad *>();
   ASSERT_TRUE(pad);

@@ -321,7 +321,7 @@ QWidget *StudioInspector::itemPage() {
     symbol = cue->anchorMode == ZoomAnchorMode::pinnedAnchor ? QStringLiteral("scope")
                                                              : QStringLiteral("plus.magnifyingglass");
     removeHelp = tr("Remove Zoom");
-    back = [this] { m_model.setSelectedCueID(std::nullopt); };
+    back = [this] { m_model.zoomLane().setSelectedID(std::nullopt); };
     remove = [this, id] { m_model.removeZoomCue(id); };
     auto *use = new InspectorToggle(tr("Use this zoom"), cue->isEnabled);
     connect(use, &InspectorToggle::flipped, this, [this](bool on) {
@@ -354,7 +354,7 @@ QWidget *StudioInspector::itemPage() {
     title = tr("Layout");
     symbol = cue->layout.systemImage();
     removeHelp = tr("Remove Layout");
-    back = [this] { m_model.setSelectedLayoutCueID(std::nullopt); };
+    back = [this] { m_model.layoutLane().setSelectedID(std::nullopt); };
     remove = [this, id] { m_model.removeLayoutCue(id); };
     active = m_model.hasCameraVideo() && m_model.style().camera.isVisible;
     body = layoutBody(id);
@@ -366,7 +366,7 @@ QWidget *StudioInspector::itemPage() {
     title = tr("Text");
     symbol = QStringLiteral("textformat");
     removeHelp = tr("Remove Text");
-    back = [this] { m_model.setSelectedTextID(std::nullopt); };
+    back = [this] { m_model.textLane().setSelectedID(std::nullopt); };
     remove = [this, id] { m_model.removeText(id); };
     break;
   case Kind::redaction: {
@@ -376,7 +376,7 @@ QWidget *StudioInspector::itemPage() {
     symbol = redactionSymbol(box->style);
     removeHelp = tr("Remove %1").arg(title);
     body = new StudioRedactionInspectorControls(m_model, *box);
-    back = [this] { m_model.setSelectedRedactionID(std::nullopt); };
+    back = [this] { m_model.redactionLane().setSelectedID(std::nullopt); };
     remove = [this, id] { m_model.removeRedaction(id); };
     break;
   }
@@ -387,7 +387,7 @@ QWidget *StudioInspector::itemPage() {
     symbol = picture->isAnimated ? QStringLiteral("photo.stack") : QStringLiteral("photo");
     removeHelp = tr("Remove Image");
     body = new StudioImageInspectorControls(m_model, *picture);
-    back = [this] { m_model.setSelectedImageID(std::nullopt); };
+    back = [this] { m_model.imageLane().setSelectedID(std::nullopt); };
     remove = [this, id] { m_model.removeImage(id); };
     break;
   }
@@ -398,7 +398,7 @@ QWidget *StudioInspector::itemPage() {
     symbol = QStringLiteral("music.note");
     removeHelp = tr("Remove Audio");
     body = new StudioAudioClipInspectorControls(m_model, *clip);
-    back = [this] { m_model.setSelectedAudioClipID(std::nullopt); };
+    back = [this] { m_model.audioLane().setSelectedID(std::nullopt); };
     remove = [this, id] { m_model.removeAudioClip(id); };
     break;
   }
@@ -448,9 +448,9 @@ QWidget *StudioInspector::layoutBody(const QUuid &id) {
           return;
         }
         // A finished choice is one undo step from where the pending edit began.
-        if (!m_model.layoutEditSnapshot()) m_model.setLayoutEditSnapshot(m_model.cameraLayoutCues());
+        m_model.layoutLane().beginEdit();
         m_model.resizeLayoutCue(*edited);
-        m_model.endLayoutCueEdit(tr("Change Layout"));
+        m_model.layoutLane().commitEdit(tr("Change Layout"));
       },
       3);
   parts.push_back(picker);

@@ -158,8 +158,9 @@ void RecordingStudioModel::updateSubtitleText(const QUuid &id, const QString &te
   cues[std::size_t(found - m_subtitleCues.begin())].text = text;
   setSubtitleCuesAndTimelines(cues);
   scheduleProjectSave();
-  startCoalescing(m_subtitleCoalesceTask, QCoreApplication::translate("Studio", "Edit Subtitle"),
-                  &RecordingStudioModel::endSubtitleEdit);
+  startCoalescing(m_subtitleCoalesceTask, [this, name = QCoreApplication::translate("Studio", "Edit Subtitle")] {
+    endSubtitleEdit(name);
+  });
 }
 
 void RecordingStudioModel::endSubtitleEdit(const QString &actionName) {

@@ -85,10 +85,10 @@ RecordingStudioModel::PendingExportConfiguration RecordingStudioModel::makePendi
   edit.audioVolume = m_audioVolume;
   edit.reframe = makeReframeTrack();
   edit.motion = motionBuild(edit.reframe).build;
-  edit.textOverlays = m_textOverlays;
-  edit.redactions = m_redactions;
-  edit.imageOverlays = m_imageOverlays;
-  edit.audioClips = m_audioClips;
+  edit.textOverlays = m_textLane.items();
+  edit.redactions = m_redactionLane.items();
+  edit.imageOverlays = m_imageLane.items();
+  edit.audioClips = m_audioLane.items();
   return RecordingExportConfiguration::make(project, std::move(edit));
 }
 

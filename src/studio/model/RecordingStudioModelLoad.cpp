@@ -163,7 +163,7 @@ void RecordingStudioModel::continueLoadAfterCamera() {
       setStyle(plainStyle());
       setZoomEnabled(false);
     } else {
-      setZoomCues(ZoomCueSynthesizer::cues(m_pointerCapture, m_sourceDuration));
+      m_zoomLane.store(ZoomCueSynthesizer::cues(m_pointerCapture, m_sourceDuration));
       if (const auto preset = m_services.presetStore.activePreset()) {
         setStyle(preset->style);
         setAppliedStylePresetID(preset->id);
