@@ -173,6 +173,8 @@ TEST(StudioPanes, EachItemPaneEditsItsItemInOneUndoStep) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return !draftItem(project, "textOverlays").isEmpty(); }, 5000)) << draftText(project).toStdString();
   pause(900);
   screenshot(QStringLiteral("panes-text"));
+  const QString textSizeHelp = tooltipAt(inspector(276, 268), QStringLiteral("panes-text-size-help"));
+  EXPECT_TRUE(textSizeHelp.contains(QStringLiteral("share of the video's height"))) << textSizeHelp.toStdString();
   panesClick(inspector(69, 177));
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return draftItem(project, "textOverlays").value(QStringLiteral("font")).toString() == QStringLiteral("serif"); }, 5000))

@@ -394,6 +394,11 @@ TEST_F(StudioTextPaneTest, SizeIsStoredWithinItsRangeAndABurstIsNamedByTheLastCo
   EXPECT_EQ(undoName(), QStringLiteral("Change Text Weight"));
 }
 
+TEST_F(StudioTextPaneTest, TheSizeIsExplainedAsAShareOfTheVideosHeight) {
+  openText();
+  EXPECT_EQ(pane->sizeSlider()->toolTip(), QStringLiteral("Font size as a share of the video's height"));
+}
+
 TEST_F(StudioTextPaneTest, TheBackgroundRowHidesWithoutForgettingItsColour) {
   openText();
   EXPECT_FALSE(pane->backgroundColorRow()->isVisible());
