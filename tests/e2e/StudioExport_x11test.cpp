@@ -3,6 +3,7 @@
 // footer into the export folder, against the built application and the test
 // X server.
 #include "GlimmoraProcess.h"
+#include "LoggedGlimmora.h"
 
 #include "recording/CaptureManifest.h"
 #include "studio/document/RecordingEditDocument.h"
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdlib>
@@ -278,7 +280,7 @@ TEST(StudioExport, TheStudioFooterExportsIntoTheExportFolder) {
                 R"( "afterCapture.recording.save": false,)"
                 R"( "recordingExportDefaultSettings": "{\"quality\":\"Low\",\"speed\":\"Ultrafast\",)"
                 R"(\"codec\":\"H.264\",\"resolution\":\"480p\",\"removeAudio\":false,\"frameRate\":\"30 fps\"}"})");
-  GlimmoraProcess app({QStringLiteral("--autostart")});
+  LoggedGlimmora app({QStringLiteral("--autostart")});
   ASSERT_TRUE(app.waitForService());
   const QString project = exportRecordProject();
   ASSERT_FALSE(project.isEmpty());
@@ -305,6 +307,13 @@ TEST(StudioExport, TheStudioFooterExportsIntoTheExportFolder) {
                                                        QStringLiteral("stream=height,codec_name"), QStringLiteral("-of"),
                                                        QStringLiteral("csv=p=0"), exported});
   EXPECT_EQ(size, QStringLiteral("h264,480")) << "the settings chosen in the options";
+  // The export's statistics: the frames it wrote at the rate chosen, and where its time went.
+  static const QRegularExpression statistics(QStringLiteral(
+      R"(Export frames=([1-9]\d*) fps=30\.000000 motionBlur=(true|false) Metal blur frames=\d+ reusedScreenFrames=\d+ )"
+      R"(reusedComposedFrames=\d+ renderSeconds=\d+\.\d{6} metalSeconds=\d+\.\d{6} cutoutWaitSeconds=\d+\.\d{6} )"
+      R"(decodeSeconds=\d+\.\d{6} cameraSeconds=\d+\.\d{6} writerWaitSeconds=\d+\.\d{6}\n)"));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return statistics.match(app.log()).hasMatch(); }, 5000))
+      << app.log().toStdString();
   pause(800);
   screenshot(QStringLiteral("studio-export-finished"));
   // The exported edit is the saved one: the title says nothing is edited.

@@ -131,6 +131,33 @@ TEST(StudioFrameCompositor, AStillStretchIsComposedOnceAndReused) {
   EXPECT_FALSE(third->reusesComposedFrame);
 }
 
+// The export begins a frame before it finishes the one before: a repeat is
+// reused all the same, and gets the buffer once that frame is drawn.
+TEST(StudioFrameCompositor, AFrameBegunBeforeTheOneItRepeatsIsFinishedReusesIt) {
+  StudioFrameCompositor compositor(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
+  StudioFramePool pool(kCanvas);
+  const QImage screen = solid(kCanvas, Qt::darkBlue);
+  const QImage other = solid(kCanvas, Qt::darkRed);
+  auto first = compositor.begin(frameAt(screen, 0), pool);
+  ASSERT_TRUE(first);
+  auto second = compositor.begin(frameAt(screen, 1.0 / 30), pool);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->reusesComposedFrame);
+  compositor.finish(first.value());
+  // A new picture is begun before the repeat is finished; the repeat still finds its frame.
+  auto third = compositor.begin(frameAt(other, 2.0 / 30), pool);
+  ASSERT_TRUE(third);
+  EXPECT_FALSE(third->reusesComposedFrame);
+  compositor.finish(second.value());
+  compositor.finish(third.value());
+  EXPECT_EQ(second->destination.constBits(), first->destination.constBits()) << "the very buffer";
+  const QPoint centre(kCanvas.width() / 2, kCanvas.height() / 2);
+  EXPECT_EQ(second->destination.pixel(centre), first->destination.pixel(centre));
+  EXPECT_NE(third->destination.pixel(centre), first->destination.pixel(centre));
+  EXPECT_EQ(compositor.statistics().reusedComposedFrames, 1);
+  EXPECT_EQ(compositor.statistics().composedFrames, 2);
+}
+
 TEST(StudioFrameCompositor, AnActiveTextOverlayComposesEveryFrame) {
   auto configuration = framedConfiguration();
   RecordingTextOverlay caption;

@@ -21,6 +21,8 @@
 #include "studio/inspector/StudioInspectorSummaries.h"
 #include "ui/Motion.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace studiotest;
@@ -85,6 +87,68 @@ protected:
     return inspector->pageWidget()->findChild<InspectorIconButton *>(QStringLiteral("StudioInspectorRemove"));
   }
 };
+
+TEST_F(StudioInspectorTest, TheScrollAreaFadesOutOverItsLastSixPercent) {
+  open();
+  // An opaque page, so that what shows through is the fade alone.
+  auto *page = new QWidget;
+  page->setAutoFillBackground(true);
+  QPalette palette = page->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  page->setPalette(palette);
+  page->setMinimumHeight(2000);
+  // The look page stays the inspector's, out of sight.
+  QWidget *lookPage = inspector->scrollArea()->takeWidget();
+  lookPage->hide();
+  lookPage->setParent(inspector.get());
+  inspector->scrollArea()->setWidget(page);
+  QCoreApplication::processEvents();
+  // A black column behind a white page: the fade shows as grey.
+  QPalette behind = inspector->palette();
+  behind.setColor(QPalette::Window, Qt::black);
+  inspector->setPalette(behind);
+  inspector->setAutoFillBackground(true);
+  QCoreApplication::processEvents();
+  const QImage shown = inspector->grab(inspector->scrollArea()->geometry()).toImage();
+  const int height = shown.height();
+  ASSERT_GT(height, 200);
+  const auto greyAt = [&](double share) { return qGray(shown.pixel(shown.width() / 2, int(share * (height - 1)))); };
+  EXPECT_GE(greyAt(0.2), 250);
+  EXPECT_GE(greyAt(0.93), 250) << "whole down to 94 %";
+  EXPECT_LT(greyAt(0.97), 200);
+  EXPECT_GT(greyAt(0.97), 60) << "half way through the fade";
+  EXPECT_LT(greyAt(1.0), 20) << "gone at the bottom";
+}
+
+TEST_F(StudioInspectorTest, TheWallpapersAreReloadedWhenTheColumnAppears) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QStringList paths;
+  for (const char *name : {"kept.png", "removed.png"}) {
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    paths << folder.filePath(QLatin1String(name));
+    ASSERT_TRUE(picture.save(paths.back()));
+  }
+  for (const QString &path : paths) services.wallpaperStore.addRecentWallpaper(path);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return services.wallpaperStore.recentWallpapers().size() == 2; }));
+  // The reloads the additions started are over before the file goes.
+  int reloads = 0;
+  QObject::connect(&services.wallpaperStore, &AnnotationWallpaperStore::reloadFinished, [&] { ++reloads; });
+  testsupport::waitUntil([&] { return reloads == 2; }, 2000);
+  ASSERT_TRUE(QFile::remove(paths.back()));
+  QTest::qWait(100);
+  ASSERT_EQ(services.wallpaperStore.recentWallpapers().size(), 2);
+
+  open();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return services.wallpaperStore.recentWallpapers().size() == 1; }))
+      << "the removed file is no longer offered";
+  EXPECT_EQ(services.wallpaperStore.recentWallpapers().front().url, QUrl::fromLocalFile(paths.front()));
+  inspector->hide();
+  const int before = reloads;
+  inspector->show();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return reloads > before; })) << "and again each time it comes back";
+}
 
 TEST_F(StudioInspectorTest, TheFirstSelectionInItsOrderTakesTheColumn) {
   open();

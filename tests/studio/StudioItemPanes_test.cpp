@@ -53,7 +53,7 @@ void tapSegment(InspectorSegmented *picker, int index) {
   QTest::mouseClick(segment, Qt::LeftButton, {}, segment->rect().center());
 }
 
-QString shownText(QWidget *pane, const char *slider) {
+QString sliderText(QWidget *pane, const char *slider) {
   auto *found = pane->findChild<InspectorSlider *>(QLatin1String(slider));
   return found ? found->valueField()->text() : QStringLiteral("(no slider)");
 }
@@ -132,14 +132,14 @@ TEST_F(StudioItemPanesTest, ARedactionSliderBurstIsOneStepThatRestoresTheBox) {
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Strength")), QStringLiteral("30%"));
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Strength")), QStringLiteral("70 %"));
   EXPECT_DOUBLE_EQ(model->redactions().front().amount, 0.7);
-  EXPECT_EQ(shownText(pane.get(), "Strength"), QStringLiteral("70%"));
+  EXPECT_EQ(sliderText(pane.get(), "Strength"), QStringLiteral("70%"));
   EXPECT_EQ(undoCount(), before) << "the burst is still open";
   settle();
   EXPECT_EQ(undoCount(), before + 1);
   EXPECT_EQ(undoName(), QStringLiteral("Change Pixelate Strength"));
   model->undo();
   EXPECT_DOUBLE_EQ(model->redactions().front().amount, 0.6);
-  EXPECT_EQ(shownText(pane.get(), "Strength"), QStringLiteral("60%")) << "the pane follows the undo";
+  EXPECT_EQ(sliderText(pane.get(), "Strength"), QStringLiteral("60%")) << "the pane follows the undo";
 
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Fade In")), QStringLiteral("0.5 s"));
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Fade Out")), QStringLiteral("1.25sec"));
@@ -178,8 +178,8 @@ TEST_F(StudioItemPanesTest, RedactionNumbersShowRoundedAndTypedUnitsAreRead) {
   model->setRedaction(box);
   auto pane = std::make_unique<StudioRedactionInspectorControls>(*model, *model->selectedRedaction());
   present(pane.get());
-  EXPECT_EQ(shownText(pane.get(), "Corners"), QStringLiteral("12 px"));
-  EXPECT_EQ(shownText(pane.get(), "Strength"), QStringLiteral("36%"));
+  EXPECT_EQ(sliderText(pane.get(), "Corners"), QStringLiteral("12 px"));
+  EXPECT_EQ(sliderText(pane.get(), "Strength"), QStringLiteral("36%"));
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Corners")), QStringLiteral("20 pixels"));
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Strength")), QStringLiteral("40%"));
   EXPECT_DOUBLE_EQ(model->redactions().front().cornerRadius, 20);
@@ -198,12 +198,12 @@ TEST_F(StudioItemPanesTest, ImageSlidersShowTheirFormatsAndKeepToTheirRanges) {
   model->setImage(image);
   auto pane = std::make_unique<StudioImageInspectorControls>(*model, *model->selectedImage());
   present(pane.get());
-  EXPECT_EQ(shownText(pane.get(), "Size"), QStringLiteral("35%"));
-  EXPECT_EQ(shownText(pane.get(), "Rotation"), QStringLiteral("+15°"));
+  EXPECT_EQ(sliderText(pane.get(), "Size"), QStringLiteral("35%"));
+  EXPECT_EQ(sliderText(pane.get(), "Rotation"), QStringLiteral("+15°"));
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Rotation")), QStringLiteral("-15"));
   EXPECT_DOUBLE_EQ(model->imageOverlays().front().rotation, -15);
-  EXPECT_EQ(shownText(pane.get(), "Rotation").right(3), QStringLiteral("15°"));
-  EXPECT_FALSE(shownText(pane.get(), "Rotation").startsWith(QLatin1Char('+')));
+  EXPECT_EQ(sliderText(pane.get(), "Rotation").right(3), QStringLiteral("15°"));
+  EXPECT_FALSE(sliderText(pane.get(), "Rotation").startsWith(QLatin1Char('+')));
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Rotation")), QStringLiteral("30deg"));
   EXPECT_DOUBLE_EQ(model->imageOverlays().front().rotation, 30);
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Size")), QStringLiteral("200%"));
@@ -211,6 +211,21 @@ TEST_F(StudioItemPanesTest, ImageSlidersShowTheirFormatsAndKeepToTheirRanges) {
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Size")), QStringLiteral("1%"));
   EXPECT_DOUBLE_EQ(model->imageOverlays().front().width, 0.02) << "and at 2%";
   photograph(pane.get(), QStringLiteral("pane-image"));
+}
+
+TEST_F(StudioItemPanesTest, ImageSlidersSayWhatTheirNumbersAreMeasuredOn) {
+  open();
+  model->setSelectedImageID(imageID);
+  StudioImageInspectorControls pane(*model, *model->selectedImage());
+  const std::pair<const char *, const char *> helps[] = {
+      {"Size", "Width as a share of the video's width"},
+      {"Corners", "Corner radius, measured on a 1080p video"},
+  };
+  for (const auto &[slider, help] : helps) {
+    auto *found = pane.findChild<InspectorSlider *>(QLatin1String(slider));
+    ASSERT_TRUE(found) << slider;
+    EXPECT_EQ(found->toolTip(), QString::fromUtf8(help)) << slider;
+  }
 }
 
 TEST_F(StudioItemPanesTest, AnImageBurstIsNamedByItsLastChangeAndRestoresEveryField) {
@@ -226,7 +241,7 @@ TEST_F(StudioItemPanesTest, AnImageBurstIsNamedByItsLastChangeAndRestoresEveryFi
   model->undo();
   EXPECT_DOUBLE_EQ(model->imageOverlays().front().width, 0.35);
   EXPECT_DOUBLE_EQ(model->imageOverlays().front().opacity, 1);
-  EXPECT_EQ(shownText(pane.get(), "Size"), QStringLiteral("35%"));
+  EXPECT_EQ(sliderText(pane.get(), "Size"), QStringLiteral("35%"));
 
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("In")), QStringLiteral("0.4"));
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Out")), QStringLiteral("0.8"));
@@ -244,12 +259,12 @@ TEST_F(StudioItemPanesTest, ValuesThatAreNotNumbersShowAsZero) {
   image.rotation = kNaN;
   image.shadow = std::numeric_limits<double>::infinity();
   StudioImageInspectorControls imagePane(*model, image);
-  EXPECT_EQ(shownText(&imagePane, "Rotation"), QStringLiteral("0°"));
-  EXPECT_EQ(shownText(&imagePane, "Shadow"), QStringLiteral("0%"));
+  EXPECT_EQ(sliderText(&imagePane, "Rotation"), QStringLiteral("0°"));
+  EXPECT_EQ(sliderText(&imagePane, "Shadow"), QStringLiteral("0%"));
   RecordingAudioClip clip = model->audioClips().front();
   clip.fadeIn = kNaN;
   StudioAudioClipInspectorControls audioPane(*model, clip);
-  EXPECT_EQ(shownText(&audioPane, "Fade In"), QStringLiteral("0.00 s"));
+  EXPECT_EQ(sliderText(&audioPane, "Fade In"), QStringLiteral("0.00 s"));
   RecordingTextOverlay text = RecordingTextOverlay::created(1, 3);
   text.fontSize = kNaN;
   text.animationIn.duration = kNaN;
@@ -281,7 +296,7 @@ TEST_F(StudioItemPanesTest, TheAudioSentenceTellsThePlayedPartAndFollowsATrim) {
   EXPECT_EQ(pane->placementText(),
             QStringLiteral("Plays 12.5s of 1:35.0 from 3.0s in the video. Drag its edges on the timeline to trim it. It "
                            "stays put when the recording is cut."));
-  EXPECT_EQ(shownText(pane.get(), "Volume"), QStringLiteral("80%"));
+  EXPECT_EQ(sliderText(pane.get(), "Volume"), QStringLiteral("80%"));
   RecordingAudioClip trimmed = *model->selectedAudioClip();
   trimmed.trimEnd = 10;
   model->setAudioClip(trimmed);
@@ -377,6 +392,11 @@ TEST_F(StudioTextPaneTest, SizeIsStoredWithinItsRangeAndABurstIsNamedByTheLastCo
   EXPECT_EQ(stored().isBold, !before.isBold);
   settle();
   EXPECT_EQ(undoName(), QStringLiteral("Change Text Weight"));
+}
+
+TEST_F(StudioTextPaneTest, TheSizeIsExplainedAsAShareOfTheVideosHeight) {
+  openText();
+  EXPECT_EQ(pane->sizeSlider()->toolTip(), QStringLiteral("Font size as a share of the video's height"));
 }
 
 TEST_F(StudioTextPaneTest, TheBackgroundRowHidesWithoutForgettingItsColour) {

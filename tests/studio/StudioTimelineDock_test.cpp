@@ -179,6 +179,8 @@ TEST_F(StudioTimelineDockTest, HintsShowOnlyInEmptyLanes) {
 
 TEST_F(StudioTimelineDockTest, ZoomingKeepsTheAnchorInPlaceAndFitReturns) {
   model->seek(5);
+  // The lane has drawn its filmstrip, which settles a level to hold.
+  (void)dock->clipControl()->grab();
   const double before = xAt(5) - dock->viewState().scrollX();
   dock->applyZoom(1.6, 5);
   EXPECT_DOUBLE_EQ(dock->viewState().zoom(), 1.6);

@@ -32,6 +32,8 @@
 #include <QFileDialog>
 #include <QGraphicsOpacityEffect>
 #include <QImageReader>
+#include <QLinearGradient>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -40,6 +42,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Where the scroll area's fade begins, as a share of its height.
+constexpr qreal kScrollFadeStart = 0.94;
 
 // A page's symbol, drawn like a glyph of the title beside it.
 class InspectorPageSymbol final : public QWidget {
@@ -91,6 +96,16 @@ StudioInspector::StudioInspector(RecordingStudioModel &model, MotionTransaction 
   m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->viewport()->setAutoFillBackground(false);
   m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  // The last 6 % of the scroll area fades out, so that a page cut off at the footer shows it goes on.
+  auto *fade = new QGraphicsOpacityEffect(m_scroll);
+  fade->setOpacity(1);
+  QLinearGradient mask(0, 0, 0, 1);
+  mask.setCoordinateMode(QGradient::ObjectMode);
+  mask.setColorAt(0, Qt::black);
+  mask.setColorAt(kScrollFadeStart, Qt::black);
+  mask.setColorAt(1, Qt::transparent);
+  fade->setOpacityMask(mask);
+  m_scroll->setGraphicsEffect(fade);
   layout->addWidget(m_scroll, 1);
   m_footer = new StudioActionFooter(exportController, defaults, true);
   layout->addWidget(m_footer);
@@ -109,6 +124,12 @@ StudioInspector::StudioInspector(RecordingStudioModel &model, MotionTransaction 
   // The page is built once the inspector has painted without it (paintEvent):
   // a window opened with the inspector hidden builds none.
   m_content = StudioInspectorContent::choose(m_model, m_page);
+}
+
+void StudioInspector::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  // Wallpapers added or removed elsewhere while the column was away show up in the look page.
+  if (!event->spontaneous()) m_background.wallpapers.reload();
 }
 
 void StudioInspector::animated(const std::function<void()> &change) { m_motion.run(Animation::morph(), change); }

@@ -284,6 +284,11 @@ Result<StudioFrameCompositor::PendingFrame> StudioFrameCompositor::begin(const F
       pending.destination = *kept;
       return pending;
     }
+  if (state && m_begunBuffer && m_begunState == state) {
+    pending.reusesComposedFrame = true;
+    pending.composedBuffer = m_begunBuffer;
+    return pending;
+  }
   pending.destination = pool.acquire();
   if (pending.destination.isNull())
     return RecordingStudioExporter::failure(RecordingStudioExporter::ExportError::writerFailed);
@@ -291,12 +296,16 @@ Result<StudioFrameCompositor::PendingFrame> StudioFrameCompositor::begin(const F
   // The buffer is kept once finish() has drawn it: a copy held now would make the drawing detach from it.
   m_composedFrames.clear();
   pending.keptState = state;
+  m_begunState = state;
+  m_begunBuffer = state ? std::make_shared<QImage>() : nullptr;
+  pending.composedBuffer = m_begunBuffer;
   scheduleBubblePicture(pending);
   return pending;
 }
 
 void StudioFrameCompositor::finish(PendingFrame &pending) {
   if (pending.reusesComposedFrame) {
+    if (pending.destination.isNull() && pending.composedBuffer) pending.destination = *pending.composedBuffer;
     ++m_statistics.reusedComposedFrames;
     return;
   }
@@ -339,6 +348,7 @@ void StudioFrameCompositor::finish(PendingFrame &pending) {
   drawSubtitleBar(painter, pending.frame.sourceTime);
   painter.end();
   if (pending.keptState) m_composedFrames.store(*pending.keptState, destination);
+  if (pending.composedBuffer) *pending.composedBuffer = destination;
 }
 
 QImage StudioFrameCompositor::compose(const Frame &frame) {

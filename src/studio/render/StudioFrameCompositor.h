@@ -134,6 +134,9 @@ public:
     // The bubble's picture, scaling since `begin`.
     QFuture<QImage> bubblePicture;
     QImage destination;
+    // A frame reusing one begun but not yet finished takes its buffer from
+    // here in `finish`, where the earlier frame's `finish` leaves it.
+    std::shared_ptr<QImage> composedBuffer;
   };
 
   struct Statistics {
@@ -143,6 +146,8 @@ public:
     int backdropsRendered = 0;
     // Seconds the cut-out camera waited for its mattes.
     double matteWaitSeconds = 0;
+    // Seconds spent in the screen renderer, frames it declined included.
+    double rendererSeconds = 0;
     // Frames whose screen layer a renderer drew.
     int rendererScreenFrames = 0;
     // Cut-out frames whose matte came from the matte track, and those segmented here.
@@ -294,6 +299,10 @@ private:
   std::optional<SettledLayout> m_screenLayerLayout;
 
   render::StudioComposedFrameCache<ComposedFrameState> m_composedFrames;
+  // The state of the last frame begun afresh and where its finish leaves its buffer,
+  // so that the next frame may reuse it before it is finished (the export keeps one frame begun ahead).
+  std::optional<ComposedFrameState> m_begunState;
+  std::shared_ptr<QImage> m_begunBuffer;
 
   std::unique_ptr<StudioFramePool> m_previewPool;
   Statistics m_statistics;

@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -151,6 +152,11 @@ bool StudioFrameCompositor::drawScreenWithRenderer(QImage &destination, const Pe
     qCDebug(lcStudioRender) << "Screen layer drawn on the processor: a sample is under a quarter of the picture";
     return false;
   }
+  const auto started = std::chrono::steady_clock::now();
+  const auto timed = [&](bool drawn) {
+    m_statistics.rendererSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return drawn;
+  };
   if (!resources.screenRenderer) {
     const RecordingStudioLayout &layout = resources.layout;
     resources.screenRenderer =
@@ -159,15 +165,15 @@ bool StudioFrameCompositor::drawScreenWithRenderer(QImage &destination, const Pe
     if (!resources.screenRenderer) {
       qCDebug(lcStudioRender) << "Screen layers drawn on the processor: no screen renderer for the layout";
       resources.screenRendererRefused = true;
-      return false;
+      return timed(false);
     }
   }
   if (!resources.screenRenderer->submit(screen, pending.sampleRects, std::nullopt, destination)) {
     qCDebug(lcStudioRender) << "Screen layer drawn on the processor: the renderer declined the frame";
-    return false;
+    return timed(false);
   }
   ++m_statistics.rendererScreenFrames;
-  return true;
+  return timed(true);
 }
 
 void StudioFrameCompositor::drawScreenLayer(QImage &destination, const PendingFrame &pending,
