@@ -23,6 +23,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace studiotest;

@@ -215,7 +215,7 @@ TEST_F(StudioItemPanesTest, ImageSlidersShowTheirFormatsAndKeepToTheirRanges) {
 
 TEST_F(StudioItemPanesTest, ImageSlidersSayWhatTheirNumbersAreMeasuredOn) {
   open();
-  model->setSelectedImageID(imageID);
+  model->imageLane().setSelectedID(imageID);
   StudioImageInspectorControls pane(*model, *model->selectedImage());
   const std::pair<const char *, const char *> helps[] = {
       {"Size", "Width as a share of the video's width"},
