@@ -158,13 +158,14 @@ int runRecord(int argc, char **argv) {
     gBenchLog << message;
   });
   QApplication app(argc, argv);
-  UserDefaults::standard().setBool(QStringLiteral("recordingSystemAudio"), true);
   // No camera bubble shows: the bench records the screen only.
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
   // The running desktop; no shelf, naming or teleprompter takes part.
   SystemRecordingDesktop desktop;
   testsupport::FakeRecordingServices neighbours;
+  // The recorder reads its options from the defaults it is given.
+  neighbours.defaults.setBool(QStringLiteral("recordingSystemAudio"), true);
   ScreenRecordingManager manager{camera, desktop, neighbours.shelf, neighbours.naming, neighbours.teleprompter,
                                 neighbours.defaults};
   std::optional<RecordingSession> saved;
