@@ -2,9 +2,6 @@
 
 #include "media/EditedMoviePlayer.h"
 #include "studio/model/RecordingStudioModel.h"
-#include "studio/render/StudioCameraMatteGenerator.h"
-#include "studio/render/StudioRenderOpsModule.h"
-#include "studio/render/widgets/StudioCameraCutoutView.h"
 #include "studio/timeline/StudioTimelineScale.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Drawing.h"
@@ -43,11 +40,9 @@ StudioCanvas::StudioCanvas(RecordingStudioModel &model, QThreadPool &pool, QWidg
   setMinimumSize(200, 160);
   setFocusPolicy(Qt::ClickFocus);
   connect(&m_model.player(), &EditedMoviePlayer::frameChanged, this, &StudioCanvas::repaintCanvas);
-  connect(&m_model.player(), &EditedMoviePlayer::frameChanged, this, &StudioCanvas::feedCutout);
   connect(&m_composition, &StudioCanvasComposition::compositorReady, this, &StudioCanvas::repaintCanvas);
   connect(&m_composition, &StudioCanvasComposition::intermediateFrameReady, this, &StudioCanvas::repaintCanvas);
   connect(&m_composition, &StudioCanvasComposition::frameComposed, this, &StudioCanvas::repaintCanvas);
-  connect(&m_composition, &StudioCanvasComposition::wallpaperReady, this, &StudioCanvas::repaintCanvas);
   for (auto signal : {&RecordingStudioModel::isLoadedChanged, &RecordingStudioModel::styleChanged,
                       &RecordingStudioModel::previewBackgroundChanged, &RecordingStudioModel::videoSizeChanged,
                       &RecordingStudioModel::exportAspectChanged, &RecordingStudioModel::exportAspectModeChanged,
@@ -254,70 +249,6 @@ QRectF StudioCanvas::flashRect() const { return {canvasRect().center() - QPointF
 
 void StudioCanvas::repaintAround(const QRectF &rect) { update(rect.adjusted(-12, -12, 12, 12).toAlignedRect()); }
 
-render::StudioCutoutLayerParameters StudioCanvas::cutoutParameters(const QRectF &bubble, double cornerRadius,
-                                                                   double amount, double cameraAspect,
-                                                                   QSizeF canvasSize) {
-  // The camera picture fills the bubble with its aspect kept; its edges feather where they stand inside the canvas.
-  const double aspect = StudioCanvasComposition::cameraAspect(cameraAspect);
-  const double height = std::max(bubble.height(), bubble.width() / aspect);
-  const QSizeF picture(aspect * height, height);
-  const QRectF pictureRect(bubble.center() - QPointF(picture.width() / 2, picture.height() / 2), picture);
-  render::StudioCutoutLayerParameters parameters;
-  parameters.feather = render::StudioCutoutStyle::feather(pictureRect, canvasSize);
-  parameters.cornerRadius = cornerRadius;
-  parameters.shadowAlpha = 0.32 * std::clamp(amount, 0.0, 1.0);
-  return parameters;
-}
-
-void StudioCanvas::followCutout() {
-  const auto &layout = m_composition.lastLayout();
-  const bool shown = layout && m_model.isLoaded() && !m_model.isCroppingVideo() && m_model.hasCameraVideo() &&
-                     m_model.style().camera.isVisible && layout->cameraCutout > 0.001 &&
-                     !layout->bubbleRect.isEmpty();
-  if (!shown) {
-    dropCutout();
-    return;
-  }
-  const QRectF bubble = layout->bubbleRect.translated(canvasRect().topLeft());
-  const bool created = !m_cutout;
-  if (created) {
-    m_cutout = new render::StudioCameraCutoutView(render::studioRenderOps(), this);
-    m_cutout->setObjectName(QStringLiteral("StudioCameraCutoutView"));
-    connect(m_cutout, &render::StudioCameraCutoutView::ready, this, [this] {
-      // Once the cut-out draws, the bubble under it gives way.
-      m_composition.setCutoutDrawsCamera(true);
-      repaintCanvas();
-    });
-  }
-  m_cutout->setGeometry(bubble.toAlignedRect());
-  m_cutout->setParameters(cutoutParameters(layout->bubbleRect, layout->bubbleCornerRadius, layout->cameraCutout,
-                                           m_model.cameraVideoAspect(), canvasRect().size()));
-  if (created) {
-    // A child made after its parent was shown stays hidden until told.
-    m_cutout->show();
-    // A paused player shows no new frame: the one on screen is cut out now.
-    feedCutout();
-  }
-}
-
-void StudioCanvas::feedCutout() {
-  if (!m_cutout) return;
-  const EditedMoviePlayer::Frame &frame = m_model.player().frame();
-  if (frame.camera.isNull()) return;
-  m_cutout->showFrame(frame.camera, double(frame.cameraTime.count()) / 1e6);
-}
-
-void StudioCanvas::dropCutout() {
-  if (!m_cutout) return;
-  m_cutout->stop();
-  m_cutout->hide();
-  m_cutout->deleteLater();
-  m_cutout = nullptr;
-  // The ordinary bubble draws again, and waits for a new cut-out's word before giving way.
-  m_composition.setCutoutDrawsCamera(false);
-  repaintCanvas();
-}
-
 bool StudioCanvas::isShowingLoading() const { return !m_model.isLoaded() && !m_model.loadError(); }
 
 void StudioCanvas::repaintCanvas() { update(canvasRect().adjusted(-24, -24, 24, 24).toAlignedRect()); }
@@ -476,15 +407,12 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
     // Until the first compositor arrives the placeholder stays.
     if (!m_composition.compose(painter, canvas.size(), m_model.isCroppingVideo(), m_model.displayTime()))
       painter.fillRect(placeholder, isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
-    // The cut-out follows the bubble this frame showed; moving a child only schedules its own paint.
-    followCutout();
   } else {
     painter.fillRect(placeholder, isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
     if (isShowingLoading())
       ProgressSpinner::paint(painter, QPointF(canvas.width() / 2, canvas.height() / 2), 16, m_spinStep,
                              isDark ? QColor::fromRgbF(1, 1, 1, 0.85f) : QColor::fromRgbF(0, 0, 0, 0.85f));
   }
-  if (!m_model.isLoaded()) dropCutout();
   if (m_model.isLoaded()) {
     if (m_model.isCroppingVideo()) {
       m_cropOverlay.paint(painter, canvas.size(), videoCropFrame());

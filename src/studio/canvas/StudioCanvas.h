@@ -16,10 +16,6 @@
 
 class QThreadPool;
 class RecordingStudioModel;
-namespace render {
-class StudioCameraCutoutView;
-struct StudioCutoutLayerParameters;
-}  // namespace render
 
 // The preview of the recording on the stage: the composed frame at the
 // export's aspect, fitted into the space left above the bottom reserve. A
@@ -64,12 +60,6 @@ public:
   void setPressTaken(bool taken) { m_pressTaken = taken; }
   // The project is still opening: the canvas shows its placeholder with a spinner.
   [[nodiscard]] bool isShowingLoading() const;
-  // The live cut-out over the camera bubble while the layout cuts the camera out; null otherwise.
-  [[nodiscard]] const render::StudioCameraCutoutView *cutoutView() const { return m_cutout; }
-  // The cut-out's look for a shown bubble `bubble` of corner radius `cornerRadius`, cut out by `amount`.
-  [[nodiscard]] static render::StudioCutoutLayerParameters cutoutParameters(const QRectF &bubble, double cornerRadius,
-                                                                            double amount, double cameraAspect,
-                                                                            QSizeF canvasSize);
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -99,10 +89,6 @@ private:
   // Hover passes from the topmost layer down; the first that holds the point keeps it.
   bool hover(QPointF point);
   void showPointerHelp();
-  // Lays the live cut-out over the bubble shown now, or takes it away.
-  void followCutout();
-  void feedCutout();
-  void dropCutout();
 
   // Who took the press in progress.
   enum class PressOwner { none, bubble, text, image, redaction, zoomTarget, crop };
@@ -132,5 +118,4 @@ private:
   // Turns the loading spinner while the project opens.
   class QTimer *m_spinTicker;
   int m_spinStep = 0;
-  render::StudioCameraCutoutView *m_cutout = nullptr;
 };

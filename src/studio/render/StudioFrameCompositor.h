@@ -105,6 +105,12 @@ public:
     double sourceTime = 0;
     // The next output frame shows this same screen picture in the same clip.
     bool sourceRepeatsOnNextFrame = false;
+    // Geometry in place of the edit's own at this time, in the compositor's
+    // pixels: the preview's glide after a layout edit, a bubble being dragged,
+    // the whole picture while a crop is edited. Drawn as one instant, without
+    // motion blur, and never kept for a later frame.
+    std::optional<RecordingCameraLayoutFrame> layoutFrame;
+    std::optional<ViewportFrame> viewport;
   };
 
   // Everything that decides the pixels of a composed frame.
@@ -131,6 +137,8 @@ public:
     bool reusesComposedFrame = false;
     // Once drawn, the frame is kept for later frames of this state.
     std::optional<ComposedFrameState> keptState;
+    // The zoom viewport the frame is drawn with.
+    ViewportFrame viewport;
     // The bubble's picture, scaling since `begin`.
     QFuture<QImage> bubblePicture;
     QImage destination;
@@ -183,6 +191,7 @@ public:
   // Where the whole screen picture is drawn at an editor time so that the
   // zoom's anchor lands on the card's centre; the card clips it.
   [[nodiscard]] QRectF screenRect(double editorTime) const;
+  [[nodiscard]] static QRectF screenRect(const RecordingStudioLayout &layout, const ViewportFrame &viewport);
 
   [[nodiscard]] QSize canvasSize() const { return m_canvasSize; }
   [[nodiscard]] const RecordingStudioLayout &baseLayout() const { return m_baseLayout; }
@@ -228,7 +237,7 @@ private:
   void drawSpeedBadge(QPainter &painter, double editorTime);
   void drawCamera(QPainter &painter, PendingFrame &pending, LayoutResources *resources);
   void drawBubble(QPainter &painter, PendingFrame &pending, LayoutResources &resources);
-  void drawMorphingCamera(QPainter &painter, const QImage &camera, double editorTime);
+  void drawMorphingCamera(QPainter &painter, const PendingFrame &pending);
   [[nodiscard]] bool drawCutoutCamera(QPainter &painter, PendingFrame &pending);
   // The person's matte segmented from the picture itself, for frames the matte track does not serve.
   [[nodiscard]] render::StudioCameraMatteRef fallbackMatte(const QImage &camera, double time);
@@ -266,6 +275,7 @@ private:
 
   // The frame being finished.
   RecordingStudioLayout m_layout;
+  ViewportFrame m_viewport;
   double m_overlayOpacity = 1;
 
   QImage m_plainBackdrop;

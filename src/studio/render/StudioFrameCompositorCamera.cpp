@@ -63,13 +63,13 @@ void StudioFrameCompositor::drawCamera(QPainter &painter, PendingFrame &pending,
   if (camera.isNull() || !(m_layout.bubbleRect.width() > 0) || !(m_layout.cameraOpacity > kCameraVisible)) return;
   if (m_layout.cameraCutout > kCameraVisible) {
     // Without a matte for this picture the person shows in the moving bubble's look.
-    if (!drawCutoutCamera(painter, pending)) drawMorphingCamera(painter, camera, pending.frame.editorTime);
+    if (!drawCutoutCamera(painter, pending)) drawMorphingCamera(painter, pending);
     return;
   }
   if (layoutResources)
     drawBubble(painter, pending, *layoutResources);
   else
-    drawMorphingCamera(painter, camera, pending.frame.editorTime);
+    drawMorphingCamera(painter, pending);
 }
 
 void StudioFrameCompositor::scheduleBubblePicture(PendingFrame &pending) {
@@ -138,18 +138,24 @@ void StudioFrameCompositor::drawBubble(QPainter &painter, PendingFrame &pending,
   painter.drawImage(integral.topLeft(), resources.bubbleContentImage);
 }
 
-void StudioFrameCompositor::drawMorphingCamera(QPainter &painter, const QImage &camera, double editorTime) {
+void StudioFrameCompositor::drawMorphingCamera(QPainter &painter, const PendingFrame &pending) {
+  const QImage &camera = pending.frame.camera;
   const double alpha = m_layout.cameraOpacity;
-  const std::vector<double> times = morphCameraSampleTimes(editorTime);
-  if (times.empty() || m_layout.bubbleRect.isEmpty() || camera.isNull()) return;
+  // Geometry given with the frame is one instant; the edit's own changing layout is blurred along its way.
+  std::vector<QRectF> bubbles;
+  if (pending.frame.layoutFrame)
+    bubbles.push_back(m_layout.bubbleRect);
+  else
+    for (const double t : morphCameraSampleTimes(pending.frame.editorTime)) bubbles.push_back(frameLayout(t).layout.bubbleRect);
+  if (bubbles.empty() || m_layout.bubbleRect.isEmpty() || camera.isNull()) return;
   const double minDimension = std::min(m_canvasSize.width(), m_canvasSize.height());
   // The moving bubble stays on the processor: the camera renderer measured slower for it (bench/studio_render_bench).
   const QPainterPath path = roundedPath(m_layout.bubbleRect, m_layout.bubbleCornerRadius);
   StudioFrameDrawing::drawShadow(painter, path, 0.35 * alpha, 0.022 * minDimension, 0.009 * minDimension, m_ops);
   const QRect canvas(QPoint(), m_canvasSize);
   painter.save();
-  for (std::size_t k = 1; k <= times.size(); ++k) {
-    const QRectF bubble = frameLayout(times[k - 1]).layout.bubbleRect;
+  for (std::size_t k = 1; k <= bubbles.size(); ++k) {
+    const QRectF &bubble = bubbles[k - 1];
     if (!(bubble.width() > 0) || !(bubble.height() > 0)) continue;
     const QRectF fill = cameraFillRect(QSizeF(camera.size()), bubble);
     const QRect target = fill.toAlignedRect().intersected(m_layout.bubbleRect.toAlignedRect()).intersected(canvas);

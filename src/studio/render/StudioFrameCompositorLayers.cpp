@@ -201,6 +201,10 @@ void StudioFrameCompositor::drawScreenLayer(QImage &destination, const PendingFr
   if (pending.settled) {
     for (const QRectF &rect : pending.sampleRects)
       samples.push_back(StudioScreenSample{rect, pending.layout.cardRect, pending.layout.cardCornerRadius});
+  } else if (pending.frame.layoutFrame) {
+    // Geometry given with the frame is one instant.
+    samples.push_back(StudioScreenSample{pending.sampleRects.front(), pending.layout.cardRect, pending.layout.cardCornerRadius});
+    opacity = pending.layout.screenOpacity;
   } else {
     // Each sample of a changing layout is clipped to the card of its own time.
     for (const double t : morphSampleTimes(pending.frame.editorTime)) {

@@ -49,10 +49,7 @@ void StudioFrameCompositor::drawPointer(QPainter &painter, double editorTime) {
   if (!pointer) return;
   const QRectF card = m_layout.cardRect;
   const QSizeF fill = m_layout.contentFillSize;
-  const ViewportFrame viewport = viewportFrame(editorTime);
-  const QSizeF size(fill.width() * viewport.magnification, fill.height() * viewport.magnification);
-  const QRectF content(card.center().x() - viewport.anchor.x() * size.width(),
-                       card.center().y() - viewport.anchor.y() * size.height(), size.width(), size.height());
+  const QRectF content = screenRect(m_layout, m_viewport);
   const auto place = [&content](QPointF unit) {
     return QPointF(content.left() + unit.x() * content.width(), content.top() + unit.y() * content.height());
   };
