@@ -97,6 +97,25 @@ TEST(StudioFrameCompositor, TheScreenRendererDrawsASettledCardAsTheProcessorDoes
   EXPECT_EQ(large.statistics().rendererScreenFrames, 0);
 }
 
+// A frame the renderer declines (a picture not in its pixel format) leaves
+// that frame and every later one to the processor, which draws them alike.
+TEST(StudioFrameCompositor, AFrameTheScreenRendererDeclinesSendsTheRestToTheProcessor) {
+  StudioFrameCompositor compositor(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
+  StudioFrameCompositor::Switches processorOnly;
+  processorOnly.forceProcessor = true;
+  StudioFrameCompositor reference(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false, processorOnly);
+  const QImage first = solid(kCanvas, QColor(30, 160, 220));
+  (void)compositor.compose(frameAt(first, 0));
+  ASSERT_EQ(compositor.statistics().rendererScreenFrames, 1) << "the renderer draws a settled card";
+  const QImage declined = solid(kCanvas, QColor(220, 60, 30)).convertToFormat(QImage::Format_RGB32);
+  const QImage drawn = compositor.compose(frameAt(declined, 1 / 30.0)).copy();
+  EXPECT_GT(psnr(drawn, reference.compose(frameAt(declined, 1 / 30.0))), 40.0) << "the declined frame is drawn all the same";
+  const QImage later = solid(kCanvas, QColor(40, 200, 90));
+  const QImage next = compositor.compose(frameAt(later, 2 / 30.0)).copy();
+  EXPECT_EQ(compositor.statistics().rendererScreenFrames, 1) << "no frame after it goes to the renderer";
+  EXPECT_GT(psnr(next, reference.compose(frameAt(later, 2 / 30.0))), 40.0);
+}
+
 TEST(StudioFrameCompositor, TheCardHasRoundedCornersAndCastsItsShadowDownwards) {
   StudioFrameCompositor compositor(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
   const QRectF card = compositor.baseLayout().cardRect;

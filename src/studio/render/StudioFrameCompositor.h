@@ -305,6 +305,8 @@ private:
 
   render::StudioComposedFrameCache<ComposedFrameState> m_composedFrames;
 
+  // A frame the screen renderer declined: the rest of the frames are drawn on the processor.
+  bool m_screenRendererFailed = false;
   std::unique_ptr<StudioFramePool> m_previewPool;
   Statistics m_statistics;
 };

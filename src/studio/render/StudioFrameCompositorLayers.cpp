@@ -139,7 +139,7 @@ void StudioFrameCompositor::drawCardShadow(QPainter &painter, const RecordingStu
 
 bool StudioFrameCompositor::drawScreenWithRenderer(QImage &destination, const PendingFrame &pending,
                                                    LayoutResources &resources) {
-  if (m_switches.forceProcessor || resources.screenRendererRefused) return false;
+  if (m_switches.forceProcessor || m_screenRendererFailed || resources.screenRendererRefused) return false;
   const QImage &screen = pending.frame.screen;
   if (pending.sampleRects.empty() || screen.isNull() || resources.backdrop.isNull()) return false;
   // A screen picture the renderer would shrink first is drawn quicker here (the export's measurements).
@@ -163,7 +163,9 @@ bool StudioFrameCompositor::drawScreenWithRenderer(QImage &destination, const Pe
     }
   }
   if (!resources.screenRenderer->submit(screen, pending.sampleRects, std::nullopt, destination)) {
-    qCDebug(lcStudioRender) << "Screen layer drawn on the processor: the renderer declined the frame";
+    // A renderer that declined one frame is not trusted with the next ones.
+    qCDebug(lcStudioRender) << "Screen layers drawn on the processor from here on: the renderer declined a frame";
+    m_screenRendererFailed = true;
     return false;
   }
   ++m_statistics.rendererScreenFrames;
