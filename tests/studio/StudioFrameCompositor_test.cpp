@@ -116,6 +116,35 @@ TEST(StudioFrameCompositor, AFrameTheScreenRendererDeclinesSendsTheRestToTheProc
   EXPECT_GT(psnr(next, reference.compose(frameAt(later, 2 / 30.0))), 40.0);
 }
 
+// While the layout changes, the renderer shapes the card of each frame with
+// its shadow and fade, as the processor draws it.
+TEST(StudioFrameCompositor, TheScreenRendererDrawsAChangingLayoutAsTheProcessorDoes) {
+  auto configuration = framedConfiguration();
+  RecordingCameraLayout beside;
+  beside.kind = RecordingCameraLayout::Kind::split;
+  configuration.cameraLayoutTimeline = RecordingCameraLayoutTimeline::build(
+      RecordingCameraLayout{}, {{RecordingCameraLayoutCue{QUuid::createUuid(), 1, 3, beside}, 1, 3}});
+  QImage screen(kCanvas, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) screen.setPixel(x, y, qRgb(x * 255 / kCanvas.width(), y, (x / 9 + y / 6) % 2 * 200));
+  StudioFrameCompositor::Switches processorOnly;
+  processorOnly.forceProcessor = true;
+  for (const bool blurred : {false, true}) {
+    SCOPED_TRACE(blurred ? "with motion blur" : "without motion blur");
+    StudioFrameCompositor rendered(configuration, kCanvas, RecordingExportTiming{30, blurred}, true);
+    StudioFrameCompositor drawn(configuration, kCanvas, RecordingExportTiming{30, blurred}, true, processorOnly);
+    double during = -1;
+    for (double t = 0.5; t < 1.5 && during < 0; t += 1 / 30.0)
+      if (!rendered.frameLayout(t).settled && rendered.frameLayout(t).layout.cardRect != rendered.frameLayout(0).layout.cardRect) during = t;
+    ASSERT_GE(during, 0) << "the layout changes around its cue's start";
+    const QImage viaRenderer = rendered.compose(frameAt(screen, during)).copy();
+    const QImage viaProcessor = drawn.compose(frameAt(screen, during)).copy();
+    EXPECT_EQ(rendered.statistics().rendererScreenFrames, 1);
+    EXPECT_EQ(drawn.statistics().rendererScreenFrames, 0);
+    EXPECT_GT(psnr(viaRenderer, viaProcessor), blurred ? 30.0 : 38.0);
+  }
+}
+
 TEST(StudioFrameCompositor, TheCardHasRoundedCornersAndCastsItsShadowDownwards) {
   StudioFrameCompositor compositor(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
   const QRectF card = compositor.baseLayout().cardRect;

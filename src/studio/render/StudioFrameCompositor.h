@@ -21,6 +21,7 @@ class RecordingOverlayImageStore;
 namespace render {
 class StudioCameraMatteGenerator;
 class StudioCameraMatteTrack;
+class StudioScreenRenderer;
 }
 struct StudioFrameOps;
 
@@ -230,6 +231,9 @@ private:
   // Drawing steps (StudioFrameCompositorLayers.cpp, …Camera.cpp, …Overlays.cpp).
   void drawScreenLayer(QImage &destination, const PendingFrame &pending, LayoutResources *resources);
   [[nodiscard]] bool drawScreenWithRenderer(QImage &destination, const PendingFrame &pending, LayoutResources &resources);
+  // A changing layout's screen layer, its card shaped by the renderer itself.
+  [[nodiscard]] bool drawMorphWithRenderer(QImage &destination, const PendingFrame &pending,
+                                           const std::vector<QRectF> &sampleRects);
   void scheduleBubblePicture(PendingFrame &pending);
   void drawCardShadow(QPainter &painter, const RecordingStudioLayout &layout);
   void drawPointer(QPainter &painter, double editorTime);
@@ -307,6 +311,10 @@ private:
 
   // A frame the screen renderer declined: the rest of the frames are drawn on the processor.
   bool m_screenRendererFailed = false;
+  // The renderer of changing layouts, over the plain backdrop; once it fails,
+  // changing layouts are drawn on the processor.
+  std::unique_ptr<render::StudioScreenRenderer> m_morphRenderer;
+  bool m_morphRendererRefused = false;
   std::unique_ptr<StudioFramePool> m_previewPool;
   Statistics m_statistics;
 };
