@@ -145,6 +145,44 @@ TEST(StudioFrameCompositor, TheScreenRendererDrawsAChangingLayoutAsTheProcessorD
   }
 }
 
+// A bubble moving to another corner is drawn by the camera renderer, with
+// its outline and shadow, as the processor draws it.
+TEST(StudioFrameCompositor, TheCameraRendererDrawsAMovingBubbleAsTheProcessorDoes) {
+  auto configuration = framedConfiguration();
+  configuration.style.camera.isVisible = true;
+  RecordingCameraLayout elsewhere;
+  elsewhere.corner = RecordingCameraLayout::Corner::topLeading;
+  configuration.cameraLayoutTimeline = RecordingCameraLayoutTimeline::build(
+      RecordingCameraLayout{}, {{RecordingCameraLayoutCue{QUuid::createUuid(), 1, 3, elsewhere}, 1, 3}});
+  QImage camera(320, 180, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < camera.height(); ++y)
+    for (int x = 0; x < camera.width(); ++x) camera.setPixel(x, y, qRgb(40 + x / 2, 200 - y, (x / 11 + y / 7) % 2 * 180));
+  StudioFrameCompositor::Switches processorOnly;
+  processorOnly.forceProcessor = true;
+  for (const bool blurred : {false, true}) {
+    SCOPED_TRACE(blurred ? "with motion blur" : "without motion blur");
+    StudioFrameCompositor rendered(configuration, kCanvas, RecordingExportTiming{30, blurred}, true);
+    StudioFrameCompositor drawn(configuration, kCanvas, RecordingExportTiming{30, blurred}, true, processorOnly);
+    double during = -1;
+    const QRectF resting = rendered.frameLayout(0).layout.bubbleRect;
+    for (double t = 0.5; t < 1.5 && during < 0; t += 1 / 30.0) {
+      const QRectF bubble = rendered.frameLayout(t).layout.bubbleRect;
+      if (!rendered.frameLayout(t).settled && std::abs(bubble.x() - resting.x()) > 20) during = t;
+    }
+    ASSERT_GE(during, 0) << "the bubble moves around its cue's start";
+    StudioFrameCompositor::Frame frame = frameAt(solid(kCanvas, QColor(90, 90, 220)), during);
+    frame.camera = camera;
+    const QImage viaRenderer = rendered.compose(frame).copy();
+    const QImage viaProcessor = drawn.compose(frame).copy();
+    EXPECT_EQ(rendered.statistics().rendererCameraFrames, 1);
+    EXPECT_EQ(drawn.statistics().rendererCameraFrames, 0);
+    const QRect around = rendered.frameLayout(during).layout.bubbleRect.toAlignedRect().adjusted(-12, -12, 12, 16);
+    // Blurred, the processor averages its samples inside the frame's own bubble, the renderer each where it lies.
+    EXPECT_GT(psnr(viaRenderer.copy(around), viaProcessor.copy(around)), blurred ? 26.0 : 30.0);
+    EXPECT_GT(psnr(viaRenderer, viaProcessor), 36.0);
+  }
+}
+
 TEST(StudioFrameCompositor, TheCardHasRoundedCornersAndCastsItsShadowDownwards) {
   StudioFrameCompositor compositor(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
   const QRectF card = compositor.baseLayout().cardRect;

@@ -5,6 +5,7 @@
 #include "studio/exportsettings/RecordingStudioExporter.h"
 #include "studio/lanes/RecordingCameraLayoutResolver.h"
 #include "studio/render/StudioCameraMatte.h"
+#include "studio/render/StudioMorphCameraRenderer.h"
 #include "studio/render/StudioScreenLayerCache.h"
 
 #include <QHash>
@@ -154,6 +155,8 @@ public:
     double matteWaitSeconds = 0;
     // Frames whose screen layer a renderer drew.
     int rendererScreenFrames = 0;
+    // Frames whose moving bubble or cut-out person the camera renderer drew.
+    int rendererCameraFrames = 0;
     // Cut-out frames whose matte came from the matte track, and those segmented here.
     int trackMattes = 0;
     int segmentedMattes = 0;
@@ -241,7 +244,11 @@ private:
   void drawSpeedBadge(QPainter &painter, double editorTime);
   void drawCamera(QPainter &painter, PendingFrame &pending, LayoutResources *resources);
   void drawBubble(QPainter &painter, PendingFrame &pending, LayoutResources &resources);
-  void drawMorphingCamera(QPainter &painter, const PendingFrame &pending);
+  void drawMorphingCamera(QPainter &painter, PendingFrame &pending);
+  // The camera renderer, made at its first use; none once it could not be made.
+  [[nodiscard]] render::StudioMorphCameraRenderer *cameraRenderer();
+  // The camera renderer's look of the bubble in the layout being finished.
+  [[nodiscard]] render::StudioMorphCameraRenderer::Bubble rendererBubble(double cutout) const;
   [[nodiscard]] bool drawCutoutCamera(QPainter &painter, PendingFrame &pending);
   // The person's matte segmented from the picture itself, for frames the matte track does not serve.
   [[nodiscard]] render::StudioCameraMatteRef fallbackMatte(const QImage &camera, double time);
@@ -315,6 +322,10 @@ private:
   // changing layouts are drawn on the processor.
   std::unique_ptr<render::StudioScreenRenderer> m_morphRenderer;
   bool m_morphRendererRefused = false;
+  // Draws the moving bubble and the cut-out person; the processor draws the
+  // frames it declines, and every frame when it cannot be made.
+  std::unique_ptr<render::StudioMorphCameraRenderer> m_cameraRenderer;
+  bool m_cameraRendererRefused = false;
   std::unique_ptr<StudioFramePool> m_previewPool;
   Statistics m_statistics;
 };
