@@ -58,6 +58,13 @@ public:
   void togglePlayback();
   // Set by an editing layer that took the press, so the click does not toggle.
   void setPressTaken(bool taken) { m_pressTaken = taken; }
+  // A press on the bubble becomes a drag once the pointer has moved this far, in points.
+  static constexpr double kBubbleDragThreshold = 10;
+  // The bubble shows its ring: it may be moved and the pointer is over it or drags it.
+  [[nodiscard]] bool isBubbleActive() const;
+  [[nodiscard]] bool isDraggingBubble() const { return m_isDraggingBubble; }
+  // Where a drag in progress would drop the bubble; none without a drag.
+  [[nodiscard]] std::optional<StudioCanvasComposition::Destination> bubbleDestination() const;
   // The project is still opening: the canvas shows its placeholder with a spinner.
   [[nodiscard]] bool isShowingLoading() const;
 
@@ -88,6 +95,9 @@ private:
   void dropCamera(QPointF offset);
   // Hover passes from the topmost layer down; the first that holds the point keeps it.
   bool hover(QPointF point);
+  // Whether the movable bubble's rounded shape holds a canvas point.
+  [[nodiscard]] bool bubbleHolds(QPointF point) const;
+  void paintBubbleDrag(QPainter &painter) const;
   void showPointerHelp();
 
   // Who took the press in progress.
@@ -113,6 +123,8 @@ private:
   bool m_pressTaken = false;
   bool m_pressedOnCanvas = false;
   std::optional<QPointF> m_bubbleDragStart;
+  bool m_isDraggingBubble = false;
+  bool m_isHoveringBubble = false;
   StudioCanvasShadow m_shadow;
   class QTimer *m_morphTicker;
   // Turns the loading spinner while the project opens.

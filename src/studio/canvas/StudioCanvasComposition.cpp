@@ -180,6 +180,18 @@ bool StudioCanvasComposition::isBubbleMovable(bool isEditingVideoCrop, double no
          state.layout().kind == RecordingCameraLayout::Kind::pictureInPicture;
 }
 
+StudioCanvasComposition::Destination StudioCanvasComposition::destination(RecordingCameraLayout::Corner corner,
+                                                                          QSizeF canvasSize, double now) const {
+  const RecordingCameraLayoutTimeline::State state = m_model.cameraLayoutTimeline().state(now);
+  RecordingCameraLayout layout = state.kind == RecordingCameraLayoutTimeline::State::Kind::settled
+                                     ? state.layout()
+                                     : m_model.style().camera.layout;
+  layout.corner = corner;
+  const double zoom = m_model.zoomEnabled() ? m_model.viewportTimeline().zoomProgress(now) : 0;
+  const RecordingCameraLayoutFrame frame = resolver(baseLayout(canvasSize, false)).frame(layout, zoom);
+  return {frame.cameraRect, frame.cameraCornerRadius};
+}
+
 RecordingCameraLayout::Corner StudioCanvasComposition::corner(const QRectF &bubble, const QRectF &card) {
   const bool bottom = bubble.center().y() >= card.center().y();
   const bool trailing = bubble.center().x() >= card.center().x();

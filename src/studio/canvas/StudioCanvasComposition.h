@@ -102,8 +102,19 @@ public:
   [[nodiscard]] bool isBubbleMovable(bool isEditingVideoCrop, double now) const;
   // The corner of the card's quadrant that holds the rectangle's centre.
   [[nodiscard]] static RecordingCameraLayout::Corner corner(const QRectF &bubble, const QRectF &card);
+  // The rectangle and corner radius the bubble would have in `corner` at
+  // `now`: the layout settled then (the style's when none is) moved to that
+  // corner, at the zoom's progress, so a bubble that shrinks while zoomed
+  // shows its shrunken place.
+  struct Destination {
+    QRectF rect;
+    double cornerRadius = 0;
+    bool operator==(const Destination &) const = default;
+  };
+  [[nodiscard]] Destination destination(RecordingCameraLayout::Corner corner, QSizeF canvasSize, double now) const;
   // The bubble drawn moved by a drag in progress.
   void setBubbleOffset(std::optional<QPointF> offset) { m_bubbleOffset = offset; }
+  [[nodiscard]] const std::optional<QPointF> &bubbleOffset() const { return m_bubbleOffset; }
 
 Q_SIGNALS:
   // A compositor for the current edit arrived: the next frame can show it.
