@@ -1,6 +1,7 @@
 #include "studio/render/StudioFrameCompositor.h"
 
 #include "StudioExportFixtures.h"
+#include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/render/StudioFrameOpsModule.h"
 #include "studio/render/StudioRenderOpsModule.h"
 #include "support/RefusedModule.h"
@@ -8,6 +9,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +183,49 @@ TEST(StudioFrameCompositor, TheCameraRendererDrawsAMovingBubbleAsTheProcessorDoe
     EXPECT_GT(psnr(viaRenderer.copy(around), viaProcessor.copy(around)), blurred ? 26.0 : 30.0);
     EXPECT_GT(psnr(viaRenderer, viaProcessor), 36.0);
   }
+}
+
+// A picture with square corners casts the shadow of its own pixels: a round
+// sticker on a clear ground darkens the screen under its disc, not under the
+// corners of its box; with rounded corners the box's outline casts it.
+TEST(StudioFrameCompositor, ASquarePicturesShadowFollowsItsOwnPixels) {
+  QTemporaryDir media;
+  QImage disc(200, 200, QImage::Format_ARGB32_Premultiplied);
+  disc.fill(Qt::transparent);
+  {
+    QPainter painter(&disc);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(30, 90, 200));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(0, 0, 200, 200));
+  }
+  ASSERT_TRUE(disc.save(media.filePath(QStringLiteral("Disc.png")), "PNG"));
+  const QImage white = solid(kCanvas, Qt::white);
+  const auto composed = [&](double cornerRadius) {
+    auto configuration = configurationFor(kCanvas);
+    configuration.mediaDirectory = QUrl::fromLocalFile(media.path());
+    RecordingImageOverlay picture;
+    picture.id = QUuid::createUuid();
+    picture.fileName = QStringLiteral("Disc.png");
+    picture.end = 4;
+    picture.width = 0.3;  // 120 × 120 pixels in the middle
+    picture.aspect = 1;
+    picture.cornerRadius = cornerRadius;
+    picture.shadow = 1;
+    configuration.imageOverlays = {picture};
+    StudioFrameCompositor compositor(configuration, kCanvas, RecordingExportTiming{30, false}, false);
+    return compositor.compose(frameAt(white, 1)).copy();
+  };
+  const QImage square = composed(0);
+  const QImage rounded = composed(30);
+  const QRectF box(200 - 60, 120 - 60, 120, 120);
+  // Just below the box's bottom corner: the disc casts nothing there, a rounded box does.
+  const QPoint underCorner = (box.bottomLeft() + QPointF(6, 4)).toPoint();
+  // Just below the disc's lowest point: both cast their shadow.
+  const QPoint underDisc = QPointF(box.center().x(), box.bottom() + 6).toPoint();
+  EXPECT_GT(greyOf(square.pixel(underCorner)), 245) << "no shadow where the picture is clear";
+  EXPECT_LT(greyOf(rounded.pixel(underCorner)), greyOf(square.pixel(underCorner)) - 8) << "the rounded box casts it";
+  EXPECT_LT(greyOf(square.pixel(underDisc)), 235) << "the disc casts its shadow";
 }
 
 TEST(StudioFrameCompositor, TheCardHasRoundedCornersAndCastsItsShadowDownwards) {
