@@ -228,6 +228,32 @@ TEST(StudioFrameCompositor, ASquarePicturesShadowFollowsItsOwnPixels) {
   EXPECT_LT(greyOf(square.pixel(underDisc)), 235) << "the disc casts its shadow";
 }
 
+// On a small card the keystroke pill keeps its smallest font of 11 points: on
+// a frame of two pixels a point (the preview on a dense screen) it is twice as
+// tall as on the export's frame of one.
+TEST(StudioFrameCompositor, TheKeystrokePillsSmallestSizeIsInPoints) {
+  const QSize canvas(320, 180);  // a card 180 high: 0.033 × 180 is under the floor
+  auto configuration = configurationFor(canvas);
+  configuration.keystrokeTimeline = KeystrokeCaptionTimeline({RecordingKeystrokeEvent{0.9, {QStringLiteral("Ctrl")}, QStringLiteral("K")}});
+  const QImage screen = solid(canvas, QColor(240, 240, 240));
+  const auto pillRows = [&](double pixelsPerPoint) {
+    StudioFrameCompositor compositor(configuration, canvas, RecordingExportTiming{30, false}, false);
+    compositor.setPixelsPerPoint(pixelsPerPoint);
+    const QImage frame = compositor.compose(frameAt(screen, 1.1)).copy();
+    int rows = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+      bool dark = false;
+      for (int x = 0; x < frame.width() && !dark; ++x) dark = greyOf(frame.pixel(x, y)) < 160;
+      rows += dark;
+    }
+    return rows;
+  };
+  const int export1 = pillRows(1);
+  const int dense = pillRows(2);
+  ASSERT_GT(export1, 10) << "the pill shows";
+  EXPECT_NEAR(double(dense) / export1, 2.0, 0.25) << export1 << " rows against " << dense;
+}
+
 TEST(StudioFrameCompositor, TheCardHasRoundedCornersAndCastsItsShadowDownwards) {
   StudioFrameCompositor compositor(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
   const QRectF card = compositor.baseLayout().cardRect;

@@ -200,18 +200,19 @@ RecordingCameraLayout::Corner StudioCanvasComposition::corner(const QRectF &bubb
   return trailing ? Corner::topTrailing : Corner::topLeading;
 }
 
-StudioCanvasComposition::CompositorKey StudioCanvasComposition::currentKey(QSize pixels, bool isEditingVideoCrop) const {
+StudioCanvasComposition::CompositorKey StudioCanvasComposition::currentKey(QSize pixels, double pixelsPerPoint,
+                                                                      bool isEditingVideoCrop) const {
   // An enabled zoom selected while paused shows the whole picture to aim it.
   bool showsWholePicture = false;
   if (!isEditingVideoCrop && !m_model.isPlaying() && m_model.zoomEnabled())
     if (const auto cue = m_model.selectedCue(); cue && cue->isEnabled) showsWholePicture = true;
-  return {pixels, showsWholePicture, isEditingVideoCrop, m_model.previewBackground()};
+  return {pixels, showsWholePicture, isEditingVideoCrop, pixelsPerPoint, m_model.previewBackground()};
 }
 
-QImage StudioCanvasComposition::exportedFrame(QSize pixels, bool isEditingVideoCrop, double now,
+QImage StudioCanvasComposition::exportedFrame(QSize pixels, double pixelsPerPoint, bool isEditingVideoCrop, double now,
                                               const std::optional<GivenGeometry> &given) {
   if (pixels.isEmpty()) return {};
-  const Build wanted{currentKey(pixels, isEditingVideoCrop), m_edit};
+  const Build wanted{currentKey(pixels, pixelsPerPoint, isEditingVideoCrop), m_edit};
   if (!m_compositor || !(m_made == wanted)) {
     request(wanted, now, given);
     return {};
@@ -250,17 +251,17 @@ void StudioCanvasComposition::request(const Build &wish, double now, const std::
     if (*m_building == wish)
       m_wish.reset();
     else
-      m_wish = Wish{wish.key.pixels, wish.key.editsCrop, now, given};
+      m_wish = Wish{wish.key.pixels, wish.key.editsCrop, wish.key.pixelsPerPoint, now, given};
     return;
   }
-  startBuild(Wish{wish.key.pixels, wish.key.editsCrop, now, given});
+  startBuild(Wish{wish.key.pixels, wish.key.editsCrop, wish.key.pixelsPerPoint, now, given});
 }
 
 void StudioCanvasComposition::startBuild(const Wish &wanted) {
   m_wish.reset();
   const QSize pixels = wanted.pixels;
   // The configuration is taken now, so the build answers the edit as it stands now.
-  const Build wish{currentKey(pixels, wanted.editsCrop), m_edit};
+  const Build wish{currentKey(pixels, wanted.pixelsPerPoint, wanted.editsCrop), m_edit};
   m_building = wish;
   // The motion timeline may still be building: the pool waits for it, never the GUI thread.
   RecordingStudioModel::PendingExportConfiguration pending = m_model.makePendingExportConfiguration();
@@ -285,10 +286,12 @@ void StudioCanvasComposition::startBuild(const Wish &wanted) {
   StudioFrameCompositor::Frame frame = shownPictures(m_model, wish.key, wanted.now, wanted.given);
   FutureContinuation::whenReady(
       QtConcurrent::run(&m_pool,
-                        [pending = std::move(pending), pixels, timing, showsCamera, frame = std::move(frame)]() mutable {
+                        [pending = std::move(pending), pixels, pixelsPerPoint = wish.key.pixelsPerPoint, timing,
+                         showsCamera, frame = std::move(frame)]() mutable {
                           const RecordingStudioExporter::Configuration configuration = std::move(pending).finished();
                           MadeCompositor made;
                           made.compositor = std::make_shared<StudioFrameCompositor>(configuration, pixels, timing, showsCamera);
+                          made.compositor->setPixelsPerPoint(pixelsPerPoint);
                           made.frame = made.compositor->compose(frame);
                           made.firstFrame = frame;
                           return made;
@@ -342,7 +345,7 @@ bool StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool
   }
   m_lastFrameWasExported = false;
   m_lastFrameIsCurrent = false;
-  const QImage exported = exportedFrame(pixels, isEditingVideoCrop, now, given);
+  const QImage exported = exportedFrame(pixels, scale, isEditingVideoCrop, now, given);
   if (!exported.isNull()) {
     drawFrame(painter, canvas, exported);
     m_lastExported = exported;

@@ -130,6 +130,7 @@ private:
     QSize pixels;
     bool showsWholePicture = false;
     bool editsCrop = false;
+    double pixelsPerPoint = 1;
     std::optional<AnnotationBackgroundStyle> background;
     bool operator==(const CompositorKey &) const = default;
   };
@@ -142,6 +143,7 @@ private:
   struct Wish {
     QSize pixels;
     bool editsCrop = false;
+    double pixelsPerPoint = 1;
     double now = 0;
     std::optional<GivenGeometry> given;
   };
@@ -167,12 +169,12 @@ private:
                                                                   const std::optional<GivenGeometry> &given);
   // The compositor's frame at `now`; null while it is being composed, or while
   // no compositor for the edit, the state and the size is at hand.
-  [[nodiscard]] QImage exportedFrame(QSize pixels, bool isEditingVideoCrop, double now,
+  [[nodiscard]] QImage exportedFrame(QSize pixels, double pixelsPerPoint, bool isEditingVideoCrop, double now,
                                      const std::optional<GivenGeometry> &given);
   // Composes a frame with the current compositor on the pool; one at a time,
   // the frame wished for last is asked for by the paint after it.
   void startComposing(const FrameKey &key, StudioFrameCompositor::Frame frame);
-  [[nodiscard]] CompositorKey currentKey(QSize pixels, bool isEditingVideoCrop) const;
+  [[nodiscard]] CompositorKey currentKey(QSize pixels, double pixelsPerPoint, bool isEditingVideoCrop) const;
   // Starts building a compositor for `wish`, or keeps it for when the running build ends.
   void request(const Build &wish, double now, const std::optional<GivenGeometry> &given);
   // Builds a compositor for the edit as it stands, composing the pictures shown at the wish's time.

@@ -178,6 +178,10 @@ public:
 
   // Person mattes for the cut-out camera; frames it has none for are segmented here.
   void setCameraMattes(std::shared_ptr<render::StudioCameraMatteTrack> mattes);
+  // Pixels of the frames per point: the preview's device pixel ratio, 1 for
+  // the export. The smallest sizes of the keystroke pill and the speed badge
+  // are points.
+  void setPixelsPerPoint(double ratio) { m_pixelsPerPoint = ratio > 0 ? ratio : 1; }
 
   // Plans a frame and takes its destination from `pool` (or reuses an earlier
   // frame whole); nothing is drawn yet. Fails (writerFailed) when the pool
@@ -283,6 +287,7 @@ private:
   std::vector<RecordingImageOverlay> m_imageOverlays;
   QString m_mediaDirectory;
   double m_pointerScale = 1;
+  double m_pixelsPerPoint = 1;
 
   // The frame being finished.
   RecordingStudioLayout m_layout;

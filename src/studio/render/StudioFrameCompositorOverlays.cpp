@@ -30,6 +30,24 @@ QColor withAlpha(QColor colour, double alpha) {
   return colour;
 }
 
+// Metrics made for a card measured in points, in the frame's pixels: their floors are points.
+KeystrokeCaptionMetrics pillMetrics(double cardHeight, double pixelsPerPoint) {
+  KeystrokeCaptionMetrics metrics(cardHeight / pixelsPerPoint);
+  for (double *length : {&metrics.fontSize, &metrics.paddingHorizontal, &metrics.paddingVertical, &metrics.cornerRadius,
+                         &metrics.margin})
+    *length *= pixelsPerPoint;
+  return metrics;
+}
+
+SpeedBadgeMetrics badgeMetrics(double cardHeight, double pixelsPerPoint) {
+  SpeedBadgeMetrics metrics(cardHeight / pixelsPerPoint);
+  for (double *length : {&metrics.fontSize, &metrics.paddingHorizontal, &metrics.paddingVertical, &metrics.cornerRadius,
+                         &metrics.margin, &metrics.textGap, &metrics.chevronWidth, &metrics.chevronHeight,
+                         &metrics.chevronAdvance, &metrics.chevronLineWidth})
+    *length *= pixelsPerPoint;
+  return metrics;
+}
+
 // The soft shadow of a picture's own pixels where `place` puts them (its
 // transparent parts cast none): black at `alpha`, blurred as drawShadow does,
 // moved `offsetDown` pixels down.
@@ -148,7 +166,7 @@ void StudioFrameCompositor::drawKeystrokeCaption(QPainter &painter, double sourc
   const auto caption = m_keystrokeTimeline->frame(sourceTime);
   if (!caption) return;
   const QRectF card = m_layout.cardRect;
-  const KeystrokeCaptionMetrics metrics(card.height());
+  const KeystrokeCaptionMetrics metrics = pillMetrics(card.height(), m_pixelsPerPoint);
   const QFont font = StudioFrameDrawing::pillFont(metrics.fontSize);
   const QFontMetricsF measure(font, painter.device());
   QString prefix = caption->modifiers.join(QLatin1Char(' '));
@@ -193,7 +211,7 @@ void StudioFrameCompositor::drawSpeedBadge(QPainter &painter, double editorTime)
       smoothstep(std::min((span->end - editorTime) / 0.18, (editorTime - span->start) / 0.22));
   if (!(presence > 0.001)) return;
   const QRectF card = m_layout.cardRect;
-  const SpeedBadgeMetrics metrics(card.height());
+  const SpeedBadgeMetrics metrics = badgeMetrics(card.height(), m_pixelsPerPoint);
   const QFont font = StudioFrameDrawing::pillFont(metrics.fontSize);
   const QFontMetricsF measure(font, painter.device());
   const QString title = RecordingClipSegment::speedTitle(span->speed);
