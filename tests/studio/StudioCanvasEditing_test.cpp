@@ -520,7 +520,7 @@ TEST_F(CanvasEditingTest, ACropGripTakesTheModifiersOfItsOwnEvent) {
 
 // --- The ground behind the card -----------------------------------------------------
 
-// Before the first picture the canvas draws the background itself: a
+// Before the first picture the compositor draws the background alone: its
 // wallpaper is decoded on the pool, never in the paint, and shows once there.
 TEST(StudioCanvasGround, AWallpaperIsDecodedOnThePoolAndShowsWhenItComes) {
   struct Case {
@@ -528,7 +528,8 @@ TEST(StudioCanvasGround, AWallpaperIsDecodedOnThePoolAndShowsWhenItComes) {
     bool readable;
     QColor shown;
   };
-  for (const Case &c : {Case{"readable", true, QColor(200, 30, 40)}, Case{"unreadable", false, QColor(Qt::black)}}) {
+  // A file that cannot be read leaves the export's dark grey.
+  for (const Case &c : {Case{"readable", true, QColor(200, 30, 40)}, Case{"unreadable", false, QColor(10, 10, 10)}}) {
     Services services;
     ProjectFolder project;
     QTemporaryDir folder;
@@ -555,7 +556,7 @@ TEST(StudioCanvasGround, AWallpaperIsDecodedOnThePoolAndShowsWhenItComes) {
       painter.end();
       return canvas.pixelColor(3, 90);
     };
-    QSignalSpy ready(&composition, &StudioCanvasComposition::wallpaperReady);
+    QSignalSpy ready(&composition, &StudioCanvasComposition::compositorReady);
 
     auto gate = std::make_unique<PoolGate>(services.loading);
     ASSERT_TRUE(testsupport::waitUntil([&] { return gate->isHolding(); }, 5000));

@@ -151,8 +151,10 @@ ViewportFrame StudioFrameCompositor::viewportFrame(double editorTime) const {
 }
 
 QRectF StudioFrameCompositor::screenRect(double editorTime) const {
-  const RecordingStudioLayout layout = frameLayout(editorTime).layout;
-  const ViewportFrame viewport = viewportFrame(editorTime);
+  return screenRect(frameLayout(editorTime).layout, viewportFrame(editorTime));
+}
+
+QRectF StudioFrameCompositor::screenRect(const RecordingStudioLayout &layout, const ViewportFrame &viewport) {
   const QSizeF size(layout.contentFillSize.width() * viewport.magnification,
                     layout.contentFillSize.height() * viewport.magnification);
   const QPointF centre = layout.cardRect.center();
@@ -216,7 +218,7 @@ StudioFrameCompositor::LayoutResources &StudioFrameCompositor::resources(const S
 
 std::optional<StudioFrameCompositor::ComposedFrameState> StudioFrameCompositor::composedState(
     const Frame &frame, const FrameLayout &geometry, const std::vector<QRectF> &sampleRects) const {
-  if (m_switches.bypassFrameCache || !geometry.settled || sampleRects.size() >= 2) return std::nullopt;
+  if (m_switches.bypassFrameCache || !geometry.settled || sampleRects.size() >= 2 || frame.viewport) return std::nullopt;
   const double t = frame.sourceTime;
   const auto active = [t](const auto &item) { return item.start <= t && t < item.end; };
   if (std::any_of(m_textOverlays.begin(), m_textOverlays.end(), active)) return std::nullopt;
@@ -268,14 +270,21 @@ void StudioFrameCompositor::planScreenCache(PendingFrame &pending) {
 }
 
 Result<StudioFrameCompositor::PendingFrame> StudioFrameCompositor::begin(const Frame &frame, StudioFramePool &pool) {
-  const FrameLayout geometry = frameLayout(frame.editorTime);
+  FrameLayout geometry = frameLayout(frame.editorTime);
+  // Geometry given with the frame is no layout of the edit: nothing settled is reused for it.
+  if (frame.layoutFrame) geometry = FrameLayout{m_baseLayout.applying(*frame.layoutFrame), std::nullopt};
   PendingFrame pending;
   pending.frame = frame;
   pending.layout = geometry.layout;
   pending.settled = geometry.settled;
-  if (geometry.layout.screenOpacity > kVisible && !frame.screen.isNull())
-    for (const double t : m_timing.sampleTimes(frame.editorTime, [this](double u) { return screenRect(u); }))
-      pending.sampleRects.push_back(screenRect(t));
+  pending.viewport = frame.viewport.value_or(viewportFrame(frame.editorTime));
+  if (geometry.layout.screenOpacity > kVisible && !frame.screen.isNull()) {
+    if (frame.layoutFrame || frame.viewport)
+      pending.sampleRects.push_back(screenRect(geometry.layout, pending.viewport));
+    else
+      for (const double t : m_timing.sampleTimes(frame.editorTime, [this](double u) { return screenRect(u); }))
+        pending.sampleRects.push_back(screenRect(t));
+  }
 
   const std::optional<ComposedFrameState> state = composedState(frame, geometry, pending.sampleRects);
   if (state)
@@ -311,6 +320,7 @@ void StudioFrameCompositor::finish(PendingFrame &pending) {
   }
   ++m_statistics.composedFrames;
   m_layout = pending.layout;
+  m_viewport = pending.viewport;
   LayoutResources *layoutResources = pending.settled ? &resources(*pending.settled, pending.layout) : nullptr;
   QImage &destination = pending.destination;
 
