@@ -82,7 +82,7 @@ set(GLIMMORA_LAYERS
   "studio/look"
   "studio/exportsettings"
   "studio/render"
-  "studio/export studio/render/widgets"
+  "studio/export"
   "studio/model"
   "studio/timeline"
   "studio/canvas studio/inspector"

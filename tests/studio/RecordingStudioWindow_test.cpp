@@ -623,7 +623,7 @@ TEST_F(StudioWindowTest, TheCutOutPersonIsPartOfTheComposedFrameUnderTheTextsAbo
   text.center = QPointF(bubble.center().x() / canvas->canvasRect().width(), bubble.center().y() / canvas->canvasRect().height());
   text.text = QStringLiteral("OVER");
   model().editText(text, QStringLiteral("Move"));
-  model().setSelectedTextID(std::nullopt);
+  model().textLane().setSelectedID(std::nullopt);
   ASSERT_TRUE(testsupport::waitUntil([&] { canvas->grab(); return composition.lastFrameWasExported(); }, 10000));
   const QImage with = canvas->grab().toImage();
   const QRect inside = bubble.translated(canvas->canvasRect().topLeft()).toAlignedRect();
