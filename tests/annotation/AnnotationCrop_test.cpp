@@ -248,7 +248,7 @@ TEST_F(ModelCrop, ApplyingMovesShapesWithThePixelsAndUndoBringsEverythingBack) {
   EXPECT_EQ(outside->x, -240);
   EXPECT_EQ(outside->y, -190);
   EXPECT_NE(model->baseImageURL(), capture);
-  EXPECT_TRUE(model->engine().undoStack().isEmpty());
+  EXPECT_FALSE(model->engine().undoStack().canUndo());
   EXPECT_TRUE(model->hasUnsavedChanges());
 
   // Shape edits after the crop are undone first, then the crop.
