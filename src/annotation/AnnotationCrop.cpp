@@ -6,7 +6,6 @@
 #include "annotation/AnnotationTemporaryFile.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -206,12 +205,12 @@ void AnnotationCrop::updateHandle(CropHandle handle, QPointF normalizedPoint, QS
 }
 
 AnnotationCrop::Step AnnotationCrop::apply(const CropSnapshot &current) {
-  if (!m_isCropping) return std::optional<CropSnapshot>();
+  if (!m_isCropping) return std::optional<Cut>();
   const QRectF rect = m_rect.normalized().intersected(kWholeImage);
   leave();
-  if (!(rect.width() > 0.0001) || !(rect.height() > 0.0001)) return std::optional<CropSnapshot>();
+  if (!(rect.width() > 0.0001) || !(rect.height() > 0.0001)) return std::optional<Cut>();
   if (rect.x() < 0.0005 && rect.y() < 0.0005 && rect.width() > 0.999 && rect.height() > 0.999)
-    return std::optional<CropSnapshot>();
+    return std::optional<Cut>();
 
   const QString unableToCrop = QCoreApplication::translate("AnnotationEditorModel", "Unable to crop the image.");
   if (!current.baseImageURL) return Failure(unableToCrop);
@@ -220,9 +219,9 @@ AnnotationCrop::Step AnnotationCrop::apply(const CropSnapshot &current) {
     logLine(lcAnnotation, QStringLiteral("The crop failed: %1").arg(cropped.errorMessage()));
     return Failure(unableToCrop, cropped.errorMessage());
   }
+  auto image = std::make_shared<const CropImageFile>(cropped->url);
   const auto before = stableCropSnapshot(current);
   if (!before) {
-    QFile::remove(cropped->url.toLocalFile());
     logLine(lcAnnotation, QStringLiteral("The image before the crop was not kept: %1").arg(before.errorMessage()));
     return Failure(QCoreApplication::translate("AnnotationEditorModel", "Unable to preserve the image for crop undo."),
                    before.errorMessage());
@@ -237,67 +236,21 @@ AnnotationCrop::Step AnnotationCrop::apply(const CropSnapshot &current) {
   mapping.sx = n.width() > 0 ? exactScale(cropped->pixelSize.width() / (width * n.width())) : 1;
   mapping.sy = n.height() > 0 ? exactScale(cropped->pixelSize.height() / (height * n.height())) : 1;
   mapping.sm = (mapping.sx + mapping.sy) / 2;
-  CropSnapshot after{cropped->url, cropped->pixelSize, {}, current.bindings};
+  CropSnapshot after{cropped->url, cropped->pixelSize, {}, current.bindings, std::move(image), true};
   after.shapes.reserve(current.shapes.size());
   for (const AnnoShape &shape : current.shapes) after.shapes.append(mapping.shape(shape));
-
-  if (!m_ownedCropURLs.contains(cropped->url)) m_ownedCropURLs.append(cropped->url);
-  m_cropUndoStack.append(before.value());
-  m_cropRedoStack.clear();
-  ++m_historyRevision;
-  return std::optional<CropSnapshot>(std::move(after));
-}
-
-AnnotationCrop::Step AnnotationCrop::takeStep(QList<CropSnapshot> &from, QList<CropSnapshot> &to, const CropSnapshot &current,
-                                          const QString &failure) {
-  if (from.isEmpty()) return std::optional<CropSnapshot>();
-  const auto kept = stableCropSnapshot(current);
-  if (!kept) return Failure(failure, kept.errorMessage());
-  CropSnapshot target = from.takeLast();
-  to.append(kept.value());
-  ++m_historyRevision;
-  return std::optional<CropSnapshot>(std::move(target));
-}
-
-AnnotationCrop::Step AnnotationCrop::undoCrop(const CropSnapshot &current) {
-  return takeStep(m_cropUndoStack, m_cropRedoStack, current,
-              QCoreApplication::translate("AnnotationEditorModel", "Unable to preserve the image for crop redo."));
-}
-
-AnnotationCrop::Step AnnotationCrop::redoCrop(const CropSnapshot &current) {
-  return takeStep(m_cropRedoStack, m_cropUndoStack, current,
-              QCoreApplication::translate("AnnotationEditorModel", "Unable to preserve the image for crop undo."));
-}
-
-void AnnotationCrop::clearHistory() {
-  if (m_cropUndoStack.isEmpty() && m_cropRedoStack.isEmpty()) return;
-  m_cropUndoStack.clear();
-  m_cropRedoStack.clear();
-  ++m_historyRevision;
-}
-
-Result<QUrl> AnnotationCrop::stableCropSnapshotURL(const QUrl &url) {
-  if (m_ownedCropURLs.contains(url)) return url;
-  const QString suffix = QFileInfo(url.toLocalFile()).suffix();
-  const auto copy = AnnotationTemporaryFile::copy(url.toLocalFile(), QStringLiteral("Glimmora_CropSnapshot_"), 8,
-                                                  suffix.isEmpty() ? QStringLiteral("png") : suffix);
-  if (!copy) return copy.error();
-  const QUrl copied = QUrl::fromLocalFile(copy.value());
-  m_ownedCropURLs.append(copied);
-  return copied;
+  return std::optional<Cut>(Cut{before.value(), std::move(after)});
 }
 
 Result<AnnotationCrop::CropSnapshot> AnnotationCrop::stableCropSnapshot(const CropSnapshot &current) {
+  if (!current.baseImageURL || (current.image && current.image->url() == *current.baseImageURL)) return current;
+  const QString suffix = QFileInfo(current.baseImageURL->toLocalFile()).suffix();
+  const auto copy = AnnotationTemporaryFile::copy(current.baseImageURL->toLocalFile(),
+                                                  QStringLiteral("Glimmora_CropSnapshot_"), 8,
+                                                  suffix.isEmpty() ? QStringLiteral("png") : suffix);
+  if (!copy) return copy.error();
   CropSnapshot stable = current;
-  if (current.baseImageURL) {
-    const auto url = stableCropSnapshotURL(*current.baseImageURL);
-    if (!url) return url.error();
-    stable.baseImageURL = url.value();
-  }
+  stable.image = std::make_shared<const CropImageFile>(QUrl::fromLocalFile(copy.value()));
+  stable.baseImageURL = stable.image->url();
   return stable;
-}
-
-void AnnotationCrop::removeOwnedCropFiles() {
-  for (const QUrl &url : std::as_const(m_ownedCropURLs)) QFile::remove(url.toLocalFile());
-  m_ownedCropURLs.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/AnnoShape.h"
+#include "annotation/CropImageFile.h"
 #include "annotation/CropRectEditor.h"
 #include "platform/Result.h"
 
@@ -9,26 +10,34 @@
 #include <QSize>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
-// Crop mode of an annotation editor: the rectangle with its aspect, the
-// undo and redo of applied crops, and the temporary image files those need.
-// It knows neither the engine nor the preview: the editor model hands it the
-// image state it shows and shows the state it gets back.
+// Crop mode of an annotation editor: the rectangle with its aspect, and the
+// cut with the image states before and after it. It knows neither the engine,
+// the undo stack nor the preview: the editor model hands it the image state
+// it shows, and shows and records the states it gets back.
 // Thread-safety: GUI thread only.
 class AnnotationCrop final {
 public:
-  // One image state: the image the shapes are drawn over (always a file this
-  // object owns once it is on a crop stack), its pixel size, the shapes and
-  // their bindings.
+  // One image state: the image the shapes are drawn over, its pixel size,
+  // the shapes and their bindings. `image` holds the base image when it is a
+  // file the crop made (always, in the states `apply` gives); `isCropped`
+  // tells a state with an applied crop.
   struct CropSnapshot {
     std::optional<QUrl> baseImageURL;
     QSize imageSize;
     QList<Engine::AnnoShape> shapes;
     QList<Engine::ArrowBinding> bindings;
+    std::shared_ptr<const CropImageFile> image;
+    bool isCropped = false;
   };
-  // The state to show after an operation; none when nothing changes.
-  using Step = Result<std::optional<CropSnapshot>>;
+  struct Cut {
+    CropSnapshot before;
+    CropSnapshot after;
+  };
+  // The states of a cut; none when nothing changes.
+  using Step = Result<std::optional<Cut>>;
 
   static constexpr double kMinimumCropPixels = 24;
 
@@ -40,10 +49,6 @@ public:
   // Unit coordinates of the upright image.
   [[nodiscard]] const QRectF &rect() const { return m_rect; }
   [[nodiscard]] CropAspectRatio aspect() const { return m_aspect; }
-  // Changes whenever either crop stack changes.
-  [[nodiscard]] quint64 historyRevision() const { return m_historyRevision; }
-  // A crop is applied and not undone.
-  [[nodiscard]] bool hasAppliedCrop() const { return !m_cropUndoStack.isEmpty(); }
   // The rectangle in pixels of an image of `imageSize`.
   [[nodiscard]] QSize pixelSize(QSize imageSize) const;
 
@@ -62,30 +67,16 @@ public:
   void updateHandle(CropHandle handle, QPointF normalizedPoint, QSize imageSize, Qt::KeyboardModifiers modifiers);
 
   // Cuts the rectangle out of `current`'s image and leaves crop mode: the
-  // cropped state with the shapes moved onto the same pixels, recorded for
-  // undo; none when the rectangle is the whole image or has no area.
+  // cropped state with the shapes moved onto the same pixels, and `current`
+  // on an image of its own that no later commit overwrites; none when the
+  // rectangle is the whole image or has no area.
   [[nodiscard]] Step apply(const CropSnapshot &current);
-  // The state before the last crop (after it, for redo), swapping `current`
-  // onto the other stack; none when that stack is empty.
-  [[nodiscard]] Step undoCrop(const CropSnapshot &current);
-  [[nodiscard]] Step redoCrop(const CropSnapshot &current);
-
-  void clearHistory();
-  // Deletes every temporary image this object made; failures are ignored.
-  void removeOwnedCropFiles();
 
 private:
-  // `url` when this object owns it, else a copy of it that it owns.
-  [[nodiscard]] Result<QUrl> stableCropSnapshotURL(const QUrl &url);
-  [[nodiscard]] Result<CropSnapshot> stableCropSnapshot(const CropSnapshot &current);
-  [[nodiscard]] Step takeStep(QList<CropSnapshot> &from, QList<CropSnapshot> &to, const CropSnapshot &current,
-                          const QString &failure);
+  // `current` itself when the crop made its image, else on a copy of it.
+  [[nodiscard]] static Result<CropSnapshot> stableCropSnapshot(const CropSnapshot &current);
 
   bool m_isCropping = false;
   QRectF m_rect{0, 0, 1, 1};
   CropAspectRatio m_aspect = CropAspectRatio::freeform;
-  QList<CropSnapshot> m_cropUndoStack;
-  QList<CropSnapshot> m_cropRedoStack;
-  quint64 m_historyRevision = 0;
-  QList<QUrl> m_ownedCropURLs;
 };
