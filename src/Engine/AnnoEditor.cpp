@@ -161,14 +161,14 @@ void AnnoEditor::applyStyleToSelection(const std::function<void(AnnoShape &)> &c
   notify();
 }
 
-void AnnoEditor::replaceDocument(QList<AnnoShape> shapes, QList<ArrowBinding> bindings, History history) {
+void AnnoEditor::replaceDocument(QList<AnnoShape> shapes, QList<ArrowBinding> bindings) {
   m_document.replaceContents(std::move(shapes), std::move(bindings));
   m_selectedIds.clear();
   m_editingTextId.reset();
   m_interaction = Interaction::Idle{};
   m_brush.reset();
   m_hintedBindingId.reset();
-  if (history == History::clear) m_undo.removeAllActions();
+  m_undo.removeAllActions();
   notify();
 }
 

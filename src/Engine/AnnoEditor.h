@@ -19,8 +19,7 @@ namespace Engine {
 
 // The annotation engine of one editor window: the shape document, the tool
 // and the style new shapes get, the selection, the pointer state machine, live
-// text editing and the window's undo stack, which its owner shares for the
-// steps it makes itself. Plain C++ on the GUI thread; it reports every change
+// text editing and undo. Plain C++ on the GUI thread; it reports every change
 // of the document, the selection or the tool through onChange.
 class AnnoEditor {
 public:
@@ -89,10 +88,8 @@ public:
   void selectAll();
   // Applies `change` to every selected shape as one undo step (nothing without a selection).
   void applyStyleToSelection(const std::function<void(AnnoShape &)> &change);
-  enum class History { clear, keep };
-  // New contents, no selection; load and release clear the history, a crop
-  // step's undo and redo keep it.
-  void replaceDocument(QList<AnnoShape> shapes, QList<ArrowBinding> bindings, History history = History::clear);
+  // Load, crop and release: new contents, no selection, no history.
+  void replaceDocument(QList<AnnoShape> shapes, QList<ArrowBinding> bindings);
   // Records the document as it is now as one undo step.
   void markUndo();
   void undo();

@@ -10,13 +10,14 @@
 
 namespace Engine {
 
-// The undo stack of one editor window. An undo step is a group of actions; an
-// action restores a value through the same operation that changed it, which
+// An undo stack of an editor window; a window may keep one per kind of step, as
+// the annotation editor does for its crops. An undo step is a group of actions;
+// an action restores a value through the same operation that changed it, which
 // registers the inverse action: registered while undoing it becomes the redo
 // step, while redoing the undo step. Registrations made within one Event (a
-// user action, however many operations it runs) form one step; outside an
-// event each registration is a step of its own. A registration at any other
-// time than undoing or redoing clears the redo steps.
+// user action, however many operations it runs) form one step; outside an event
+// each registration is a step of its own. A registration at any other time than
+// undoing or redoing clears the redo steps.
 //
 // A step may carry a cost (what its actions keep alive, in bytes). Beyond the
 // limits the oldest steps go, undo steps first and redo steps when the undo

@@ -6,10 +6,12 @@
 #include "annotation/AnnotationTemporaryFile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using Engine::AnnoShape;
 using Engine::OneOf;
@@ -205,12 +207,12 @@ void AnnotationCrop::updateHandle(CropHandle handle, QPointF normalizedPoint, QS
 }
 
 AnnotationCrop::Step AnnotationCrop::apply(const CropSnapshot &current) {
-  if (!m_isCropping) return std::optional<Cut>();
+  if (!m_isCropping) return std::optional<CropSnapshot>();
   const QRectF rect = m_rect.normalized().intersected(kWholeImage);
   leave();
-  if (!(rect.width() > 0.0001) || !(rect.height() > 0.0001)) return std::optional<Cut>();
+  if (!(rect.width() > 0.0001) || !(rect.height() > 0.0001)) return std::optional<CropSnapshot>();
   if (rect.x() < 0.0005 && rect.y() < 0.0005 && rect.width() > 0.999 && rect.height() > 0.999)
-    return std::optional<Cut>();
+    return std::optional<CropSnapshot>();
 
   const QString unableToCrop = QCoreApplication::translate("AnnotationEditorModel", "Unable to crop the image.");
   if (!current.baseImageURL) return Failure(unableToCrop);
@@ -219,9 +221,9 @@ AnnotationCrop::Step AnnotationCrop::apply(const CropSnapshot &current) {
     logLine(lcAnnotation, QStringLiteral("The crop failed: %1").arg(cropped.errorMessage()));
     return Failure(unableToCrop, cropped.errorMessage());
   }
-  auto image = std::make_shared<const CropImageFile>(cropped->url);
   const auto before = stableCropSnapshot(current);
   if (!before) {
+    QFile::remove(cropped->url.toLocalFile());
     logLine(lcAnnotation, QStringLiteral("The image before the crop was not kept: %1").arg(before.errorMessage()));
     return Failure(QCoreApplication::translate("AnnotationEditorModel", "Unable to preserve the image for crop undo."),
                    before.errorMessage());
@@ -236,21 +238,77 @@ AnnotationCrop::Step AnnotationCrop::apply(const CropSnapshot &current) {
   mapping.sx = n.width() > 0 ? exactScale(cropped->pixelSize.width() / (width * n.width())) : 1;
   mapping.sy = n.height() > 0 ? exactScale(cropped->pixelSize.height() / (height * n.height())) : 1;
   mapping.sm = (mapping.sx + mapping.sy) / 2;
-  CropSnapshot after{cropped->url, cropped->pixelSize, {}, current.bindings, std::move(image), true};
+  CropSnapshot after{cropped->url, cropped->pixelSize, {}, current.bindings};
   after.shapes.reserve(current.shapes.size());
   for (const AnnoShape &shape : current.shapes) after.shapes.append(mapping.shape(shape));
-  return std::optional<Cut>(Cut{before.value(), std::move(after)});
+
+  if (!m_ownedCropURLs.contains(cropped->url)) m_ownedCropURLs.append(cropped->url);
+  // Recorded outside a step's run, so the redo side empties.
+  recordReturnTo(before.value());
+  m_history.setActionName(QCoreApplication::translate("AnnotationEditorModel", "Crop"));
+  ++m_historyRevision;
+  return std::optional<CropSnapshot>(std::move(after));
+}
+
+void AnnotationCrop::recordReturnTo(CropSnapshot target) {
+  m_history.registerUndo([this, target = std::move(target)] {
+    recordReturnTo(*std::exchange(m_leaving, std::nullopt));
+    m_reached = target;
+  });
+}
+
+AnnotationCrop::Step AnnotationCrop::takeStep(Direction direction, const CropSnapshot &current, const QString &failure) {
+  if (direction == Direction::undo ? !m_history.canUndo() : !m_history.canRedo()) return std::optional<CropSnapshot>();
+  // Kept before the step is taken off, so that a failure leaves the history whole.
+  auto kept = stableCropSnapshot(current);
+  if (!kept) return Failure(failure, kept.errorMessage());
+  m_leaving = std::move(kept.value());
+  if (direction == Direction::undo)
+    m_history.undo();
+  else
+    m_history.redo();
+  ++m_historyRevision;
+  return std::optional<CropSnapshot>(std::exchange(m_reached, std::nullopt));
+}
+
+AnnotationCrop::Step AnnotationCrop::undoCrop(const CropSnapshot &current) {
+  return takeStep(Direction::undo, current,
+                  QCoreApplication::translate("AnnotationEditorModel", "Unable to preserve the image for crop redo."));
+}
+
+AnnotationCrop::Step AnnotationCrop::redoCrop(const CropSnapshot &current) {
+  return takeStep(Direction::redo, current,
+                  QCoreApplication::translate("AnnotationEditorModel", "Unable to preserve the image for crop undo."));
+}
+
+void AnnotationCrop::clearHistory() {
+  if (!m_history.canUndo() && !m_history.canRedo()) return;
+  m_history.removeAllActions();
+  ++m_historyRevision;
+}
+
+Result<QUrl> AnnotationCrop::stableCropSnapshotURL(const QUrl &url) {
+  if (m_ownedCropURLs.contains(url)) return url;
+  const QString suffix = QFileInfo(url.toLocalFile()).suffix();
+  const auto copy = AnnotationTemporaryFile::copy(url.toLocalFile(), QStringLiteral("Glimmora_CropSnapshot_"), 8,
+                                                  suffix.isEmpty() ? QStringLiteral("png") : suffix);
+  if (!copy) return copy.error();
+  const QUrl copied = QUrl::fromLocalFile(copy.value());
+  m_ownedCropURLs.append(copied);
+  return copied;
 }
 
 Result<AnnotationCrop::CropSnapshot> AnnotationCrop::stableCropSnapshot(const CropSnapshot &current) {
-  if (!current.baseImageURL || (current.image && current.image->url() == *current.baseImageURL)) return current;
-  const QString suffix = QFileInfo(current.baseImageURL->toLocalFile()).suffix();
-  const auto copy = AnnotationTemporaryFile::copy(current.baseImageURL->toLocalFile(),
-                                                  QStringLiteral("Glimmora_CropSnapshot_"), 8,
-                                                  suffix.isEmpty() ? QStringLiteral("png") : suffix);
-  if (!copy) return copy.error();
   CropSnapshot stable = current;
-  stable.image = std::make_shared<const CropImageFile>(QUrl::fromLocalFile(copy.value()));
-  stable.baseImageURL = stable.image->url();
+  if (current.baseImageURL) {
+    const auto url = stableCropSnapshotURL(*current.baseImageURL);
+    if (!url) return url.error();
+    stable.baseImageURL = url.value();
+  }
   return stable;
+}
+
+void AnnotationCrop::removeOwnedCropFiles() {
+  for (const QUrl &url : std::as_const(m_ownedCropURLs)) QFile::remove(url.toLocalFile());
+  m_ownedCropURLs.clear();
 }

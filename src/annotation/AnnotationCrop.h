@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engine/AnnoShape.h"
-#include "annotation/CropImageFile.h"
+#include "Engine/UndoStack.h"
 #include "annotation/CropRectEditor.h"
 #include "platform/Result.h"
 
@@ -10,34 +10,28 @@
 #include <QSize>
 #include <QUrl>
 
-#include <memory>
 #include <optional>
 
-// Crop mode of an annotation editor: the rectangle with its aspect, and the
-// cut with the image states before and after it. It knows neither the engine,
-// the undo stack nor the preview: the editor model hands it the image state
-// it shows, and shows and records the states it gets back.
+// Crop mode of an annotation editor: the rectangle with its aspect, the
+// undo and redo of applied crops, and the temporary image files those need.
+// The crop history is an undo stack of the engine's kind but its own: a shape
+// edit never touches it, and the editor model asks it only once the engine's
+// history is empty. It knows neither the engine nor the preview: the editor
+// model hands it the image state it shows and shows the state it gets back.
 // Thread-safety: GUI thread only.
 class AnnotationCrop final {
 public:
-  // One image state: the image the shapes are drawn over, its pixel size,
-  // the shapes and their bindings. `image` holds the base image when it is a
-  // file the crop made (always, in the states `apply` gives); `isCropped`
-  // tells a state with an applied crop.
+  // One image state: the image the shapes are drawn over (always a file this
+  // object owns once it is on a crop stack), its pixel size, the shapes and
+  // their bindings.
   struct CropSnapshot {
     std::optional<QUrl> baseImageURL;
     QSize imageSize;
     QList<Engine::AnnoShape> shapes;
     QList<Engine::ArrowBinding> bindings;
-    std::shared_ptr<const CropImageFile> image;
-    bool isCropped = false;
   };
-  struct Cut {
-    CropSnapshot before;
-    CropSnapshot after;
-  };
-  // The states of a cut; none when nothing changes.
-  using Step = Result<std::optional<Cut>>;
+  // The state to show after an operation; none when nothing changes.
+  using Step = Result<std::optional<CropSnapshot>>;
 
   static constexpr double kMinimumCropPixels = 24;
 
@@ -49,6 +43,12 @@ public:
   // Unit coordinates of the upright image.
   [[nodiscard]] const QRectF &rect() const { return m_rect; }
   [[nodiscard]] CropAspectRatio aspect() const { return m_aspect; }
+  // Changes whenever the crop history changes.
+  [[nodiscard]] quint64 historyRevision() const { return m_historyRevision; }
+  // A crop is applied and not undone.
+  [[nodiscard]] bool hasAppliedCrop() const { return m_history.canUndo(); }
+  // Each step returns to one image state.
+  [[nodiscard]] const Engine::UndoStack &history() const { return m_history; }
   // The rectangle in pixels of an image of `imageSize`.
   [[nodiscard]] QSize pixelSize(QSize imageSize) const;
 
@@ -67,16 +67,36 @@ public:
   void updateHandle(CropHandle handle, QPointF normalizedPoint, QSize imageSize, Qt::KeyboardModifiers modifiers);
 
   // Cuts the rectangle out of `current`'s image and leaves crop mode: the
-  // cropped state with the shapes moved onto the same pixels, and `current`
-  // on an image of its own that no later commit overwrites; none when the
-  // rectangle is the whole image or has no area.
+  // cropped state with the shapes moved onto the same pixels, recorded for
+  // undo; none when the rectangle is the whole image or has no area.
   [[nodiscard]] Step apply(const CropSnapshot &current);
+  // The state before the last crop (after it, for redo), swapping `current`
+  // onto the other side of the history; none when there is no such step. When
+  // `current` cannot be kept, the history stays as it was.
+  [[nodiscard]] Step undoCrop(const CropSnapshot &current);
+  [[nodiscard]] Step redoCrop(const CropSnapshot &current);
+
+  void clearHistory();
+  // Deletes every temporary image this object made; failures are ignored.
+  void removeOwnedCropFiles();
 
 private:
-  // `current` itself when the crop made its image, else on a copy of it.
-  [[nodiscard]] static Result<CropSnapshot> stableCropSnapshot(const CropSnapshot &current);
+  // `url` when this object owns it, else a copy of it that it owns.
+  [[nodiscard]] Result<QUrl> stableCropSnapshotURL(const QUrl &url);
+  [[nodiscard]] Result<CropSnapshot> stableCropSnapshot(const CropSnapshot &current);
+  enum class Direction { undo, redo };
+  [[nodiscard]] Step takeStep(Direction direction, const CropSnapshot &current, const QString &failure);
+  // Records the step that returns to `target`.
+  void recordReturnTo(CropSnapshot target);
 
   bool m_isCropping = false;
   QRectF m_rect{0, 0, 1, 1};
   CropAspectRatio m_aspect = CropAspectRatio::freeform;
+  // No limits: every crop can be undone back to the image first loaded.
+  Engine::UndoStack m_history;
+  // While a step runs: the state it leaves, which it records as its inverse, and the state it reaches.
+  std::optional<CropSnapshot> m_leaving;
+  std::optional<CropSnapshot> m_reached;
+  quint64 m_historyRevision = 0;
+  QList<QUrl> m_ownedCropURLs;
 };

@@ -92,7 +92,7 @@ AnnotationEditorModel::Derived AnnotationEditorModel::derived() const {
   values.isCropping = m_crop.isCropping();
   values.cropRect = m_crop.rect();
   values.cropAspect = m_crop.aspect();
-  values.cropHistory = m_cropHistory;
+  values.cropHistory = m_crop.historyRevision();
   values.isSmartRedacting = m_smartRedaction.isRunning();
   values.smartRedactionMessage = m_smartRedaction.message();
   return values;
@@ -150,8 +150,7 @@ void AnnotationEditorModel::load(const std::optional<QUrl> &url, const std::func
   m_wallpaperCacheLease = m_wallpaperCache.lease();
   previousLease.reset();
 
-  m_engine.undoStack().removeAllActions();
-  forgetCrops();
+  m_crop.removeOwnedCropFiles();
   applyAnnotationPreset();
   resetZoom();
   setSourceURL(url);
@@ -206,6 +205,7 @@ void AnnotationEditorModel::load(const std::optional<QUrl> &url, const std::func
   m_engine.replaceDocument(shapes, bindings);
 
   m_crop.leave();
+  m_crop.clearHistory();
 
   setErrorMessage(std::nullopt);
   m_smartRedaction.setMessage(std::nullopt);
@@ -260,8 +260,9 @@ void AnnotationEditorModel::releaseEditorResources() {
   setImageSize(QSize(0, 0));
   assign(m_isPreviewDownscaled, false, Property::isPreviewDownscaled);
   m_crop.stop();
+  m_crop.clearHistory();
   m_engine.replaceDocument({}, {});
-  forgetCrops();
+  m_crop.removeOwnedCropFiles();
   m_captureIsFlattened = false;
   publish();
 }
@@ -299,7 +300,7 @@ QFuture<AnnotationCommitResult> AnnotationEditorModel::commitEdits() {
   }
 
   const bool mustRender =
-      !snapshot.shapes.isEmpty() || background.hasRenderableContent() || m_showsCrop;
+      !snapshot.shapes.isEmpty() || background.hasRenderableContent() || m_crop.hasAppliedCrop();
   const bool hasSidecar = QFileInfo::exists(ScreenshotHistoryStore::sidecarURL(*m_sourceURL).toLocalFile());
   if (!mustRender) {
     AnnotationCommitResult result(std::nullopt);
@@ -328,9 +329,8 @@ QFuture<AnnotationCommitResult> AnnotationEditorModel::commitEdits() {
   // Dropped with the model: the promise then ends cancelled.
   FutureContinuation::whenReady(
       rendering, this,
-      // The cropped image lives on for the rendering, whatever is undone meanwhile.
       [this, finish, snapshot, source = *m_sourceURL, flattened = m_captureIsFlattened, baseURL,
-       image = m_shownCropImage, json = document.value()](const Result<QUrl> &rendered) {
+       json = document.value()](const Result<QUrl> &rendered) {
         finish(finishRenderedCommit(rendered, snapshot, source, flattened, baseURL, json));
       });
   return future;

@@ -47,13 +47,12 @@ using AnnotationCommitResult = Result<std::optional<QUrl>>;
 
 // The model of one annotation window: the capture being edited and the image
 // its shapes are drawn over, the preview, the engine with the shapes, the tool
-// and text style, the background look, crop, zoom, smart redaction and
-// committing to the capture history. Shape edits and crops share the engine's
-// undo stack, so that Undo takes them back in the order they were made. Views
-// observe `changed`, which is emitted only when a property's value really
-// changes (the engine's `revision` on every engine change). The tool style
-// lives in the engine, crop and smart redaction in member objects; their
-// change signals are derived by comparing with what observers last heard.
+// and text style, the background look, crop with its own undo, zoom, smart
+// redaction and committing to the capture history. Views observe `changed`,
+// which is emitted only when a property's value really changes (the engine's
+// `revision` on every engine change). The tool style lives in the engine, crop
+// and smart redaction in member objects; their change signals are derived by
+// comparing with what observers last heard.
 // Thread-safety: GUI thread only; background work reports back to it.
 class AnnotationEditorModel final : public QObject {
   Q_OBJECT
@@ -258,7 +257,7 @@ public:
   void setCropRect(const QRectF &rect);
   void updateCrop(CropHandle handle, QPointF normalizedPoint);
   void applyCrop();
-  // The window's Undo and Redo, of shape edits and crops alike; nothing while cropping.
+  // Undo and redo of the window: the engine's history first, then the crops.
   void undo();
   void redo();
 
@@ -387,12 +386,9 @@ private:
 
   // Crop.
   [[nodiscard]] AnnotationCrop::CropSnapshot currentCropSnapshot() const;
-  // Records the step back to `back` while the image of `shown` is shown.
-  void recordCropStep(AnnotationCrop::CropSnapshot back, AnnotationCrop::CropSnapshot shown);
-  void returnToCropState(const AnnotationCrop::CropSnapshot &back, const AnnotationCrop::CropSnapshot &shown);
+  // Shows the image state a crop operation gives; a failure goes to errorMessage.
+  void showCropStep(const AnnotationCrop::Step &step);
   void restore(const AnnotationCrop::CropSnapshot &snapshot);
-  // Load and release: no crop shown, and the revision moves when crop steps went.
-  void forgetCrops();
 
   // Smart redaction.
   void cancelSmartRedaction() { m_smartRedaction.cancel(); }
@@ -431,13 +427,6 @@ private:
 
   AnnotationSmartRedaction m_smartRedaction;
   AnnotationCrop m_crop;
-  // The crop's file the base image is, while it is shown.
-  std::shared_ptr<const CropImageFile> m_shownCropImage;
-  // The image shown has a crop applied.
-  bool m_showsCrop = false;
-  // Moves whenever a crop step is recorded, undone or redone, or crop steps go.
-  quint64 m_cropHistory = 0;
-  bool m_hasCropSteps = false;
 
   AnnotationCanvasViewport m_canvasViewport;
   std::shared_ptr<void> m_wallpaperCacheLease;

@@ -1,4 +1,4 @@
-// Crop with its steps on the undo stack, and the zoom commands of the editor model.
+// Crop with its own undo, and the zoom commands of the editor model.
 
 #include "annotation/AnnotationEditorModel.h"
 
@@ -46,73 +46,48 @@ void AnnotationEditorModel::updateCrop(CropHandle handle, QPointF normalizedPoin
 // MARK: applying and its undo
 
 AnnotationCrop::CropSnapshot AnnotationEditorModel::currentCropSnapshot() const {
-  return {m_baseImageURL, m_imageSize, m_engine.document().shapes(), m_engine.document().bindings(),
-          m_shownCropImage, m_showsCrop};
+  return {m_baseImageURL, m_imageSize, m_engine.document().shapes(), m_engine.document().bindings()};
 }
 
 void AnnotationEditorModel::restore(const AnnotationCrop::CropSnapshot &snapshot) {
-  m_shownCropImage = snapshot.image;
-  m_showsCrop = snapshot.isCropped;
   setBaseImageURL(snapshot.baseImageURL);
   setImageSize(snapshot.imageSize);
   setPreviewImage(snapshot.baseImageURL ? makePreviewImage(*snapshot.baseImageURL) : QImage());
   m_engine.viewport.imageSize = QSizeF(m_imageSize);
-  m_engine.replaceDocument(snapshot.shapes, snapshot.bindings, Engine::AnnoEditor::History::keep);
+  m_engine.replaceDocument(snapshot.shapes, snapshot.bindings);
   resetZoom();
 }
 
-void AnnotationEditorModel::recordCropStep(AnnotationCrop::CropSnapshot back, AnnotationCrop::CropSnapshot shown) {
-  // Only the image of the state shown is needed: its shapes are the document's when the step runs.
-  shown.shapes.clear();
-  shown.bindings.clear();
-  const std::size_t cost = Engine::AnnoDocument::Snapshot{back.shapes, back.bindings}.bytesBeyond(nullptr);
-  m_hasCropSteps = true;
-  ++m_cropHistory;
-  m_engine.undoStack().registerUndo(
-      [this, back = std::move(back), shown = std::move(shown)] { returnToCropState(back, shown); }, cost);
-  m_engine.undoStack().setActionName(tr("Crop"));
-}
-
-void AnnotationEditorModel::returnToCropState(const AnnotationCrop::CropSnapshot &back,
-                                              const AnnotationCrop::CropSnapshot &shown) {
-  // Every later step is undone by now, so the image shown has the pixels of
-  // `shown`'s, even where a commit has renamed it since.
-  AnnotationCrop::CropSnapshot now = shown;
-  now.shapes = m_engine.document().shapes();
-  now.bindings = m_engine.document().bindings();
-  recordCropStep(std::move(now), back);
-  restore(back);
-}
-
-void AnnotationEditorModel::forgetCrops() {
-  m_shownCropImage.reset();
-  m_showsCrop = false;
-  if (m_hasCropSteps) ++m_cropHistory;
-  m_hasCropSteps = false;
+void AnnotationEditorModel::showCropStep(const AnnotationCrop::Step &step) {
+  if (!step)
+    setErrorMessage(step.errorMessage());
+  else if (step.value())
+    restore(*step.value());
 }
 
 void AnnotationEditorModel::applyCrop() {
   if (!m_crop.isCropping()) return;
   const AnnotationCrop::Step step = m_crop.apply(currentCropSnapshot());
-  if (!step) {
-    setErrorMessage(step.errorMessage());
-  } else if (const std::optional<AnnotationCrop::Cut> &cut = step.value()) {
-    recordCropStep(cut->before, cut->after);
-    restore(cut->after);
-    setErrorMessage(std::nullopt);
-  }
+  showCropStep(step);
+  if (step && step.value()) setErrorMessage(std::nullopt);
   publish();
 }
 
 void AnnotationEditorModel::undo() {
   if (m_crop.isCropping()) return;
-  m_engine.undo();
+  if (m_engine.undoStack().canUndo())
+    m_engine.undo();
+  else
+    showCropStep(m_crop.undoCrop(currentCropSnapshot()));
   publish();
 }
 
 void AnnotationEditorModel::redo() {
   if (m_crop.isCropping()) return;
-  m_engine.redo();
+  if (m_engine.undoStack().canRedo())
+    m_engine.redo();
+  else
+    showCropStep(m_crop.redoCrop(currentCropSnapshot()));
   publish();
 }
 
