@@ -28,7 +28,7 @@
 #include "studio/model/StudioLane.h"
 #include "studio/model/StudioLaneTraits.h"
 #include "studio/model/StudioTask.h"
-#include "studio/model/StudioUndoManager.h"
+#include "Engine/UndoStack.h"
 #include "studio/motion/PointerTimeline.h"
 #include "studio/motion/RecordingOverlayEffects.h"
 #include "studio/motion/RecordingTextOverlay.h"
@@ -120,7 +120,7 @@ public:
   [[nodiscard]] StudioCameraBeautyPreviewSource &cameraBeautyPreview() const { return *m_cameraBeautyPreview; }
   [[nodiscard]] RecordingOverlayImageStore &overlayImages() const { return *m_overlayImages; }
   [[nodiscard]] RecordingTimelineThumbnailStore &timelineThumbnails() const { return *m_timelineThumbnails; }
-  [[nodiscard]] StudioUndoManager &editUndoManager() { return m_undo; }
+  [[nodiscard]] Engine::UndoStack &editUndoManager() { return m_undo; }
   // What the look views read and write: the style and the saved style applied.
   [[nodiscard]] RecordingStudioLookModel &lookModel() const { return *m_lookModel; }
 
@@ -700,7 +700,7 @@ private:
   std::shared_ptr<RecordingOverlayImageStore> m_overlayImages;
   RecordingTimelineThumbnailStore *m_timelineThumbnails;
   RecordingStudioLookModel *m_lookModel;
-  StudioUndoManager m_undo;
+  Engine::UndoStack m_undo;
 
   // Project, load and lifecycle.
   std::optional<RecordingSession> m_session;
