@@ -23,7 +23,7 @@ runs=${1:-9}
 (( runs >= 9 )) || { echo "at least 9 runs" >&2; exit 2; }
 build=${GLIMMORA_BUILD_DIR:-$root/build/test}
 app="$build/bin/glimmora"
-tool="$build/bin/glimmora-screencapture"
+tool="$build/lib/glimmora/glimmora-screencapture"
 for needed in "$app" "$tool"; do
   [[ -x "$needed" ]] || { echo "missing $needed: build first (ninja -C $build glimmora glimmora-screencapture)" >&2; exit 1; }
 done

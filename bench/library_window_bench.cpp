@@ -160,7 +160,7 @@ int main(int argc, char **argv) {
   CameraRecordingManager camera{cameraPreview};
   testsupport::FakeRecordingServices recordingFakes;
   ScreenRecordingManager recorder{camera, recordingFakes.desktop, recordingFakes.shelf, recordingFakes.naming,
-                                  recordingFakes.teleprompter, recordingFakes.alerts, recordingFakes.defaults};
+                                  recordingFakes.teleprompter, recordingFakes.alerts, recordingFakes.shortcutKeys, recordingFakes.defaults};
   RecordingSourceCatalog catalog([] { return Result<RecordingSourceCatalog::Content>(RecordingSourceCatalog::Content{}); }, 0,
                                  recordingFakes.defaults);
   RecordingBarPresenter recordingBar(recorder, catalog, camera, recordingFakes.desktop, recordingFakes.countdown,

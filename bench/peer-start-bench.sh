@@ -27,7 +27,7 @@ runs=${1:-9}
 (( runs >= 9 )) || { echo "at least 9 runs" >&2; exit 2; }
 build=${GLIMMORA_BUILD_DIR:-$root/build/test}
 app="$build/bin/glimmora"
-[[ -x "$app" && -x "$build/bin/glimmora-screencapture" ]] || {
+[[ -x "$app" && -x "$build/lib/glimmora/glimmora-screencapture" ]] || {
   echo "missing $app or its capture tool: build first (ninja -C $build glimmora glimmora-screencapture)" >&2; exit 1; }
 for command in Xvfb xdpyinfo taskset python3 flameshot; do
   command -v "$command" >/dev/null || { echo "missing the command $command" >&2; exit 1; }

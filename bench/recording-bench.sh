@@ -2,8 +2,12 @@
 # Records a 1920x1080 display at 60 frames a second with a window that moves
 # every frame and flashes once a second while a click plays on a null sink:
 #   1. our recorder for SECONDS (default 60): frames written and dropped, processor time;
-#   2. ffmpeg's x11grab with the same encoder settings, for comparison;
-#   3. our recorder for AV_SECONDS (default 600): the offset between each flash and its click.
+#   2. ffmpeg's x11grab with the same encoder settings, then with the "ultrafast" preset, for
+#      comparison: each with its processor time and ours as a ratio of it, measured in this run;
+#   3. our recorder for AV_SECONDS (default 600; 0 leaves it out): the offset between each flash and
+#      its click.
+# GLIMMORA_BENCH_CPUS (a taskset list, e.g. 12-14) pins the recorders, ours and ffmpeg, to those
+# processors; the display, the sound server and the flashing window stay unpinned.
 # Usage: bench/recording-bench.sh [SECONDS] [AV_SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +17,8 @@ build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMORA_BUILD_BENCH=ON -DGLIMMORA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "${GLIMMORA_JOBS:-$(nproc)}" --target recording_bench >/dev/null
 bench="$build/bench/recording_bench"
+pin=()
+[[ -n "${GLIMMORA_BENCH_CPUS:-}" ]] && pin=(taskset -c "$GLIMMORA_BENCH_CPUS")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimmora-recording-bench-XXXXXX")
 display=${GLIMMORA_BENCH_DISPLAY:-131}
@@ -47,19 +53,35 @@ frames() {
   ffprobe -v error -select_streams v -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$1"
 }
 
-echo "== Glimmora, ${seconds} s"
-"$bench" record "$seconds" "$work/ours" | tee "$work/ours.txt"
+echo "== Glimmora, ${seconds} s${GLIMMORA_BENCH_CPUS:+, on processors $GLIMMORA_BENCH_CPUS}"
+"${pin[@]}" "$bench" record "$seconds" "$work/ours" | tee "$work/ours.txt"
 movie=$(awk '/^movie/ {print $2}' "$work/ours.txt")
+ours_cpu=$(awk '/^cpu_seconds/ {print $2}' "$work/ours.txt")
 echo "frames_in_file $(frames "$movie")"
 
-echo "== ffmpeg x11grab, ${seconds} s, same encoder settings"
-/usr/bin/time -f "cpu_seconds_user %U system %S" ffmpeg -nostdin -hide_banner -loglevel error -stats -y \
-  -f x11grab -framerate 60 -video_size 1920x1080 -draw_mouse 0 -i ":$display" \
-  -f pulse -i glimmora_bench.monitor \
-  -c:v libx264 -preset veryfast -tune zerolatency -b:v 20M -g 60 -bf 0 -pix_fmt yuv420p \
-  -c:a aac -b:a 192k -t "$seconds" "$work/ffmpeg.mov" 2>&1 | tr '\r' '\n' | grep -E "cpu_seconds|frame=" | tail -2
-echo "frames_in_file $(frames "$work/ffmpeg.mov")"
+# ffmpeg's processor time, user and system, for one preset; a peer that
+# duplicates many frames (dup=) grabbed fewer than it wrote and did less work.
+peer() {
+  local preset=$1
+  "${pin[@]}" /usr/bin/time -o "$work/time-$preset.txt" -f "%U %S" ffmpeg -nostdin -hide_banner -loglevel error \
+    -stats -y -f x11grab -framerate 60 -video_size 1920x1080 -draw_mouse 0 -i ":$display" \
+    -f pulse -i glimmora_bench.monitor \
+    -c:v libx264 -preset "$preset" -tune zerolatency -b:v 20M -g 60 -bf 0 -pix_fmt yuv420p \
+    -c:a aac -b:a 192k -t "$seconds" "$work/ffmpeg-$preset.mov" 2>&1 | tr '\r' '\n' | grep -E "frame=" | tail -1
+  local cpu
+  cpu=$(awk '{printf "%.2f", $1 + $2}' "$work/time-$preset.txt")
+  echo "cpu_seconds $cpu"
+  echo "frames_in_file $(frames "$work/ffmpeg-$preset.mov")"
+  awk -v ours="$ours_cpu" -v peer="$cpu" -v preset="$preset" \
+    'BEGIN {printf "ratio_glimmora_to_ffmpeg_%s %.2f\n", preset, ours / peer}'
+}
 
+echo "== ffmpeg x11grab, ${seconds} s, same encoder settings (veryfast)"
+peer veryfast
+echo "== ffmpeg x11grab, ${seconds} s, ultrafast"
+peer ultrafast
+
+[[ "$av_seconds" == 0 ]] && exit 0
 echo "== Glimmora, ${av_seconds} s, picture against sound"
-"$bench" record "$av_seconds" "$work/av" | tee "$work/av.txt"
+"${pin[@]}" "$bench" record "$av_seconds" "$work/av" | tee "$work/av.txt"
 "$bench" analyze "$(awk '/^movie/ {print $2}' "$work/av.txt")" 200 200

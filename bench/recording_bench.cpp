@@ -4,6 +4,9 @@
 //   recording_bench record <seconds> <dir> records the display (with system audio) into <dir>
 //                                          and prints frames, drops and processor time
 //   recording_bench analyze <movie> <x> <y> prints the offset between each flash and its click
+//   recording_bench convert <w> <h> <frames> times the writer's picture conversion against swscale's
+#include "ProcessCpuTime.h"
+#include "media/I420FrameConverter.h"
 #include "platform/Displays.h"
 #include "platform/MonotonicClock.h"
 #include "platform/UserDefaults.h"
@@ -16,6 +19,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
 }
 
 #include <QApplication>
@@ -27,8 +32,10 @@ extern "C" {
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <sys/resource.h>
 #include <vector>
@@ -165,7 +172,6 @@ int runRecord(int argc, char **argv) {
     gBenchLog << message;
   });
   QApplication app(argc, argv);
-  UserDefaults::standard().setBool(QStringLiteral("recordingSystemAudio"), true);
   // No camera bubble shows: the bench records the screen only.
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
@@ -173,8 +179,10 @@ int runRecord(int argc, char **argv) {
   SystemRecordingDesktop desktop;
   testsupport::FakeRecordingServices neighbours;
   QuittingAlerts alerts(app);
+  // The recorder reads its options from the defaults it is given.
+  neighbours.defaults.setBool(QStringLiteral("recordingSystemAudio"), true);
   ScreenRecordingManager manager{camera, desktop, neighbours.shelf, neighbours.naming, neighbours.teleprompter,
-                                alerts, neighbours.defaults};
+                                alerts, neighbours.shortcutKeys, neighbours.defaults};
   std::optional<RecordingSession> saved;
   manager.setOnFinishRecording([&](const RecordingSession &session, std::optional<quint32>) {
     saved = session;
@@ -279,12 +287,78 @@ int runAnalyze(char **argv) {
   return 0;
 }
 
+// Processor and wall time per picture of the conversion to 4:2:0: ours on one
+// band and on several, and swscale as the writer set it up before (bilinear,
+// its own threads) and on one thread.
+int runConvert(char **argv) {
+  const int width = std::atoi(argv[2]);
+  const int height = std::atoi(argv[3]);
+  const int frames = std::max(1, std::atoi(argv[4]));
+  QImage picture(width, height, QImage::Format_RGB32);
+  {
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), QColor(30, 30, 40));
+    painter.fillRect(width / 4, height / 4, width / 2, height / 2, QColor(80, 160, 220));
+    for (int x = 0; x < width; x += 7) painter.fillRect(x, height - 40, 3, 20, Qt::white);
+  }
+  const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
+  std::vector<uchar> y(size_t(width) * height), u(size_t(chromaWidth) * chromaHeight), v(u.size());
+  const I420FrameConverter::Source source{picture.constBits(), picture.bytesPerLine(), width, height};
+  const I420FrameConverter::Planes planes{y.data(), width, u.data(), chromaWidth, v.data(), chromaWidth};
+  const auto time = [&](const char *name, const std::function<void()> &convert) {
+    convert();
+    const double cpuBefore = processCpuMilliseconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) convert();
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore).count();
+    std::printf("%-24s cpu_ms_per_frame %6.2f wall_ms_per_frame %6.2f\n", name,
+                (processCpuMilliseconds() - cpuBefore) / frames, wall / frames);
+  };
+  I420FrameConverter one(1), several(4);
+  time("ours_scalar", [&] { I420FrameConverter::convertScalar(source, planes); });
+  time("ours_one_band", [&] { one.convert(source, planes); });
+  std::printf("(%d bands)\n", several.bandsFor(qint64(width) * height));
+  time("ours_bands", [&] { several.convert(source, planes); });
+  for (const int threads : {0, 1}) {
+    SwsContext *sws = sws_alloc_context();
+    av_opt_set_int(sws, "srcw", width, 0);
+    av_opt_set_int(sws, "srch", height, 0);
+    av_opt_set_int(sws, "src_format", AV_PIX_FMT_BGRA, 0);
+    av_opt_set_int(sws, "dstw", width, 0);
+    av_opt_set_int(sws, "dsth", height, 0);
+    av_opt_set_int(sws, "dst_format", AV_PIX_FMT_YUV420P, 0);
+    av_opt_set_int(sws, "sws_flags", SWS_BILINEAR, 0);
+    av_opt_set_int(sws, "threads", threads, 0);
+    if (sws_init_context(sws, nullptr, nullptr) < 0) return 1;
+    const int *bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(sws, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    AVFrame *in = av_frame_alloc(), *out = av_frame_alloc();
+    in->format = AV_PIX_FMT_BGRA;
+    in->width = width;
+    in->height = height;
+    in->data[0] = const_cast<uint8_t *>(picture.constBits());
+    in->linesize[0] = int(picture.bytesPerLine());
+    out->format = AV_PIX_FMT_YUV420P;
+    out->width = width;
+    out->height = height;
+    av_frame_get_buffer(out, 0);
+    time(threads == 0 ? "swscale_threads_auto" : "swscale_one_thread", [&] { sws_scale_frame(sws, out, in); });
+    av_frame_free(&in);
+    av_frame_free(&out);
+    sws_freeContext(sws);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   if (argc >= 2 && std::string(argv[1]) == "flasher") return runFlasher(argc, argv);
   if (argc >= 4 && std::string(argv[1]) == "record") return runRecord(argc, argv);
   if (argc >= 5 && std::string(argv[1]) == "analyze") return runAnalyze(argv);
-  std::fprintf(stderr, "usage: recording_bench flasher | record <seconds> <data dir> | analyze <movie> <x> <y>\n");
+  if (argc >= 5 && std::string(argv[1]) == "convert") return runConvert(argv);
+  std::fprintf(stderr,
+               "usage: recording_bench flasher | record <seconds> <data dir> | analyze <movie> <x> <y>"
+               " | convert <width> <height> <frames>\n");
   return 2;
 }

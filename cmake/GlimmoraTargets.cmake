@@ -82,7 +82,7 @@ set(GLIMMORA_LAYERS
   "studio/look"
   "studio/exportsettings"
   "studio/render"
-  "studio/export studio/render/widgets"
+  "studio/export"
   "studio/model"
   "studio/timeline"
   "studio/canvas studio/inspector"
@@ -126,7 +126,7 @@ function(glimmora_module name)
     CXX_VISIBILITY_PRESET hidden
     UNITY_BUILD OFF)
   glimmora_warnings(${name})
-  install(TARGETS ${name} LIBRARY DESTINATION lib/glimmora)
+  glimmora_install_shipped(${name} lib/glimmora)
   foreach(owner IN LISTS ARG_OWNER)
     # A deferred call reads its variables when it runs: the names go in as text.
     cmake_language(EVAL CODE

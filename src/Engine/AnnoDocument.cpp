@@ -68,6 +68,34 @@ std::size_t AnnoDocument::Snapshot::estimatedBytes() const {
   return bytes;
 }
 
+std::size_t AnnoDocument::Snapshot::bytesBeyond(const Snapshot *previous) const {
+  if (previous && previous->shapes.constData() == shapes.constData() &&
+      previous->bindings.constData() == bindings.constData())
+    return sizeof(Snapshot);
+  QHash<QString, const Vec *> previousInk;
+  if (previous) {
+    for (const AnnoShape &shape : previous->shapes)
+      if (const auto *draw = shape.as<DrawProps>(); draw && !draw->points.isEmpty())
+        previousInk.insert(shape.id.raw, draw->points.constData());
+  }
+  std::size_t bytes = sizeof(Snapshot) + std::size_t(bindings.size()) * sizeof(ArrowBinding);
+  for (const AnnoShape &shape : shapes) {
+    bytes += sizeof(AnnoShape);
+    bytes += std::visit(
+        Overloaded{[](const TextProps &text) { return std::size_t(text.text.size()) * sizeof(QChar); },
+                   [&](const DrawProps &draw) {
+                     const bool shared =
+                         draw.points.isEmpty() || previousInk.value(shape.id.raw) == draw.points.constData();
+                     return shared ? std::size_t(0) : std::size_t(draw.points.size()) * sizeof(Vec);
+                   },
+                   [](const OneOf<GeoProps, ArrowProps, RedactionProps, HighlightProps, NumberedProps> auto &) {
+                     return std::size_t(0);
+                   }},
+        shape.kind);
+  }
+  return bytes;
+}
+
 // MARK: queries
 
 const AnnoShape *AnnoDocument::shape(const AnnoShapeID &id) const {

@@ -44,6 +44,9 @@ public:
     [[nodiscard]] static Result<Snapshot> fromJson(const QJsonValue &value);
     // A conservative estimate of the memory the snapshot holds if nothing is shared.
     [[nodiscard]] std::size_t estimatedBytes() const;
+    // The memory this snapshot holds beyond the storage of shape lists and ink
+    // it shares with `previous` (all of it without one).
+    [[nodiscard]] std::size_t bytesBeyond(const Snapshot *previous) const;
   };
 
   [[nodiscard]] const QList<AnnoShape> &shapes() const { return m_shapes; }

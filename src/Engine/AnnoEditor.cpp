@@ -9,7 +9,8 @@
 
 namespace Engine {
 
-AnnoEditor::AnnoEditor(std::size_t undoByteLimit) : m_undoByteLimit(undoByteLimit) {}
+AnnoEditor::AnnoEditor(std::size_t undoByteLimit)
+    : m_undo(UndoStack::Limits{.steps = kUndoCountLimit, .cost = undoByteLimit}) {}
 
 void AnnoEditor::notify() {
   if (onChange) onChange();
@@ -157,7 +158,6 @@ void AnnoEditor::applyStyleToSelection(const std::function<void(AnnoShape &)> &c
   if (m_selectedIds.isEmpty()) return;
   markUndo();
   for (const AnnoShapeID &id : std::as_const(m_selectedIds)) m_document.update(id, change);
-  trimHistory();
   notify();
 }
 
@@ -168,26 +168,34 @@ void AnnoEditor::replaceDocument(QList<AnnoShape> shapes, QList<ArrowBinding> bi
   m_interaction = Interaction::Idle{};
   m_brush.reset();
   m_hintedBindingId.reset();
-  m_undo.clear();
-  m_redo.clear();
+  m_undo.removeAllActions();
   notify();
 }
 
 std::size_t AnnoEditor::historyBytes() const {
+  const std::size_t all = m_undo.cost();
+  const auto newest = m_lastRecorded.lock();
+  if (!newest) return all;
+  // What the newest snapshot shares with the document is kept alive by the document.
   const AnnoDocument::Snapshot live = m_document.snapshot();
-  return m_undo.bytesBeyond(live) + m_redo.bytesBeyond(live);
+  const std::size_t whole = newest->bytesBeyond(nullptr);
+  const std::size_t unshared = newest->bytesBeyond(&live);
+  const std::size_t shared = whole > unshared ? whole - unshared : 0;
+  return all > shared ? all - shared : 0;
 }
 
-void AnnoEditor::trimHistory() {
-  while (m_undo.count() > kUndoCountLimit) m_undo.dropOldest();
-  while (historyBytes() > m_undoByteLimit && m_undo.count() > 1) m_undo.dropOldest();
-  while (historyBytes() > m_undoByteLimit && !m_redo.isEmpty()) m_redo.dropOldest();
+void AnnoEditor::record(std::shared_ptr<const AnnoDocument::Snapshot> snapshot) {
+  const auto previous = m_lastRecorded.lock();
+  const std::size_t cost = snapshot->bytesBeyond(previous.get());
+  m_lastRecorded = snapshot;
+  m_undo.registerUndo([this, snapshot = std::move(snapshot)] { restoreRecorded(*snapshot); }, cost);
 }
 
-void AnnoEditor::markUndo() {
-  m_undo.push(m_document.snapshot());
-  m_redo.clear();
-  trimHistory();
+void AnnoEditor::markUndo() { record(std::make_shared<const AnnoDocument::Snapshot>(m_document.snapshot())); }
+
+void AnnoEditor::restoreRecorded(const AnnoDocument::Snapshot &snapshot) {
+  markUndo();
+  restore(snapshot);
 }
 
 void AnnoEditor::restore(AnnoDocument::Snapshot snapshot) {
@@ -200,21 +208,9 @@ void AnnoEditor::restore(AnnoDocument::Snapshot snapshot) {
   notify();
 }
 
-void AnnoEditor::undo() {
-  auto snapshot = m_undo.popNewest();
-  if (!snapshot) return;
-  m_redo.push(m_document.snapshot());
-  trimHistory();
-  restore(std::move(*snapshot));
-}
+void AnnoEditor::undo() { m_undo.undo(); }
 
-void AnnoEditor::redo() {
-  auto snapshot = m_redo.popNewest();
-  if (!snapshot) return;
-  m_undo.push(m_document.snapshot());
-  trimHistory();
-  restore(std::move(*snapshot));
-}
+void AnnoEditor::redo() { m_undo.redo(); }
 
 qint64 AnnoEditor::nextNumberedValue() const {
   std::optional<qint64> largest;

@@ -6,12 +6,13 @@
 #include "Engine/AnnoViewport.h"
 #include "Engine/AnnotationTool.h"
 #include "Engine/PointerInfo.h"
-#include "Engine/UndoHistory.h"
+#include "Engine/UndoStack.h"
 
 #include <QList>
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace Engine {
@@ -61,8 +62,8 @@ public:
   [[nodiscard]] const AnnoInteraction &interaction() const { return m_interaction; }
   [[nodiscard]] const std::optional<Box> &brush() const { return m_brush; }
   [[nodiscard]] const std::optional<AnnoShapeID> &hintedBindingId() const { return m_hintedBindingId; }
-  [[nodiscard]] const UndoHistory &undoStack() const { return m_undo; }
-  [[nodiscard]] const UndoHistory &redoStack() const { return m_redo; }
+  [[nodiscard]] UndoStack &undoStack() { return m_undo; }
+  [[nodiscard]] const UndoStack &undoStack() const { return m_undo; }
   // The memory the undo and redo history keeps alive beyond the document itself.
   [[nodiscard]] std::size_t historyBytes() const;
 
@@ -89,6 +90,7 @@ public:
   void applyStyleToSelection(const std::function<void(AnnoShape &)> &change);
   // Load, crop and release: new contents, no selection, no history.
   void replaceDocument(QList<AnnoShape> shapes, QList<ArrowBinding> bindings);
+  // Records the document as it is now as one undo step.
   void markUndo();
   void undo();
   void redo();
@@ -106,7 +108,9 @@ public:
 
 private:
   void notify();
-  void trimHistory();
+  void record(std::shared_ptr<const AnnoDocument::Snapshot> snapshot);
+  // A snapshot step undone or redone: records its inverse, then shows it.
+  void restoreRecorded(const AnnoDocument::Snapshot &snapshot);
   void restore(AnnoDocument::Snapshot snapshot);
   [[nodiscard]] double creationStrokeWidth() const;
   AnnoShapeID addShape(double x, double y, AnnoShapeKind kind);
@@ -143,9 +147,10 @@ private:
   AnnoInteraction m_interaction;
   std::optional<Box> m_brush;
   std::optional<AnnoShapeID> m_hintedBindingId;
-  UndoHistory m_undo;
-  UndoHistory m_redo;
-  std::size_t m_undoByteLimit;
+  UndoStack m_undo;
+  // The snapshot recorded last, while a step holds it: the next one is
+  // charged only for the storage it does not share with it.
+  std::weak_ptr<const AnnoDocument::Snapshot> m_lastRecorded;
 };
 
 }  // namespace Engine

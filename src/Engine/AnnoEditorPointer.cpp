@@ -362,8 +362,6 @@ void AnnoEditor::pointerUp(const PointerInfo &pointer) {
   m_interaction = Interaction::Idle{};
   m_brush.reset();
   m_hintedBindingId.reset();
-  // The drag has made the newest step share less with the document.
-  trimHistory();
   notify();
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using Engine::AnnoShape;
 using Engine::OneOf;
@@ -242,37 +243,47 @@ AnnotationCrop::Step AnnotationCrop::apply(const CropSnapshot &current) {
   for (const AnnoShape &shape : current.shapes) after.shapes.append(mapping.shape(shape));
 
   if (!m_ownedCropURLs.contains(cropped->url)) m_ownedCropURLs.append(cropped->url);
-  m_cropUndoStack.append(before.value());
-  m_cropRedoStack.clear();
+  // Recorded outside a step's run, so the redo side empties.
+  recordReturnTo(before.value());
+  m_history.setActionName(QCoreApplication::translate("AnnotationEditorModel", "Crop"));
   ++m_historyRevision;
   return std::optional<CropSnapshot>(std::move(after));
 }
 
-AnnotationCrop::Step AnnotationCrop::takeStep(QList<CropSnapshot> &from, QList<CropSnapshot> &to, const CropSnapshot &current,
-                                          const QString &failure) {
-  if (from.isEmpty()) return std::optional<CropSnapshot>();
-  const auto kept = stableCropSnapshot(current);
+void AnnotationCrop::recordReturnTo(CropSnapshot target) {
+  m_history.registerUndo([this, target = std::move(target)] {
+    recordReturnTo(*std::exchange(m_leaving, std::nullopt));
+    m_reached = target;
+  });
+}
+
+AnnotationCrop::Step AnnotationCrop::takeStep(Direction direction, const CropSnapshot &current, const QString &failure) {
+  if (direction == Direction::undo ? !m_history.canUndo() : !m_history.canRedo()) return std::optional<CropSnapshot>();
+  // Kept before the step is taken off, so that a failure leaves the history whole.
+  auto kept = stableCropSnapshot(current);
   if (!kept) return Failure(failure, kept.errorMessage());
-  CropSnapshot target = from.takeLast();
-  to.append(kept.value());
+  m_leaving = std::move(kept.value());
+  if (direction == Direction::undo)
+    m_history.undo();
+  else
+    m_history.redo();
   ++m_historyRevision;
-  return std::optional<CropSnapshot>(std::move(target));
+  return std::optional<CropSnapshot>(std::exchange(m_reached, std::nullopt));
 }
 
 AnnotationCrop::Step AnnotationCrop::undoCrop(const CropSnapshot &current) {
-  return takeStep(m_cropUndoStack, m_cropRedoStack, current,
-              QCoreApplication::translate("AnnotationEditorModel", "Unable to preserve the image for crop redo."));
+  return takeStep(Direction::undo, current,
+                  QCoreApplication::translate("AnnotationEditorModel", "Unable to preserve the image for crop redo."));
 }
 
 AnnotationCrop::Step AnnotationCrop::redoCrop(const CropSnapshot &current) {
-  return takeStep(m_cropRedoStack, m_cropUndoStack, current,
-              QCoreApplication::translate("AnnotationEditorModel", "Unable to preserve the image for crop undo."));
+  return takeStep(Direction::redo, current,
+                  QCoreApplication::translate("AnnotationEditorModel", "Unable to preserve the image for crop undo."));
 }
 
 void AnnotationCrop::clearHistory() {
-  if (m_cropUndoStack.isEmpty() && m_cropRedoStack.isEmpty()) return;
-  m_cropUndoStack.clear();
-  m_cropRedoStack.clear();
+  if (!m_history.canUndo() && !m_history.canRedo()) return;
+  m_history.removeAllActions();
   ++m_historyRevision;
 }
 

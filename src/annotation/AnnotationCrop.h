@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/AnnoShape.h"
+#include "Engine/UndoStack.h"
 #include "annotation/CropRectEditor.h"
 #include "platform/Result.h"
 
@@ -13,8 +14,10 @@
 
 // Crop mode of an annotation editor: the rectangle with its aspect, the
 // undo and redo of applied crops, and the temporary image files those need.
-// It knows neither the engine nor the preview: the editor model hands it the
-// image state it shows and shows the state it gets back.
+// The crop history is an undo stack of the engine's kind but its own: a shape
+// edit never touches it, and the editor model asks it only once the engine's
+// history is empty. It knows neither the engine nor the preview: the editor
+// model hands it the image state it shows and shows the state it gets back.
 // Thread-safety: GUI thread only.
 class AnnotationCrop final {
 public:
@@ -40,10 +43,12 @@ public:
   // Unit coordinates of the upright image.
   [[nodiscard]] const QRectF &rect() const { return m_rect; }
   [[nodiscard]] CropAspectRatio aspect() const { return m_aspect; }
-  // Changes whenever either crop stack changes.
+  // Changes whenever the crop history changes.
   [[nodiscard]] quint64 historyRevision() const { return m_historyRevision; }
   // A crop is applied and not undone.
-  [[nodiscard]] bool hasAppliedCrop() const { return !m_cropUndoStack.isEmpty(); }
+  [[nodiscard]] bool hasAppliedCrop() const { return m_history.canUndo(); }
+  // Each step returns to one image state.
+  [[nodiscard]] const Engine::UndoStack &history() const { return m_history; }
   // The rectangle in pixels of an image of `imageSize`.
   [[nodiscard]] QSize pixelSize(QSize imageSize) const;
 
@@ -66,7 +71,8 @@ public:
   // undo; none when the rectangle is the whole image or has no area.
   [[nodiscard]] Step apply(const CropSnapshot &current);
   // The state before the last crop (after it, for redo), swapping `current`
-  // onto the other stack; none when that stack is empty.
+  // onto the other side of the history; none when there is no such step. When
+  // `current` cannot be kept, the history stays as it was.
   [[nodiscard]] Step undoCrop(const CropSnapshot &current);
   [[nodiscard]] Step redoCrop(const CropSnapshot &current);
 
@@ -78,14 +84,19 @@ private:
   // `url` when this object owns it, else a copy of it that it owns.
   [[nodiscard]] Result<QUrl> stableCropSnapshotURL(const QUrl &url);
   [[nodiscard]] Result<CropSnapshot> stableCropSnapshot(const CropSnapshot &current);
-  [[nodiscard]] Step takeStep(QList<CropSnapshot> &from, QList<CropSnapshot> &to, const CropSnapshot &current,
-                          const QString &failure);
+  enum class Direction { undo, redo };
+  [[nodiscard]] Step takeStep(Direction direction, const CropSnapshot &current, const QString &failure);
+  // Records the step that returns to `target`.
+  void recordReturnTo(CropSnapshot target);
 
   bool m_isCropping = false;
   QRectF m_rect{0, 0, 1, 1};
   CropAspectRatio m_aspect = CropAspectRatio::freeform;
-  QList<CropSnapshot> m_cropUndoStack;
-  QList<CropSnapshot> m_cropRedoStack;
+  // No limits: every crop can be undone back to the image first loaded.
+  Engine::UndoStack m_history;
+  // While a step runs: the state it leaves, which it records as its inverse, and the state it reaches.
+  std::optional<CropSnapshot> m_leaving;
+  std::optional<CropSnapshot> m_reached;
   quint64 m_historyRevision = 0;
   QList<QUrl> m_ownedCropURLs;
 };

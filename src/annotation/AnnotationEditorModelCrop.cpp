@@ -75,7 +75,7 @@ void AnnotationEditorModel::applyCrop() {
 
 void AnnotationEditorModel::undo() {
   if (m_crop.isCropping()) return;
-  if (!m_engine.undoStack().isEmpty())
+  if (m_engine.undoStack().canUndo())
     m_engine.undo();
   else
     showCropStep(m_crop.undoCrop(currentCropSnapshot()));
@@ -84,7 +84,7 @@ void AnnotationEditorModel::undo() {
 
 void AnnotationEditorModel::redo() {
   if (m_crop.isCropping()) return;
-  if (!m_engine.redoStack().isEmpty())
+  if (m_engine.undoStack().canRedo())
     m_engine.redo();
   else
     showCropStep(m_crop.redoCrop(currentCropSnapshot()));

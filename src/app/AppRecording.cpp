@@ -1,5 +1,6 @@
 #include "AppRecording.h"
 
+#include "app/AppRecordingShortcutKeys.h"
 #include "app/AppRecordingSourceNaming.h"
 #include "platform/UserDefaults.h"
 #include "recording/CameraRecordingManager.h"
@@ -41,10 +42,11 @@ AppRecording::AppRecording(CaptureCountdownPresenter &countdown, RecordingShelfP
       m_camera(std::make_unique<CameraRecordingManager>(*m_cameraBubble)),
       m_desktop(std::make_unique<SystemRecordingDesktop>()),
       m_sourceNaming(std::make_unique<AppRecordingSourceNaming>()),
+      m_shortcutKeys(std::make_unique<AppRecordingShortcutKeys>(UserDefaults::standard())),
       m_countdown(std::make_unique<RecordingCountdownCard>(countdown)),
       m_recorder(
           std::make_unique<ScreenRecordingManager>(*m_camera, *m_desktop, shelf, *m_sourceNaming, *m_teleprompter,
-                                                   *m_alerts, UserDefaults::standard())),
+                                                   *m_alerts, *m_shortcutKeys, UserDefaults::standard())),
       m_target(std::make_unique<RecordingSourceTargetPresenter>(*m_catalog, QCoreApplication::applicationPid(),
                                                                 *m_targetDesktop, *m_targetCovers, targetActions)),
       m_targeting(std::make_unique<RecordingSourceTargeting>(*m_target)),

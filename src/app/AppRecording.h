@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class AppRecordingShortcutKeys;
 class AppRecordingSourceNaming;
 class CameraPreviewBubbles;
 class CameraRecordingManager;
@@ -81,6 +82,7 @@ private:
   // The recorder's ports, which outlive it.
   std::unique_ptr<SystemRecordingDesktop> m_desktop;
   std::unique_ptr<AppRecordingSourceNaming> m_sourceNaming;
+  std::unique_ptr<AppRecordingShortcutKeys> m_shortcutKeys;
   std::unique_ptr<RecordingCountdownCard> m_countdown;
   std::unique_ptr<ScreenRecordingManager> m_recorder;
   // The presenters act on the recorder and the catalog: they go first.

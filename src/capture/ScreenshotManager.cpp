@@ -21,7 +21,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
 
@@ -127,12 +126,12 @@ QString ScreenshotManager::generateTempPath(const QString &directory, const QDat
 }
 
 QString ScreenshotManager::defaultToolPath() {
-  const QString name = QString::fromLatin1(kToolName);
-  if (QCoreApplication::instance()) {
-    const QFileInfo beside(QDir(QCoreApplication::applicationDirPath()).filePath(name));
-    if (beside.isFile() && beside.isExecutable()) return beside.filePath();
-  }
-  return QStandardPaths::findExecutable(name);
+  // A helper of this installation, never another one found on the PATH:
+  // lib/glimmora beside the program's folder, installed as in the build tree.
+  if (!QCoreApplication::instance()) return {};
+  const QFileInfo tool(QDir(QCoreApplication::applicationDirPath())
+                           .filePath(QStringLiteral("../lib/glimmora/") + QString::fromLatin1(kToolName)));
+  return tool.isFile() && tool.isExecutable() ? tool.absoluteFilePath() : QString();
 }
 
 QString ScreenshotManager::directory() const {

@@ -55,7 +55,8 @@ public:
                     QObject *parent = nullptr);
   ~ScreenshotManager() override;
 
-  // The tool to run; by default the one beside the application, else on PATH.
+  // The tool to run; by default the one in lib/glimmora beside the application's
+  // folder, empty when there is none.
   void setToolPath(const QString &path) { m_toolPath = path; }
   [[nodiscard]] QString toolPath() const { return m_toolPath; }
   // Where the files go; by default the private temporary folder.

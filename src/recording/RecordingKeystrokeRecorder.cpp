@@ -35,6 +35,10 @@ constexpr SpecialKey kSpecialKeys[] = {
 constexpr quint32 kFirstFunctionKey = 0xffbe;
 constexpr int kFunctionKeyCount = 19;
 
+// The keycodes X11 can send.
+constexpr int kFirstKeycode = 8;
+constexpr int kLastKeycode = 255;
+
 }  // namespace
 
 RecordingKeystrokeRecorder::RecordingKeystrokeRecorder() = default;
@@ -82,6 +86,15 @@ QStringList RecordingKeystrokeRecorder::modifierNames(Modifiers modifiers) {
   return ShortcutText::modifierNames(held);
 }
 
+RecordingKeystrokeRecorder::Modifiers RecordingKeystrokeRecorder::fromQt(Qt::KeyboardModifiers modifiers) {
+  Modifiers result;
+  if (modifiers & Qt::ControlModifier) result |= Modifier::command;
+  if (modifiers & Qt::AltModifier) result |= Modifier::option;
+  if (modifiers & Qt::MetaModifier) result |= Modifier::control;
+  if (modifiers & Qt::ShiftModifier) result |= Modifier::shift;
+  return result;
+}
+
 std::optional<QString> RecordingKeystrokeRecorder::characterLabel(quint32 keysym) {
   const char32_t character = Keysym::toUtf32(keysym);
   if (character == 0) return std::nullopt;
@@ -90,9 +103,9 @@ std::optional<QString> RecordingKeystrokeRecorder::characterLabel(quint32 keysym
   return text.toUpper();
 }
 
-bool RecordingKeystrokeRecorder::start() {
+bool RecordingKeystrokeRecorder::start(const QList<RecordingShortcutKey> &ownShortcuts) {
   stop();
-  beginCapturing();
+  beginCapturing({});
   auto capture = std::make_unique<XInputCapture>();
   XInputCapture *raw = capture.get();
   auto started = capture->start(XInputCapture::Source::keys, [this, raw](const XInputCapture::Event &event) {
@@ -105,12 +118,27 @@ bool RecordingKeystrokeRecorder::start() {
     logLine(lcRecording, QStringLiteral("Keystroke event tap unavailable; keystrokes are not recorded."));
     return false;
   }
+  // A grab is made for every key that gives the keysym (the keypad's digits
+  // at their second level): each of them is the shortcut.
+  QList<OwnShortcut> own;
+  for (const RecordingShortcutKey &shortcut : ownShortcuts) {
+    OwnShortcut keys{{}, fromQt(shortcut.modifiers)};
+    for (int keycode = kFirstKeycode; keycode <= kLastKeycode; ++keycode)
+      if (raw->keysym(keycode, 0) == shortcut.keysym || raw->keysym(keycode, 1) == shortcut.keysym)
+        keys.keycodes.insert(keycode);
+    if (!keys.keycodes.isEmpty()) own << keys;
+  }
+  {
+    std::lock_guard lock(m_mutex);
+    m_ownShortcuts = std::move(own);
+  }
   m_capture = std::move(capture);
   return true;
 }
 
-void RecordingKeystrokeRecorder::beginCapturing() {
+void RecordingKeystrokeRecorder::beginCapturing(QList<OwnShortcut> ownShortcuts) {
   std::lock_guard lock(m_mutex);
+  m_ownShortcuts = std::move(ownShortcuts);
   m_events.clear();
   m_recordedCount = 0;
   m_pauses.reset();
@@ -173,6 +201,8 @@ void RecordingKeystrokeRecorder::handle(const KeyEvent &event) {
     return;
   }
   const Modifiers modifiers = heldModifiers();
+  for (const OwnShortcut &own : std::as_const(m_ownShortcuts))
+    if (own.modifiers == modifiers && own.keycodes.contains(event.keycode)) return;
   if (const auto label = specialKeyLabel(event.keysym)) {
     record(modifierNames(modifiers), *label, event.uptime);
     return;

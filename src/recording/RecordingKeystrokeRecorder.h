@@ -2,6 +2,7 @@
 
 #include "recording/PointerCaptureFile.h"
 #include "recording/RecordingPauseTimeline.h"
+#include "recording/RecordingShortcutKeys.h"
 
 #include <QFlags>
 #include <QHash>
@@ -19,7 +20,8 @@ class XInputCapture;
 // Tab, Space, Escape, arrows, navigation and function keys) even alone, and
 // every press of Caps Lock. Typing alone (a character, with Shift or not) is
 // never recorded, and AltGr never counts as a modifier, so the characters of
-// a password never become a recorded shortcut.
+// a password never become a recorded shortcut. The application's own
+// recording shortcuts are never recorded either.
 //
 // Modifiers and special keys are stored in the desktop's words, as its
 // shortcuts are written ("Ctrl", "Alt", "Shift", "Return", "Left").
@@ -43,9 +45,17 @@ public:
   RecordingKeystrokeRecorder();
   ~RecordingKeystrokeRecorder();
 
-  // Clears what was recorded and starts listening; false (with a log line)
-  // when the display server cannot report keys.
-  bool start();
+  // One of the application's own shortcuts as the keyboard sends it: any of
+  // these keys with exactly these modifiers held.
+  struct OwnShortcut {
+    QSet<int> keycodes;
+    Modifiers modifiers;
+    bool operator==(const OwnShortcut &) const = default;
+  };
+
+  // Clears what was recorded and starts listening, leaving out `ownShortcuts`;
+  // false (with a log line) when the display server cannot report keys.
+  bool start(const QList<RecordingShortcutKey> &ownShortcuts);
   void stop();
   void pause(double uptime);
   void resume(double uptime);
@@ -81,12 +91,14 @@ public:
   // Takes one event as the capture delivers it (also from tests).
   void handle(const KeyEvent &event);
   // Starts taking events without a display server (tests).
-  void beginCapturing();
+  void beginCapturing(QList<OwnShortcut> ownShortcuts);
 
   [[nodiscard]] static std::optional<QString> specialKeyLabel(quint32 keysym);
   [[nodiscard]] static std::optional<Modifier> modifierOf(quint32 keysym);
   // The desktop's names of the modifiers, in its order; the function key has none.
   [[nodiscard]] static QStringList modifierNames(Modifiers modifiers);
+  // Ctrl, Alt, Super and Shift as the recorder names them; the rest is dropped.
+  [[nodiscard]] static Modifiers fromQt(Qt::KeyboardModifiers modifiers);
   // The label of an ordinary key: its character in upper case; none for
   // white space or a key without a character.
   [[nodiscard]] static std::optional<QString> characterLabel(quint32 keysym);
@@ -107,6 +119,7 @@ private:
   QHash<int, Modifier> m_heldModifierKeys;
   QSet<int> m_heldKeys;
   QHash<qint64, double> m_lastProcessedEventTimes;
+  QList<OwnShortcut> m_ownShortcuts;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(RecordingKeystrokeRecorder::Modifiers)

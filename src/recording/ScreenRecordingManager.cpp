@@ -69,9 +69,10 @@ QString keptFootageText(double seconds) {
 ScreenRecordingManager::ScreenRecordingManager(CameraRecordingManager &camera, RecordingDesktop &desktop,
                                                RecordingShelfPlacement &shelf, RecordingSourceNaming &naming,
                                                RecordingTeleprompter &teleprompter, RecordingAlerts &alerts,
-                                               UserDefaults &defaults, QObject *parent)
+                                               const RecordingShortcutKeys &shortcuts, UserDefaults &defaults, QObject *parent)
     : QObject(parent), m_camera(camera), m_desktop(desktop), m_shelf(shelf), m_naming(naming),
-      m_teleprompter(teleprompter), m_alerts(alerts), m_defaults(defaults), m_devices(std::make_unique<QThreadPool>()) {
+      m_teleprompter(teleprompter), m_alerts(alerts), m_shortcuts(shortcuts),
+      m_defaults(defaults), m_devices(std::make_unique<QThreadPool>()) {
   m_devices->setMaxThreadCount(1);
   m_timer.setInterval(kElapsedTimerIntervalMs);
   connect(&m_timer, &QTimer::timeout, this, [this] { updateElapsedTime(); });
@@ -291,7 +292,7 @@ void ScreenRecordingManager::finishStart(quint64 generation, ScreenRecordingSour
     named = m_naming.captureSource(source);
   }
   m_pointerActivityRecorder.start(target.inputMapping, target.tracksDynamicGeometry);
-  m_keystrokeRecorder.start();
+  m_keystrokeRecorder.start(m_shortcuts.recordingShortcutKeys());
   if (auto started = m_capture.startCapture(target); !started) return finishFailedStart(started.errorMessage());
   if (!isStarting(session) || generation != m_startGeneration) {
     // Stopped while the stream started: nothing of this start keeps running.

@@ -46,11 +46,11 @@ public:
   using TerminationCompletion = std::function<void(const std::optional<RecordingSession> &)>;
 
   // Records the camera movie with `camera` and the inputs `defaults` holds,
-  // and shows its warnings and failures through `alerts`; every collaborator
-  // outlives the manager.
+  // shows its warnings and failures through `alerts` and leaves the keys of
+  // `shortcuts` out of the keystrokes; every collaborator outlives the manager.
   ScreenRecordingManager(CameraRecordingManager &camera, RecordingDesktop &desktop, RecordingShelfPlacement &shelf,
                          RecordingSourceNaming &naming, RecordingTeleprompter &teleprompter, RecordingAlerts &alerts,
-                         UserDefaults &defaults, QObject *parent = nullptr);
+                         const RecordingShortcutKeys &shortcuts, UserDefaults &defaults, QObject *parent = nullptr);
   ~ScreenRecordingManager() override;
 
   [[nodiscard]] ScreenRecordingState state() const { return m_state; }
@@ -149,6 +149,7 @@ private:
   RecordingSourceNaming &m_naming;
   RecordingTeleprompter &m_teleprompter;
   RecordingAlerts &m_alerts;
+  const RecordingShortcutKeys &m_shortcuts;
   UserDefaults &m_defaults;
   ScreenRecordingState m_state = ScreenRecordingState::idle;
   double m_elapsedTime = 0;

@@ -285,8 +285,7 @@ QWidget *SettingsAboutPane::makeMoreGroup() {
   group->addRow(makeLinkRow(
       aboutTr("Privacy"),
       aboutTr("Your captures never leave this computer. I go online only to look for a new version (you can turn "
-              "that off), to download the wallpaper packs you choose, and to search and fetch photos when you open "
-              "the photo search of the backgrounds."),
+              "that off), and to search and fetch photos when you open the photo search of the backgrounds."),
       aboutTr("Privacy policy"),
       [this] { openPage(QUrl(m_context.privacyAddress), aboutTr("the privacy policy")); },
       QStringLiteral("privacyPolicy")));

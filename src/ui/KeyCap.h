@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// A key of the keyboard drawn as a small glass tile ("esc", "⌘", "K").
+// A key of the keyboard drawn as a small glass tile ("Esc", "Ctrl", "K").
 class KeyCap : public QWidget {
   Q_OBJECT
 public:

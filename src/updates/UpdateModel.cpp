@@ -26,6 +26,7 @@ void UpdateModel::setIsRecording(bool recording) { assign(m_isRecording, recordi
 void UpdateModel::setRelaunchHold(RelaunchHold hold) { assign(m_relaunchHold, hold); }
 void UpdateModel::setWaitsForConsent(bool waits) { assign(m_waitsForConsent, waits); }
 void UpdateModel::setMessage(const std::optional<Message> &message) { assign(m_message, message); }
+void UpdateModel::setOpensPageOnly(bool pageOnly) { assign(m_opensPageOnly, pageOnly); }
 void UpdateModel::setCanAutoInstall(bool can) { assign(m_canAutoInstall, can); }
 
 void UpdateModel::setAutoInstall(bool on) {
@@ -56,6 +57,10 @@ QString UpdateModel::detail() const {
   switch (m_stage) {
   case Stage::checking: return modelTr("I look for a new version on the Glimmora site.");
   case Stage::found:
+    if (m_opensPageOnly)
+      return modelTr("You're on %1. This copy can't install updates by itself: I open the new version's page, where "
+                     "you can get it.")
+          .arg(m_currentVersion);
     return modelTr("You're on %1. I download, check the signature and reopen the app by myself.").arg(m_currentVersion);
   case Stage::downloading:
     return m_sizeText ? modelTr("You can keep using the app. It's %1.").arg(*m_sizeText)

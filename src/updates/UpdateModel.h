@@ -54,6 +54,9 @@ public:
   void setWaitsForConsent(bool waits);
   [[nodiscard]] const std::optional<Message> &message() const { return m_message; }
   void setMessage(const std::optional<Message> &message);
+  // The found stage offers the new version's page only: this copy installs nothing.
+  [[nodiscard]] bool opensPageOnly() const { return m_opensPageOnly; }
+  void setOpensPageOnly(bool pageOnly);
   [[nodiscard]] bool canAutoInstall() const { return m_canAutoInstall; }
   void setCanAutoInstall(bool can);
   [[nodiscard]] bool autoInstall() const { return m_autoInstall; }
@@ -94,6 +97,7 @@ private:
   RelaunchHold m_relaunchHold = RelaunchHold::none;
   bool m_waitsForConsent = false;
   std::optional<Message> m_message;
+  bool m_opensPageOnly = false;
   bool m_canAutoInstall = false;
   bool m_autoInstall = false;
 };

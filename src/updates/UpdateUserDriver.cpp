@@ -262,6 +262,7 @@ void UpdateUserDriver::updateFound(const UpdateOffer &offer, UpdateOfferState st
   const QString version = m_model.newVersion();
   const auto answer = once(std::move(reply));
   const bool informationOnly = offer.isInformationOnly && offer.infoPage.has_value();
+  m_model.setOpensPageOnly(informationOnly);
   const QUrl page = offer.infoPage.value_or(QUrl());
   m_model.onInstall = [self, answer, informationOnly, page, isInstalling = state.isInstalling] {
     if (informationOnly) {

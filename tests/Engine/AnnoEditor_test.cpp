@@ -29,17 +29,18 @@ TEST_F(EditorTest, UndoKeepsTwoHundredStepsAndRedoMirrorsIt) {
     add(rect(QByteArray::number(i).constData(), i, 0, 10, 10));
     editor.markUndo();
   }
-  ASSERT_EQ(editor.undoStack().count(), 200);
-  EXPECT_EQ(editor.undoStack().at(0).shapes.size(), 2);  // the snapshot with one shape was dropped
+  ASSERT_EQ(editor.undoStack().undoCount(), 200u);
 
   const auto before = editor.document().snapshot();
   editor.undo();
-  EXPECT_EQ(editor.redoStack().count(), 1);
+  EXPECT_EQ(editor.undoStack().redoCount(), 1u);
   editor.redo();
   EXPECT_EQ(editor.document().snapshot(), before);
   editor.undo();
   editor.markUndo();
-  EXPECT_TRUE(editor.redoStack().isEmpty());
+  EXPECT_FALSE(editor.undoStack().canRedo());
+  for (int i = 0; i < 201; ++i) editor.undo();
+  EXPECT_EQ(editor.document().shapes().size(), 2);  // the snapshot with one shape was dropped
 }
 
 TEST_F(EditorTest, UndoingACreationDropsItFromTheSelection) {
@@ -55,7 +56,7 @@ TEST_F(EditorTest, UndoingACreationDropsItFromTheSelection) {
 TEST_F(EditorTest, ReplacingTheDocumentClearsTheHistory) {
   drag({100, 100}, {200, 200});
   editor.replaceDocument({rect("r", 0, 0, 10, 10)}, {});
-  EXPECT_TRUE(editor.undoStack().isEmpty());
+  EXPECT_FALSE(editor.undoStack().canUndo());
   editor.undo();
   EXPECT_EQ(editor.document().shapes().size(), 1);
   EXPECT_TRUE(editor.selectedIds().isEmpty());
@@ -111,14 +112,14 @@ TEST_F(EditorTest, RotationHandlesSitFourteenPointsOutFromTheCorners) {
 
 TEST_F(EditorTest, StyleChangesAreOneStepForTheSelection) {
   editor.applyStyleToSelection([](AnnoShape &) { ADD_FAILURE(); });
-  EXPECT_TRUE(editor.undoStack().isEmpty());
+  EXPECT_FALSE(editor.undoStack().canUndo());
   add(rect("a", 0, 0, 10, 10));
   add(rect("b", 20, 0, 10, 10));
   add(rect("c", 40, 0, 10, 10));
   select({"a", "b"});
   const int before = changes;
   editor.applyStyleToSelection([](AnnoShape &s) { s.as<GeoProps>()->strokeWidth = 20; });
-  EXPECT_EQ(editor.undoStack().count(), 1);
+  EXPECT_EQ(editor.undoStack().undoCount(), 1u);
   EXPECT_EQ(changes, before + 1);
   EXPECT_EQ(shape("a").as<GeoProps>()->strokeWidth, 20);
   EXPECT_EQ(shape("c").as<GeoProps>()->strokeWidth, 2);
@@ -200,7 +201,7 @@ TEST_F(EditorTest, ShortLinesAreRemovedOnRelease) {
   drag({100, 100}, {103.9, 100});
   EXPECT_TRUE(editor.document().shapes().isEmpty());
   EXPECT_EQ(editor.tool(), AnnotationTool::line);
-  EXPECT_EQ(editor.undoStack().count(), 1);
+  EXPECT_EQ(editor.undoStack().undoCount(), 1u);
   drag({100, 100}, {104, 100});
   ASSERT_EQ(editor.document().shapes().size(), 1);
   EXPECT_EQ(lastShape().as<ArrowProps>()->arrowheadEnd, Arrowhead::none);
@@ -356,7 +357,7 @@ TEST_F(EditorTest, ShiftClicksToggleMembersOfTheSelection) {
   press(25, 25, {.shift = true});
   EXPECT_TRUE(editor.selectedIds().isEmpty());
   EXPECT_TRUE(isIdle());
-  EXPECT_TRUE(editor.undoStack().isEmpty());
+  EXPECT_FALSE(editor.undoStack().canUndo());
   release(25, 25);
 
   select({"a", "b", "c"});
@@ -406,7 +407,7 @@ TEST_F(EditorTest, BrushesReplaceOrExtendTheSelection) {
   EXPECT_EQ(editor.brush(), (Box{500, 500, 10, 10}));
   release(510, 510);
   EXPECT_TRUE(editor.selectedIds().isEmpty());
-  EXPECT_TRUE(editor.undoStack().isEmpty());
+  EXPECT_FALSE(editor.undoStack().canUndo());
 }
 
 // MARK: moving, resizing, rotating
@@ -427,7 +428,7 @@ TEST_P(LockedTranslation, FollowsTheDominantAxis) {
   release(to.x, to.y, {.shift = true});
   EXPECT_EQ(shape("r").x, 100 + GetParam().moved.x);
   EXPECT_EQ(shape("r").y, 100 + GetParam().moved.y);
-  EXPECT_EQ(editor.undoStack().count(), 1);
+  EXPECT_EQ(editor.undoStack().undoCount(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, LockedTranslation,
@@ -608,7 +609,7 @@ TEST_P(TextCreation, CentresTheFirstLineOnTheClick) {
   EXPECT_EQ(editor.editingTextId(), text.id);
   EXPECT_EQ(reported, text.id);
   EXPECT_EQ(editor.selectedIds(), QSet<AnnoShapeID>{text.id});
-  EXPECT_EQ(editor.undoStack().count(), 1);
+  EXPECT_EQ(editor.undoStack().undoCount(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Alignments, TextCreation,
@@ -700,11 +701,11 @@ TEST(AnnoEditorHistory, InkStrokesShareTheirPointsAcrossSteps) {
       editor.pointerMove(PointerInfo::atView({10.0 + s + (p % 2), 10.0 + p}, editor.viewport));
     editor.pointerUp(PointerInfo::atView({10.0 + s, 10.0 + kPoints}, editor.viewport));
   }
-  ASSERT_EQ(editor.undoStack().count(), 200);
+  ASSERT_EQ(editor.undoStack().undoCount(), 200u);
   // The snapshots share every finished stroke with each other and with the
   // document: copied in full they would hold about a hundred times the ink.
   const std::size_t ink = std::size_t(kStrokes) * kPoints * sizeof(Vec);
-  EXPECT_LT(editor.undoStack().bytes(), 3 * ink);
+  EXPECT_LT(editor.undoStack().cost(), 3 * ink);
   // Beyond the document, the history holds little more than its 200 shape lists.
   EXPECT_LT(editor.historyBytes(), ink);
 }
@@ -728,8 +729,8 @@ TEST(AnnoEditorHistory, ResizingALargeDrawingTwoHundredTimesStaysWithinTheByteLi
     ASSERT_LE(editor.historyBytes(), kLimit) << "step " << step;
   }
   // Every step rewrote 480 kB of points; only the newest ones are kept.
-  EXPECT_GE(editor.undoStack().count(), 5);
-  EXPECT_LT(editor.undoStack().count(), 10);
+  EXPECT_GE(editor.undoStack().undoCount(), 5u);
+  EXPECT_LT(editor.undoStack().undoCount(), 10u);
   const auto before = editor.document().snapshot();
   editor.undo();
   EXPECT_NE(editor.document().snapshot(), before);
@@ -742,5 +743,5 @@ TEST(AnnoEditorHistory, ResizingALargeDrawingTwoHundredTimesStaysWithinTheByteLi
   tight.markUndo();
   tight.document().add(enginetest::rect("s", 0, 0, 1, 1));
   tight.markUndo();
-  EXPECT_EQ(tight.undoStack().count(), 1);
+  EXPECT_EQ(tight.undoStack().undoCount(), 1u);
 }

@@ -353,7 +353,7 @@ TEST_F(CanvasTest, LiveTextFollowsTheShapeScaleAndRotation) {
   EXPECT_FALSE(editor->editingTextId());
   EXPECT_FALSE(liveTextEditor(*host->canvas));
   EXPECT_TRUE(editor->document().shape(id));
-  EXPECT_EQ(editor->undoStack().count(), 1);
+  EXPECT_EQ(editor->undoStack().undoCount(), 1u);
 }
 
 TEST_F(CanvasTest, PastedRichTextKeepsOnlyItsCharacters) {

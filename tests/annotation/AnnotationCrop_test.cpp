@@ -1,15 +1,19 @@
 #include "AnnotationBuilders.h"
 #include "platform/ScreenshotImageLoader.h"
 #include "ModelFixture.h"
+#include "annotation/AnnotationCrop.h"
 #include "annotation/AnnotationImageCropper.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
+
+#include <ostream>
 
 using namespace annotationtest;
 using Property = AnnotationEditorModel::Property;
@@ -102,6 +106,17 @@ TEST(ImageCropperFiles, ArePrivateNewAndUnorientedPngs) {
 
 // MARK: crop in the editor model
 
+// What the editor shows: the image's size and how many shapes lie on it.
+struct CropState {
+  QSize image;
+  qsizetype shapes;
+  bool operator==(const CropState &) const = default;
+};
+
+void PrintTo(const CropState &state, std::ostream *os) {
+  *os << state.image.width() << "x" << state.image.height() << " with " << state.shapes << " shapes";
+}
+
 class ModelCrop : public ModelFixture {
 protected:
   QUrl open(QSize size, const QList<Engine::AnnoShape> &shapes = {}) {
@@ -115,7 +130,17 @@ protected:
     model->setCropRect(rect);
     model->applyCrop();
   }
+  // A rectangle dragged on the image shown at one view point a pixel.
+  void draw(QPointF from, QPointF to) {
+    const QRectF frame(QPointF(0, 0), QSizeF(model->imageSize()));
+    model->selectTool(Engine::AnnotationTool::rectangle);
+    model->beginInteraction(from, frame, frame);
+    model->updateInteraction(to, frame, frame);
+    model->endInteraction(to, frame, frame);
+  }
+  CropState state() const { return {model->imageSize(), model->engine().document().shapes().size()}; }
 };
+
 
 struct HandleCase {
   const char *name;
@@ -248,7 +273,7 @@ TEST_F(ModelCrop, ApplyingMovesShapesWithThePixelsAndUndoBringsEverythingBack) {
   EXPECT_EQ(outside->x, -240);
   EXPECT_EQ(outside->y, -190);
   EXPECT_NE(model->baseImageURL(), capture);
-  EXPECT_TRUE(model->engine().undoStack().isEmpty());
+  EXPECT_FALSE(model->engine().undoStack().canUndo());
   EXPECT_TRUE(model->hasUnsavedChanges());
 
   // Shape edits after the crop are undone first, then the crop.
@@ -267,6 +292,128 @@ TEST_F(ModelCrop, ApplyingMovesShapesWithThePixelsAndUndoBringsEverythingBack) {
   model->redo();
   EXPECT_EQ(model->imageSize(), QSize(500, 400));
   EXPECT_EQ(temporaryFiles(QStringLiteral("Glimmora_Crop_")).size(), crops);
+}
+
+// Every crop and crop step replaces the document, and with it the shape history.
+TEST_F(ModelCrop, ShapeEditsMadeBeforeACropAreNotUndoneOnceItIsApplied) {
+  open({400, 300});
+  draw({20, 20}, {60, 60});
+  crop({0, 0, 0.5, 1});
+  draw({100, 100}, {150, 150});
+  ASSERT_EQ(state(), (CropState{{200, 300}, 2}));
+
+  const CropState undone[] = {{{200, 300}, 1}, {{400, 300}, 1}, {{400, 300}, 1}};
+  for (const CropState &expected : undone) {
+    model->undo();
+    EXPECT_EQ(state(), expected);
+  }
+  // The second rectangle's redo went when the crop undo replaced the document.
+  const CropState redone[] = {{{200, 300}, 1}, {{200, 300}, 1}};
+  for (const CropState &expected : redone) {
+    model->redo();
+    EXPECT_EQ(state(), expected);
+  }
+  EXPECT_FALSE(model->errorMessage().has_value());
+}
+
+TEST_F(ModelCrop, AnEditAfterACropUndoKeepsTheCropRedoAndGoesOntoTheCropUndo) {
+  const qsizetype cropsBefore = temporaryFiles(QStringLiteral("Glimmora_Crop_")).size();
+  open({400, 300});
+  draw({10, 10}, {50, 50});
+  crop({0, 0, 0.5, 1});
+  model->undo();
+  ASSERT_EQ(state(), (CropState{{400, 300}, 1}));
+  draw({300, 20}, {360, 60});
+
+  // The cropped state as it was undone, without the rectangle drawn since.
+  model->redo();
+  EXPECT_EQ(state(), (CropState{{200, 300}, 1}));
+  EXPECT_EQ(model->engine().document().shapes().first().x, 10);
+  EXPECT_FALSE(model->engine().undoStack().canUndo());
+  model->undo();
+  EXPECT_EQ(state(), (CropState{{400, 300}, 2}));
+  EXPECT_EQ(model->engine().document().shapes().last().x, 300);
+  EXPECT_EQ(temporaryFiles(QStringLiteral("Glimmora_Crop_")).size(), cropsBefore + 1);
+}
+
+TEST_F(ModelCrop, ACropEmptiesTheCropRedoAndLeavesItsFilesUntilTheNextLoad) {
+  const qsizetype cropsBefore = temporaryFiles(QStringLiteral("Glimmora_Crop_")).size();
+  open({400, 300});
+  crop({0, 0, 0.5, 1});
+  model->undo();
+  crop({0, 0, 1, 0.5});
+  ASSERT_EQ(model->imageSize(), QSize(400, 150));
+  model->redo();
+  EXPECT_EQ(model->imageSize(), QSize(400, 150)) << "the first crop was redone";
+  model->undo();
+  EXPECT_EQ(model->imageSize(), QSize(400, 300));
+  model->undo();
+  EXPECT_EQ(model->imageSize(), QSize(400, 300));
+  // The dropped redo state's file goes with the others, not on its own.
+  EXPECT_EQ(temporaryFiles(QStringLiteral("Glimmora_Crop_")).size(), cropsBefore + 2);
+  loadNow(importCapture(annotationtest::quadrants(10, 10), QStringLiteral("next.png")));
+  EXPECT_EQ(temporaryFiles(QStringLiteral("Glimmora_Crop_")).size(), cropsBefore);
+}
+
+struct UnkeptCase {
+  const char *name;
+  bool undoneBeforeTheCommit;  // the failing step is then a redo
+  const char *message;
+  CropState stays;
+  CropState reached;
+};
+class UnkeptCropState : public ModelCrop, public testing::WithParamInterface<UnkeptCase> {};
+
+// After a commit the image shown is the history's base image, which a crop
+// step copies before it leaves it; here that copy fails.
+TEST_P(UnkeptCropState, LeavesTheCropHistoryAsItWas) {
+  const UnkeptCase &c = GetParam();
+  open({400, 300});
+  crop({0, 0, 0.5, 1});
+  if (c.undoneBeforeTheCommit) {
+    model->undo();
+    draw({10, 10}, {50, 50});  // something to commit
+  }
+  ASSERT_TRUE(commit().ok());
+  const QString base = model->baseImageURL()->toLocalFile();
+  const QString aside = base + QStringLiteral(".aside");
+  ASSERT_TRUE(QFile::rename(base, aside));
+  const auto step = [&] { c.undoneBeforeTheCommit ? model->redo() : model->undo(); };
+  const auto stepBack = [&] { c.undoneBeforeTheCommit ? model->undo() : model->redo(); };
+
+  step();
+  EXPECT_EQ(model->errorMessage(), QString::fromUtf8(c.message));
+  EXPECT_EQ(state(), c.stays);
+  ASSERT_TRUE(QFile::rename(aside, base));
+  step();
+  EXPECT_EQ(state(), c.reached);
+  stepBack();
+  EXPECT_EQ(state(), c.stays) << "the state left was not kept";
+  stepBack();
+  EXPECT_EQ(state(), c.stays) << "the history grew";
+}
+
+const UnkeptCase kUnkeptCases[] = {
+    {"CropUndo", false, "Unable to preserve the image for crop redo.", {{200, 300}, 0}, {{400, 300}, 0}},
+    {"CropRedo", true, "Unable to preserve the image for crop undo.", {{400, 300}, 1}, {{200, 300}, 0}},
+};
+INSTANTIATE_TEST_SUITE_P(Steps, UnkeptCropState, testing::ValuesIn(kUnkeptCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CropHistory, IsAnUndoStackOfItsOwnWithStepsNamedCrop) {
+  const QUrl image = annotationtest::writeImage(QStringLiteral("named.png"), annotationtest::quadrants(200, 100));
+  AnnotationCrop crop;
+  crop.begin();
+  crop.setRect({0, 0, 0.5, 1});
+  const AnnotationCrop::Step cut = crop.apply({image, {200, 100}, {}, {}});
+  ASSERT_TRUE(cut.ok() && cut.value());
+  EXPECT_EQ(crop.history().undoActionName(), QStringLiteral("Crop"));
+  const AnnotationCrop::Step back = crop.undoCrop(*cut.value());
+  ASSERT_TRUE(back.ok() && back.value());
+  EXPECT_EQ(back.value()->imageSize, QSize(200, 100));
+  EXPECT_FALSE(crop.history().canUndo());
+  EXPECT_EQ(crop.history().redoActionName(), QStringLiteral("Crop"));
+  crop.removeOwnedCropFiles();
 }
 
 TEST_F(ModelCrop, RectanglesThatCutNothingOnlyLeaveCropMode) {

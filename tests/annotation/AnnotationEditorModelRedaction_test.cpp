@@ -127,13 +127,13 @@ TEST_F(ModelRedaction, OneFindIsCountedInTheSingularAndStaysSelectedUnderItsTool
 TEST_F(ModelRedaction, NothingUsableFoundChangesNothing) {
   open({1000, 500}, {rectangle("box", 0, 0, 10, 10)});
   model->selectTool(AnnotationTool::arrow);
-  const int steps = model->engine().undoStack().count();
+  const std::size_t steps = model->engine().undoStack().undoCount();
   model->smartRedact(AnnotationTool::blur);
   // 1.5 pixels wide: too small to cover anything.
   answer({region(0.1, 0.1, 0.0015, 0.1)});
   EXPECT_EQ(model->smartRedactionMessage(), QStringLiteral("No sensitive text found."));
   EXPECT_TRUE(redactions().isEmpty());
-  EXPECT_EQ(model->engine().undoStack().count(), steps);
+  EXPECT_EQ(model->engine().undoStack().undoCount(), steps);
   EXPECT_EQ(model->selectedTool(), AnnotationTool::arrow);
 }
 

@@ -178,10 +178,10 @@ TEST_F(ModelStyle, StylingOnlyHighlightsRecordsOneStepAndChangesNothing) {
   open({300, 300}, {highlight("mark", 10, 10, 50, 20), highlight("mark2", 100, 10, 50, 20)});
   model->engine().setSelectedIds({sid("mark"), sid("mark2")});
   const auto before = model->engine().document().shapes();
-  const int steps = model->engine().undoStack().count();
+  const std::size_t steps = model->engine().undoStack().undoCount();
   model->setSwatch(Engine::Swatches::purple());
   EXPECT_EQ(model->engine().document().shapes(), before);
-  EXPECT_EQ(model->engine().undoStack().count(), steps + 1);
+  EXPECT_EQ(model->engine().undoStack().undoCount(), steps + 1);
 }
 
 TEST_F(ModelStyle, StyleSettersReachTheirShapeKinds) {
@@ -208,9 +208,9 @@ TEST_F(ModelStyle, StyleSettersReachTheirShapeKinds) {
 TEST_F(ModelStyle, DeletingAndSelectingAll) {
   open({300, 300}, {rectangle("a", 10, 10, 20, 20), rectangle("b", 50, 50, 20, 20), arrow("arrow", 0, 0, {5, 5, 1})});
   EXPECT_TRUE(model->engine().document().setBinding(binding("arrow", "a", Engine::ArrowTerminal::end)));
-  const int steps = model->engine().undoStack().count();
+  const std::size_t steps = model->engine().undoStack().undoCount();
   model->deleteSelectedAnnotation();
-  EXPECT_EQ(model->engine().undoStack().count(), steps);
+  EXPECT_EQ(model->engine().undoStack().undoCount(), steps);
 
   model->selectTool(AnnotationTool::arrow);
   const QString storedTool = storedPreset().selectedToolRawValue;
@@ -299,9 +299,9 @@ TEST_F(ModelStyle, TextSettersFollowTheSingleSelectedText) {
   EXPECT_EQ(model->engine().document().shape(sid("one"))->as<Engine::TextProps>()->align, Engine::TextAlign::start);
 
   // The same value still records a step.
-  const int steps = model->engine().undoStack().count();
+  const std::size_t steps = model->engine().undoStack().undoCount();
   model->setTextBold(true);
-  EXPECT_EQ(model->engine().undoStack().count(), steps + 1);
+  EXPECT_EQ(model->engine().undoStack().undoCount(), steps + 1);
 
   // Two texts: the model, engine and preset change, neither shape does.
   model->engine().setSelectedIds({sid("one"), sid("two")});

@@ -1,10 +1,12 @@
 #include "annotation/widgets/AnnotationEditorWindow.h"
 
+#include "AnnotationBuilders.h"
 #include "AnnotationTestImages.h"
 #include "desktop/AppActivationPolicy.h"
 #include "WallpaperPickerServices.h"
 #include "annotation/AnnotationEditorModel.h"
 #include "annotation/AnnotationInspectorSectionState.h"
+#include "annotation/canvas/AnnotationCanvasStage.h"
 #include "annotation/widgets/AnnotationCanvas.h"
 #include "annotation/widgets/AnnotationSwatchStrip.h"
 #include "annotation/widgets/AnnotationEditorInspector.h"
@@ -13,6 +15,7 @@
 #include "annotation/AnnotationBackgroundPresetStore.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "support/FakeEditorShelfTuck.h"
+#include "support/MacKeyNames.h"
 #include "support/StillsOnlyRecordings.h"
 #include "platform/Appearance.h"
 #include "platform/UserDefaults.h"
@@ -46,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -387,13 +391,30 @@ TEST_F(AnnotationWindowTest, TheCameraGroupsAreTitledAndExplained) {
   }
 }
 
+// Keys are named in the desktop's words wherever the window writes them: at
+// rest, with an edit to save (the save button names its shortcut), with the
+// inspector of a selected shape and with it hidden.
+TEST_F(AnnotationWindowTest, NoTextOfTheWindowNamesKeysInAnotherPlatformsSymbols) {
+  AnnotationEditorWindow &window = openLoaded();
+  EXPECT_EQ(testsupport::macKeyNamesIn(window), QStringList()) << "at rest";
+  drawRectangle(window);
+  window.model().engine().setSelectedIds({window.model().engine().document().shapes().first().id});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.saveButton()->toolTip().contains(QStringLiteral("Ctrl+S")));
+  EXPECT_EQ(testsupport::macKeyNamesIn(window), QStringList()) << "with an edit selected";
+  Appearance::shared().forceReducedMotion(true);
+  window.toggleInspector();
+  Appearance::shared().forceReducedMotion(std::nullopt);
+  EXPECT_EQ(testsupport::macKeyNamesIn(window), QStringList()) << "inspector hidden";
+}
+
 TEST_F(AnnotationWindowTest, DrawnStyledAndSavedAnnotationsComeBackInANewWindow) {
   AnnotationEditorWindow &window = openLoaded();
   drawRectangle(window);
   ASSERT_EQ(window.model().engine().document().shapes().size(), 1);
   EXPECT_EQ(window.header()->subtitleLabel()->text(), QStringLiteral("Edited · ") + capture.fileName());
   EXPECT_TRUE(window.saveButton()->isEnabled());
-  EXPECT_EQ(window.saveButton()->toolTip(), QStringLiteral("Save annotations (⌘S)"));
+  EXPECT_EQ(window.saveButton()->toolTip(), QStringLiteral("Save annotations (Ctrl+S)"));
 
   EditorSection *annotation = window.inspector()->section(QStringLiteral("Annotation"));
   ASSERT_NE(annotation, nullptr);
@@ -420,6 +441,61 @@ TEST_F(AnnotationWindowTest, DrawnStyledAndSavedAnnotationsComeBackInANewWindow)
   ASSERT_TRUE(testsupport::waitUntil([&] { return reopened.hasImage(); }));
   ASSERT_EQ(reopened.model().engine().document().shapes().size(), 1);
   EXPECT_EQ(reopened.model().engine().document().shapes().first(), styled);
+}
+
+// The canvas pixels that differ between two grabs of it.
+QList<QPoint> changedPixels(const QImage &before, const QImage &after) {
+  QList<QPoint> changed;
+  for (int y = 0; y < std::min(before.height(), after.height()); ++y)
+    for (int x = 0; x < std::min(before.width(), after.width()); ++x)
+      if (before.pixel(x, y) != after.pixel(x, y)) changed << QPoint(x, y);
+  return changed;
+}
+
+// A text running past the capture's right edge: the editor shows it up to the
+// edge and no further, and the saved picture, the capture's size, holds it up
+// to the same edge.
+TEST_F(AnnotationWindowTest, TextPastTheEdgeShowsAsTheSavedPictureHoldsIt) {
+  Appearance::shared().forceReducedMotion(true);
+  AnnotationEditorWindow &window = openLoaded();
+  AnnotationCanvas *canvas = window.canvas();
+  ASSERT_NE(canvas, nullptr);
+  QCoreApplication::processEvents();
+  const QImage before = canvas->grab().toImage();
+  const QRectF imageFrame = canvas->stage().screenshotGeometry.imageRect;
+  const QImage original(capture.toLocalFile());
+
+  Engine::AnnoEditor &engine = window.model().engine();
+  engine.markUndo();
+  engine.document().add(annotationtest::text("over", 230, 80, "WWWWWWWW", 40));
+  engine.setSelectedIds({});
+  engine.onChange();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window.model().hasUnsavedChanges());
+
+  const QList<QPoint> shown = changedPixels(before, canvas->grab().toImage());
+  ASSERT_FALSE(shown.isEmpty());
+  const QRectF allowed = imageFrame.adjusted(-1, -1, 1, 1);
+  int outside = 0;
+  int atTheEdge = 0;
+  for (const QPoint &p : shown) {
+    if (!allowed.contains(p)) ++outside;
+    if (p.x() >= imageFrame.right() - 3) ++atTheEdge;
+  }
+  EXPECT_EQ(outside, 0) << "the editor shows nothing past the capture's edge";
+  EXPECT_GT(atTheEdge, 0) << "the text reaches the edge in the editor";
+
+  window.saveEdits();
+  ASSERT_TRUE(waitIdle(window));
+  ASSERT_EQ(shelf.updates.size(), 1);
+  const QImage saved(shelf.updates.first().history.toLocalFile());
+  ASSERT_EQ(saved.size(), original.size()) << "the saved picture is the capture's size";
+  const QList<QPoint> written = changedPixels(original.convertToFormat(QImage::Format_ARGB32),
+                                              saved.convertToFormat(QImage::Format_ARGB32));
+  ASSERT_FALSE(written.isEmpty());
+  const int rightmost = std::max_element(written.begin(), written.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); })->x();
+  EXPECT_GE(rightmost, saved.width() - 3) << "the text reaches the edge in the saved picture";
+  Appearance::shared().forceReducedMotion(std::nullopt);
 }
 
 // Counts the paint events of one window and its children.

@@ -50,7 +50,7 @@ protected:
       }
     ADD_FAILURE() << "no stepper button " << help.toStdString();
   }
-  qsizetype undoSteps() const { return model->engine().undoStack().count(); }
+  qsizetype undoSteps() const { return qsizetype(model->engine().undoStack().undoCount()); }
 
   AnnotationColorPanelBridge colorPanel;
   std::unique_ptr<AnnotationTextStyleControls> controls;

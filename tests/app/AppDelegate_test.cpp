@@ -128,7 +128,7 @@ struct DelegateParts {
   CameraRecordingManager camera{cameraPreview};
   testsupport::FakeRecordingServices recording;
   ScreenRecordingManager recorder{camera,           recording.desktop,      recording.shelf,
-                                  recording.naming, recording.teleprompter, recording.alerts, recording.defaults};
+                                  recording.naming, recording.teleprompter, recording.alerts, recording.shortcutKeys, recording.defaults};
   // The library the launch opens and whose index it starts, and the welcome window with its settings.
   UserDefaults libraryDefaults{testsupport::sandboxHome() + QStringLiteral("/delegate-library.json")};
   testsupport::FakeLibraryIndexPacing libraryPacing;

@@ -450,7 +450,7 @@ protected:
   CameraRecordingManager camera{cameraPreview};
   testsupport::FakeRecordingServices recording;
   ScreenRecordingManager recorder{camera,           recording.desktop,      recording.shelf,
-                                  recording.naming, recording.teleprompter, recording.alerts, recording.defaults};
+                                  recording.naming, recording.teleprompter, recording.alerts, recording.shortcutKeys, recording.defaults};
   StoreMenuContents contents{stored.store, projectStore, recorder};
   testsupport::FakeMenu fakes;
   MenuBarExtra extra{stored.store, projectStore, recorder,

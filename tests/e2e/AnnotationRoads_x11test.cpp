@@ -304,3 +304,72 @@ TEST(AnnotationRoads, EveryToolTheWandTextCaptureCropAndSaveInOneSession) {
   EXPECT_FALSE(log.contains(QLatin1String("runtime error:")) || log.contains(QLatin1String("AddressSanitizer")))
       << log.toStdString();
 }
+
+// A text typed near the capture's right edge runs past it: the editor shows
+// it up to the edge and not beyond, as the saved file, the capture's size,
+// holds it.
+TEST(AnnotationRoads, TextPastTheCapturesEdgeShowsOnlyAsTheFileHoldsIt) {
+  annotationroads::AccountWindow window;
+  window.show();
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Account settings")));
+  pause(400);
+  const QRect area = window.geometry();
+
+  annotationroads::RoadsGlimmora app;
+  ASSERT_TRUE(app.process.waitForService());
+  QDBusPendingCall captureCall = callIntent(QStringLiteral("TakeAreaScreenshot"));
+  ASSERT_TRUE(waitForSelection());
+  annotationroads::drag(area.topLeft(), area.bottomRight() + QPoint(1, 1), 3);
+  ASSERT_TRUE(finished(captureCall));
+  QDBusPendingReply<QString> captured = captureCall;
+  ASSERT_FALSE(captured.isError()) << captured.error().message().toStdString();
+  const QImage original = QImage(captured.value()).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(original.isNull());
+  window.hide();
+
+  const QDBusMessage opened = openFilesOverTheBus({captured.value()});
+  ASSERT_NE(opened.type(), QDBusMessage::ErrorMessage) << opened.errorMessage().toStdString();
+  ASSERT_TRUE(waitForWindow(kAnnotationWindowTitle)) << app.process.log().toStdString();
+  pause(1000);
+  const QString editor = visibleWindows(kAnnotationWindowTitle).first();
+  const QRect client = clientArea(editor);
+  const QRect canvas(client.topLeft() + QPoint(0, 40), QSize(760, 620));
+  const std::optional<annotationroads::ShownCapture> shown = annotationroads::shownCapture(canvas, original.width());
+  ASSERT_TRUE(shown) << "the capture does not show in the editor";
+  const QImage before = annotationroads::screenImage();
+
+  const int lineY = 200;
+  pressInWindow(editor, QStringLiteral("t"));
+  clickScreen(shown->at(original.width() - 70, lineY));
+  pause(300);
+  xdotool({QStringLiteral("type"), QStringLiteral("Overflowing words")});
+  pause(200);
+  // The next tool's button ends the typing.
+  clickScreen(client.topLeft() + QPoint(annotationroads::kNumberedCircleX, annotationroads::kDockY));
+  pause(600);
+  screenshot(QStringLiteral("annotation-roads-text-past-the-edge"));
+  const QImage after = annotationroads::screenImage();
+
+  const int edge = shown->at(original.width(), 0).x();
+  const int top = shown->at(0, lineY - 40).y();
+  const int bottom = shown->at(0, lineY + 40).y();
+  const QRect inside(QPoint(edge - int(40 * shown->scale), top), QPoint(edge - 3, bottom));
+  const QRect outside(QPoint(edge + 3, top), QPoint(std::min(edge + 200, canvas.right()), bottom));
+  EXPECT_GT(annotationroads::changedPixels(before, after, inside), 0) << "the text reaches the edge on screen";
+  EXPECT_EQ(annotationroads::changedPixels(before, after, outside), 0) << "the text shows past the capture's edge";
+
+  clickScreen(client.topLeft() + annotationroads::kDone);
+  QString edited;
+  const auto saved = [&] {
+    for (const QJsonValue &value : historyRecords())
+      if (value.toObject().value(QStringLiteral("hasEdits")).toBool())
+        edited = historyFolder() + QLatin1Char('/') + value.toObject().value(QStringLiteral("fileName")).toString();
+    return !edited.isEmpty();
+  };
+  ASSERT_TRUE(testsupport::waitUntil(saved, 15000)) << QJsonDocument(historyRecords()).toJson().toStdString();
+  const QImage result = QImage(edited).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(result.size(), original.size()) << "the file is the capture's size";
+  const QRect lastColumns(QPoint(original.width() - 12, lineY - 40), QPoint(original.width() - 1, lineY + 40));
+  EXPECT_GT(annotationroads::changedPixels(original, result, lastColumns), 0) << "the text reaches the file's edge";
+  EXPECT_EQ(app.process.terminate(), 0) << app.process.log().toStdString();
+}

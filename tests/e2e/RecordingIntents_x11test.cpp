@@ -113,6 +113,33 @@ TEST(RecordingIntents, ARecordingOfTheDisplayLandsInAProjectAndTheHistory) {
   EXPECT_EQ(app.process.terminate(), 0);
 }
 
+// A recording of the whole display gives the bar's place to the hot key: the
+// key that stops the recording is ours, and no caption of it ends the movie.
+TEST(RecordingIntents, TheHotKeyStopsADisplayRecordingWithoutACaptionOfItself) {
+  forgetRecordings();
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("40")});
+  RecordingGlimmora app;
+  ASSERT_TRUE(app.process.waitForService());
+  ASSERT_TRUE(callRecordingIntent(QStringLiteral("StartScreenRecording")));
+  ASSERT_TRUE(testsupport::waitUntil([] {
+    const QStringList folders = projectFolders();
+    return folders.size() == 1 && QFileInfo::exists(folders[0] + QStringLiteral("/screen.mov"));
+  }, 15000));
+  pause(800);
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+t")});
+  pause(1200);
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+4")});
+  const QString folder = projectFolders().value(0);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("/capture.json")); }, 20000))
+      << "the hot key stopped the recording";
+  const QJsonArray keystrokes = readJson(folder + QStringLiteral("/input.json")).value(QStringLiteral("keystrokes")).toArray();
+  ASSERT_EQ(keystrokes.size(), 1) << QJsonDocument(keystrokes).toJson().toStdString();
+  EXPECT_EQ(keystrokes.first().toObject().value(QStringLiteral("key")).toString(), QStringLiteral("T"));
+  EXPECT_EQ(keystrokes.first().toObject().value(QStringLiteral("modifiers")).toArray(),
+            (QJsonArray{QStringLiteral("Ctrl"), QStringLiteral("Shift")}));
+  EXPECT_EQ(app.process.terminate(), 0);
+}
+
 TEST(RecordingIntents, AKilledRecordingPlaysAndIsRecoveredAtTheNextLaunch) {
   forgetRecordings();
   QString folder;

@@ -101,7 +101,7 @@ TEST(StudioCutout, TheFinalVideoShowsThePersonWithoutTheRoom) {
   xdotool({QStringLiteral("mousemove"), QString::number(card.x() + 40), QString::number(card.y() + 59)});
   pause(400);
   xdotool({QStringLiteral("click"), QStringLiteral("1")});
-  const QString finalVideo = project + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  const QString finalVideo = project + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mp4");
   ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(project + QStringLiteral("/render.json")); }, 180000));
   ASSERT_TRUE(QFileInfo::exists(finalVideo));
 

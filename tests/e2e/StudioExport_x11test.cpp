@@ -3,6 +3,7 @@
 // footer into the export folder, against the built application and the test
 // X server.
 #include "GlimmoraProcess.h"
+#include "LoggedGlimmora.h"
 
 #include "recording/CaptureManifest.h"
 #include "studio/document/RecordingEditDocument.h"
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdlib>
@@ -98,7 +100,7 @@ TEST(StudioExport, CopyingARecordingFromTheShelfRendersItsFinalVideoFirst) {
   ASSERT_TRUE(app.waitForService());
   const QString project = exportRecordProject();
   ASSERT_FALSE(project.isEmpty());
-  const QString finalVideo = project + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  const QString finalVideo = project + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mp4");
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Shelf"), 15000));
   pause(1200);
 
@@ -195,7 +197,7 @@ TEST(StudioExport, ACopiedFinalVideoDrawsClicksOnlyWhereTheManifestSaysTheMovieH
   const QString project = exportProjectFolders().first();
   const auto press = exportFirstPress(project);
   ASSERT_TRUE(press) << "the click was not recorded";
-  const QString finalVideo = project + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  const QString finalVideo = project + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mp4");
   const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
   // An edit that says nothing of clicks and renders small and quickly: three renders follow.
   RecordingEditDocument quick;
@@ -245,7 +247,7 @@ TEST(StudioExport, CopyingARecordingFromTheLibraryRendersItsFinalVideoFirst) {
   ASSERT_TRUE(app.waitForService());
   const QString project = exportRecordProject();
   ASSERT_FALSE(project.isEmpty());
-  const QString finalVideo = project + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  const QString finalVideo = project + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mp4");
   ASSERT_FALSE(QFileInfo::exists(finalVideo));
 
   // The library lists the recording first; its copy waits for the render of the final video.
@@ -271,13 +273,14 @@ TEST(StudioExport, TheStudioFooterExportsIntoTheExportFolder) {
   exportForgetProjects();
   const QString exportFolder = testsupport::sandboxHome() + QStringLiteral("/Pictures/Glimmora");
   QDir(exportFolder).removeRecursively();
-  // A small, quick export as the user's default.
+  // A small, quick export as the user's default: H.264 stays H.264, and no
+  // chosen container means MP4.
   writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "recordingSystemAudio": false,)"
                 R"( "afterCapture.recording.openVideoEditor": true, "afterCapture.recording.showOverlay": false,)"
-                R"( "afterCapture.recording.save": false, "recordingExportDefaultsMovedToHEVC": true,)"
+                R"( "afterCapture.recording.save": false,)"
                 R"( "recordingExportDefaultSettings": "{\"quality\":\"Low\",\"speed\":\"Ultrafast\",)"
                 R"(\"codec\":\"H.264\",\"resolution\":\"480p\",\"removeAudio\":false,\"frameRate\":\"30 fps\"}"})");
-  GlimmoraProcess app({QStringLiteral("--autostart")});
+  LoggedGlimmora app({QStringLiteral("--autostart")});
   ASSERT_TRUE(app.waitForService());
   const QString project = exportRecordProject();
   ASSERT_FALSE(project.isEmpty());
@@ -296,7 +299,7 @@ TEST(StudioExport, TheStudioFooterExportsIntoTheExportFolder) {
   pause(800);
   screenshot(QStringLiteral("studio-export-options"));
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-  const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mp4");
   ASSERT_TRUE(testsupport::waitUntil([&] { return exportStreamsOf(exported).contains(QStringLiteral("video")); }, 120000))
       << QDir(exportFolder).entryList().join(QStringLiteral(", ")).toStdString();
   const QString size = run(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
@@ -304,8 +307,19 @@ TEST(StudioExport, TheStudioFooterExportsIntoTheExportFolder) {
                                                        QStringLiteral("stream=height,codec_name"), QStringLiteral("-of"),
                                                        QStringLiteral("csv=p=0"), exported});
   EXPECT_EQ(size, QStringLiteral("h264,480")) << "the settings chosen in the options";
+  // The export's statistics: the frames it wrote at the rate chosen, and where its time went.
+  static const QRegularExpression statistics(QStringLiteral(
+      R"(Export frames=([1-9]\d*) fps=30\.000000 motionBlur=(true|false) Metal blur frames=\d+ reusedScreenFrames=\d+ )"
+      R"(reusedComposedFrames=\d+ renderSeconds=\d+\.\d{6} metalSeconds=\d+\.\d{6} cutoutWaitSeconds=\d+\.\d{6} )"
+      R"(decodeSeconds=\d+\.\d{6} cameraSeconds=\d+\.\d{6} writerWaitSeconds=\d+\.\d{6}\n)"));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return statistics.match(app.log()).hasMatch(); }, 5000))
+      << app.log().toStdString();
   pause(800);
   screenshot(QStringLiteral("studio-export-finished"));
+  // The exported edit is the saved one: the title says nothing is edited.
+  EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/edit.json")));
+  const QString title = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), studio});
+  EXPECT_FALSE(title.endsWith(QStringLiteral(" - Edited"))) << title.toStdString();
   EXPECT_EQ(app.terminate(), 0);
 }
 
@@ -343,7 +357,7 @@ TEST(StudioExport, TheMascotShowsItsExportChipWhileTheStudioExports) {
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   EXPECT_TRUE(waitForWindow(QStringLiteral("Pobo progress"), 30000)) << "no export chip";
   screenshot(QStringLiteral("studio-export-mascot-chip"));
-  const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mp4");
   ASSERT_TRUE(testsupport::waitUntil([&] { return exportStreamsOf(exported).contains(QStringLiteral("video")); }, 60000))
       << QDir(exportFolder).entryList().join(QStringLiteral(", ")).toStdString();
   EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Pobo progress")).isEmpty(); }, 10000))

@@ -6,6 +6,7 @@
 
 #include <QDBusPendingCall>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -156,6 +157,63 @@ TEST(StudioInspector, TheInspectorPagesEditARecording) {
   // Saved so that quitting does not ask.
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
   ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(project + QStringLiteral("/edit.json")); }, 5000));
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+// The recent wallpapers are read again each time the inspector column comes
+// back: one whose file went meanwhile is no longer offered, nor stored.
+TEST(StudioInspector, TheColumnReadsTheWallpapersAgainWhenItComesBack) {
+  QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively();
+  const QString pictures = testsupport::sandboxHome() + QStringLiteral("/wallpapers");
+  QDir().mkpath(pictures);
+  const QString kept = pictures + QStringLiteral("/kept.png");
+  const QString removed = pictures + QStringLiteral("/removed.png");
+  for (const QString &path : {kept, removed}) {
+    QImage picture(64, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(path));
+  }
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("40")});
+  GlimmoraProcess app((writeDefaults(R"({"glimmora.welcomeDone": true, "poboEnabled": false, "poboSideTab": false, "playSounds": false,)"
+                                     R"( "recordingSystemAudio": false,)"
+                                     R"( "afterCapture.recording.openVideoEditor": true, "afterCapture.recording.showOverlay": false,)"
+                                     R"( "annotationBackground.recentWallpaperPaths": [")" +
+                                     kept.toUtf8() + R"(", ")" + removed.toUtf8() + R"("]})"),
+                       QStringList{QStringLiteral("--autostart")}));
+  ASSERT_TRUE(app.waitForService());
+  const auto storedRecent = [] {
+    return inspectorJson(testsupport::sandboxHome() + QStringLiteral("/config/Glimmora/defaults.json"))
+        .value(QStringLiteral("annotationBackground.recentWallpaperPaths"))
+        .toArray();
+  };
+  QDBusPendingCall start = callIntent(QStringLiteral("StartScreenRecording"));
+  ASSERT_TRUE(finished(start) && !start.isError());
+  ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(inspectorProject() + QStringLiteral("/screen.mov")); }, 15000));
+  pause(1500);
+  QDBusPendingCall stop = callIntent(QStringLiteral("StopScreenRecording"));
+  ASSERT_TRUE(finished(stop) && !stop.isError());
+  const QString project = inspectorProject();
+  ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return inspectorJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); },
+      20000));
+  const QString window = studioMainWindow();
+  pause(2000);
+  ASSERT_EQ(storedRecent().size(), 2) << "both files are there while the column first shows";
+
+  ASSERT_TRUE(QFile::remove(removed));
+  pause(1500);
+  EXPECT_EQ(storedRecent().size(), 2) << "while the column stays, nothing reads the wallpapers again";
+  // The toggle is the header's last control, 14 points in from the column's edge (328 points wide).
+  const QRect frame = clientArea(window);
+  inspectorClick(QPoint(frame.right() + 1 - 328 - 14 - 16, frame.top() + 26));
+  pause(1200);
+  screenshot(QStringLiteral("studio-inspector-hidden"));
+  inspectorClick(QPoint(frame.right() + 1 - 14 - 16, frame.top() + 26));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return storedRecent().size() == 1; }, 10000))
+      << QJsonDocument(storedRecent()).toJson().toStdString();
+  EXPECT_EQ(storedRecent().at(0).toString(), kept);
+  screenshot(QStringLiteral("studio-inspector-shown-again"));
   EXPECT_EQ(app.terminate(), 0);
 }
 

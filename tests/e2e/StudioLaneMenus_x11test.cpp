@@ -136,9 +136,10 @@ TEST(StudioLaneMenus, TheOverlayLaneMenusAddRestyleAndDeleteThroughTheRunningStu
   ASSERT_TRUE(testsupport::waitUntil([&] { return laneMenusDraft(project, "redactions").isEmpty(); }, 5000))
       << "Delete Pixelate removed the box";
 
-  laneMenusClick(QPoint(frame.left() + 12, frame.top() + 120));
-  laneMenusKeys({QStringLiteral("ctrl+s")});
-  ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(project + QStringLiteral("/edit.json")); }, 5000));
+  // Back to the recording as made: no draft is left and nothing asks to be saved.
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !QFileInfo::exists(project + QStringLiteral("/edit.draft.json")); }, 5000));
+  const QString title = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
+  EXPECT_FALSE(title.endsWith(QStringLiteral(" - Edited"))) << title.toStdString();
   EXPECT_EQ(app.terminate(), 0);
 }
 

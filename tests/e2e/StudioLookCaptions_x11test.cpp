@@ -199,7 +199,7 @@ TEST(StudioLook, ASwatchAndAPickedWallpaperBecomeTheRecordingsBackground) {
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
   pause(800);
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-  const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mp4");
   ASSERT_TRUE(testsupport::waitUntil([&] { return lookStreamsOf(exported).contains(QStringLiteral("video")); }, 120000))
       << QDir(exportFolder).entryList().join(QStringLiteral(", ")).toStdString();
   const QImage movieFrame = lookMovieFrame(exported, 1, QStringLiteral("look-wallpaper-exported-frame"));
@@ -245,14 +245,17 @@ TEST(StudioCaptions, ATranscribedProjectListsItsLinesAndCutsByItsWords) {
   if (exitCode != 0) GTEST_SKIP() << "no sound server";
   QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively();
   xdotool({QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("40")});
-  // A recording opened and saved once, then given a transcript while the application is away.
+  // A recording opened and exported once, which saves its edit, then given a
+  // transcript while the application is away.
   writeDefaults(lookDefaults(true));
   {
     GlimmoraProcess recorder(QStringList{QStringLiteral("--autostart")});
     ASSERT_TRUE(lookRecord(recorder));
     ASSERT_FALSE(lookOpenedStudio(lookProject()).isEmpty());
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
-    ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(lookProject() + QStringLiteral("/edit.json")); }, 5000));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
+    pause(800);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(lookProject() + QStringLiteral("/edit.json")); }, 60000));
     EXPECT_EQ(recorder.terminate(), 0);
   }
   const QString project = lookProject();

@@ -143,7 +143,7 @@ TEST(StudioMatteMovie, TheStudioWritesTheMatteMovieAndItsExportCutsThePersonOutW
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
   pause(800);
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-  const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mov");
+  const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mp4");
   ASSERT_TRUE(testsupport::waitUntil(
       [&] {
         return !run(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),

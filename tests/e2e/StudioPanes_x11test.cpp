@@ -4,6 +4,8 @@
 // takes it back.
 #include "GlimmoraProcess.h"
 
+#include "capture/ImageTextRecognizer.h"
+
 #include <QDBusPendingCall>
 #include <QFileInfo>
 #include <QImage>
@@ -104,6 +106,21 @@ bool chooseFile(const QString &path) {
   return true;
 }
 
+// The tooltip shown while the pointer rests on `at`, read back with the text recogniser.
+QString tooltipAt(QPoint at, const QString &name) {
+  xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+  pause(1600);
+  screenshot(name);
+  const QString shots = testsupport::outputDir(QStringLiteral("e2e"));
+  const QImage shot(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+  const QRect below = QRect(at.x() - 420, at.y() + 4, 840, 60).intersected(shot.rect());
+  const QString enlarged = shots + QLatin1Char('/') + name + QStringLiteral("-text.png");
+  if (!shot.copy(below).scaled(below.size() * 3, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(enlarged)) return {};
+  QFuture<QString> read = ImageTextRecognizer::recognizeText(enlarged);
+  if (!testsupport::waitUntil([&] { return read.isFinished(); }, 30000)) return {};
+  return read.result().simplified().replace(QChar(0x2019), QLatin1Char('\''));
+}
+
 TEST(StudioPanes, EachItemPaneEditsItsItemInOneUndoStep) {
   int exitCode = -1;
   run(QStringLiteral("pactl"), {QStringLiteral("info")}, &exitCode);
@@ -156,6 +173,8 @@ TEST(StudioPanes, EachItemPaneEditsItsItemInOneUndoStep) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return !draftItem(project, "textOverlays").isEmpty(); }, 5000)) << draftText(project).toStdString();
   pause(900);
   screenshot(QStringLiteral("panes-text"));
+  const QString textSizeHelp = tooltipAt(inspector(276, 268), QStringLiteral("panes-text-size-help"));
+  EXPECT_TRUE(textSizeHelp.contains(QStringLiteral("share of the video's height"))) << textSizeHelp.toStdString();
   panesClick(inspector(69, 177));
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return draftItem(project, "textOverlays").value(QStringLiteral("font")).toString() == QStringLiteral("serif"); }, 5000))
@@ -212,6 +231,11 @@ TEST(StudioPanes, EachItemPaneEditsItsItemInOneUndoStep) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return !draftItem(project, "imageOverlays").isEmpty(); }, 8000)) << draftText(project).toStdString();
   pause(600);
   screenshot(QStringLiteral("panes-image"));
+  // Its size and corners, pointed at by their titles, say what they are measured on.
+  const QString sizeHelp = tooltipAt(inspector(276, bodyTop + 7), QStringLiteral("panes-image-size-help"));
+  EXPECT_TRUE(sizeHelp.contains(QStringLiteral("share of the video's width"))) << sizeHelp.toStdString();
+  const QString cornersHelp = tooltipAt(inspector(125, bodyTop + 48), QStringLiteral("panes-image-corners-help"));
+  EXPECT_TRUE(cornersHelp.contains(QStringLiteral("measured on a 1080p video"))) << cornersHelp.toStdString();
   panesType(inspector(40, bodyTop + 7), QStringLiteral("40"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return std::abs(draftNumber("imageOverlays", "opacity") - 0.4) < 1e-9; }, 5000))
       << draftText(project).toStdString();

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPalette>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,9 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
   const QString window = studioMainWindow();
   pause(2500);
   screenshot(QStringLiteral("studio-window-open"));
+  // The recording as made is no edit; an edit is, until it is undone.
+  const auto title = [&] { return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}); };
+  EXPECT_FALSE(title().endsWith(QStringLiteral(" - Edited"))) << title().toStdString();
 
   // Space plays; a second Space pauses further on; Ctrl+B splits there. On a busy
   // machine the player can take longer than one play to start, leaving the
@@ -101,11 +106,12 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
       << QJsonDocument(studioWindowJson(project + QStringLiteral("/edit.draft.json"))).toJson().toStdString();
   const double splitAt = draftArray(project, "clips").at(0).toObject().value(QStringLiteral("sourceEnd")).toDouble();
   EXPECT_GT(splitAt, 0.1) << "the playhead moved while playing";
+  EXPECT_TRUE(title().endsWith(QStringLiteral(" - Edited"))) << title().toStdString();
   key(window, QStringLiteral("ctrl+z"));
-  ASSERT_TRUE(testsupport::waitUntil(
-      [&] { return !QFileInfo::exists(project + QStringLiteral("/edit.draft.json")) || draftArray(project, "clips").size() == 1; },
-      5000))
-      << "undo restored the single clip";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !QFileInfo::exists(project + QStringLiteral("/edit.draft.json")); }, 5000))
+      << "undo returned to the recording as made";
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !title().endsWith(QStringLiteral(" - Edited")); }, 5000))
+      << title().toStdString();
 
   // The zoom lane: lanes start 40 points in (the gutter); the dock is 301 points
   // high at the bottom of the column, the zoom lane 124 points into its tracks.
@@ -251,5 +257,56 @@ TEST(StudioWindow, ARecordingWithALongEditOpensIntoTheFilledWindow) {
   filled.save(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/studio-window-filled.png"));
   EXPECT_FALSE(showsPlaceholder(filled)) << "the picture replaced the placeholder";
   EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/edit.json"))) << "the long edit was read, not kept aside";
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+// A recording of a screen that shows one colour: under the clip, the dock's
+// filmstrip shows that colour, made from the recorded movie.
+TEST(StudioWindow, TheFilmstripUnderTheClipShowsTheRecordedScreen) {
+  QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively();
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("40")});
+  GlimmoraProcess app((writeDefaults(R"({"glimmora.welcomeDone": true, "poboEnabled": false, "poboSideTab": false, "playSounds": false,)"
+                                     R"( "recordingSystemAudio": false,)"
+                                     R"( "afterCapture.recording.openVideoEditor": true, "afterCapture.recording.showOverlay": false})"),
+                       QStringList{QStringLiteral("--autostart")}));
+  ASSERT_TRUE(app.waitForService());
+  const QColor magenta(255, 0, 255);
+  {
+    QWidget screen;
+    QPalette palette = screen.palette();
+    palette.setColor(QPalette::Window, magenta);
+    screen.setPalette(palette);
+    screen.setAutoFillBackground(true);
+    screen.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    screen.showFullScreen();
+    pause(800);
+    QDBusPendingCall start = callIntent(QStringLiteral("StartScreenRecording"));
+    ASSERT_TRUE(finished(start) && !start.isError());
+    ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(studioWindowProject() + QStringLiteral("/screen.mov")); }, 15000));
+    pause(3000);
+  }
+  pause(300);
+  QDBusPendingCall stop = callIntent(QStringLiteral("StopScreenRecording"));
+  ASSERT_TRUE(finished(stop) && !stop.isError());
+  const QString project = studioWindowProject();
+  ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return studioWindowJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); },
+      30000));
+  const QString window = studioMainWindow();
+  // The dock: the bottom 301 points of the window, left of the 328-point inspector column.
+  const auto filmstripPixels = [&] {
+    const QImage picture = windowPicture(window);
+    int count = 0;
+    for (int y = std::max(0, picture.height() - 301); y < picture.height(); ++y)
+      for (int x = 0; x < picture.width() - 328; ++x) {
+        const QColor seen = picture.pixelColor(x, y);
+        if (seen.red() > 200 && seen.green() < 70 && seen.blue() > 200) ++count;
+      }
+    return count;
+  };
+  EXPECT_TRUE(testsupport::waitUntil([&] { return filmstripPixels() > 3000; }, 20000))
+      << filmstripPixels() << " pixels of the recorded colour in the dock";
+  screenshot(QStringLiteral("studio-window-filmstrip"));
   EXPECT_EQ(app.terminate(), 0);
 }

@@ -179,6 +179,40 @@ TEST(Updates, AScheduledCheckInstallsTheSignedPackageAndReopensTheApplication) {
   if (processRunning(relaunched)) ::kill(pid_t(relaunched), SIGKILL);
 }
 
+// A copy without the maker's key (a build from source, the default) cannot
+// install what the feed offers: the offer's button opens the new version's
+// page in the desktop's browser (a stand-in for xdg-open records it), and
+// nothing is downloaded.
+TEST(Updates, ACopyThatCannotInstallOpensTheNewVersionsPageInstead) {
+  if (!GLIMMORA_E2E_UPDATE_TEST_HOOKS) GTEST_SKIP() << "The application was built without GLIMMORA_UPDATE_TEST_HOOKS";
+  const SignedRelease release;
+  const QString home = testsupport::sandboxHome();
+  const QString opened = home + QStringLiteral("/opened");
+  const QString tools = home + QStringLiteral("/browser");
+  // Written whole, then renamed: the test waits for the name.
+  writeScript(tools + QStringLiteral("/xdg-open"),
+              QStringLiteral("#!/bin/sh\necho \"$1\" > '%1.part' && mv '%1.part' '%1'\n").arg(opened));
+  writeDefaults("{\"glimmora.welcomeDone\": true, \"updateAutomaticChecks\": true}");
+  const ScopedEnvironment environment(
+      {{"GLIMMORA_TEST_UPDATE_FEED", release.server.url(QStringLiteral("/feed.json")).toEncoded()},
+       {"GLIMMORA_TEST_UPDATE_FIRST_CHECK_DELAY", "1"},
+       {"PATH", (tools + QLatin1Char(':')).toLocal8Bit() + qgetenv("PATH")}});
+  GlimmoraProcess app;
+  ASSERT_TRUE(app.waitForService());
+  ASSERT_TRUE(testsupport::waitUntil([] { return !visibleWindows(kUpdateWindowTitle).isEmpty(); }, 20000));
+  pause(500);
+  screenshot(QStringLiteral("update-page-only"));
+  pressInUpdateWindow(QStringLiteral("Return"));
+  ASSERT_TRUE(testsupport::waitUntil([&opened] { return QFile::exists(opened); }, 10000));
+  EXPECT_EQ(QString::fromUtf8(testsupport::readFile(opened)).trimmed(),
+            release.server.url(QStringLiteral("/")).toString());
+  EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(kUpdateWindowTitle).isEmpty(); }));
+  pause(1000);
+  for (const auto &request : release.server.requests())
+    EXPECT_NE(request.url.path(), QStringLiteral("/glimmora_9.0.0.deb"));
+  EXPECT_EQ(app.terminate(), 0);
+}
+
 // The window of the bug: the package is checked in the user's folder, then the
 // password is asked, and meanwhile another process of the user writes its own
 // package over the checked one. The stand-in for pkexec does that write

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -167,6 +169,51 @@ TEST(MovieWriter, APictureOnePixelLargerLosesItsLastColumnAndRowRatherThanBeingS
   for (const QPoint at : {QPoint(shown.width() - 1, shown.height() / 2), QPoint(shown.width() / 2, shown.height() - 1),
                           QPoint(shown.width() - 1, shown.height() - 1)})
     EXPECT_LT(shown.pixelColor(at).red(), 40) << "no red at " << at.x() << ", " << at.y();
+}
+
+// The colours a player shows are the ones recorded: a wrong matrix (BT.601)
+// moves saturated colours by ten levels and more, a wrong range moves black and white.
+TEST(MovieWriter, PlaysBackTheColoursItWasGiven) {
+  auto settings = writerSettings(QStringLiteral("colours.mp4"));
+  settings.container = MovieWriterSettings::Container::mp4;
+  auto writer = makeWriter(settings);
+  ASSERT_TRUE(writer);
+  const QColor colours[] = {Qt::black, Qt::white, QColor(128, 128, 128), QColor(220, 40, 30), QColor(30, 200, 60),
+                            QColor(40, 60, 230), QColor(250, 220, 20)};
+  int index = 0;
+  for (const QColor &colour : colours)
+    for (int i = 0; i < 3; ++i, ++index)
+      ASSERT_TRUE(writer->appendVideo(solidFrame(colour), MovieWriter::Micros(index * 33'333)));
+  ASSERT_TRUE(writer->finish().ok());
+  const QList<QImage> pictures = movietest::decodePictures(settings.path);
+  ASSERT_EQ(pictures.size(), index);
+  for (int c = 0; c < int(std::size(colours)); ++c) {
+    const QColor shown = movietest::centreColour(pictures[c * 3 + 2]);
+    const QColor &given = colours[c];
+    EXPECT_LE(std::abs(shown.red() - given.red()), 4) << qPrintable(given.name()) << " shown " << qPrintable(shown.name());
+    EXPECT_LE(std::abs(shown.green() - given.green()), 4) << qPrintable(given.name()) << " shown " << qPrintable(shown.name());
+    EXPECT_LE(std::abs(shown.blue() - given.blue()), 4) << qPrintable(given.name()) << " shown " << qPrintable(shown.name());
+  }
+}
+
+// A picture of another size than the movie's (not one pixel over) is scaled to it.
+TEST(MovieWriter, APictureOfAnotherSizeIsScaledToTheMovie) {
+  auto settings = writerSettings(QStringLiteral("scaled.mp4"));
+  settings.container = MovieWriterSettings::Container::mp4;
+  auto writer = makeWriter(settings);
+  ASSERT_TRUE(writer);
+  QImage half(kWriterTestSize / 2, QImage::Format_RGB32);
+  half.fill(Qt::blue);
+  QPainter(&half).fillRect(0, 0, half.width() / 2, half.height(), Qt::red);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(writer->appendVideo(half, MovieWriter::Micros(i * 33'333)));
+  ASSERT_TRUE(writer->finish().ok());
+  const QList<QImage> pictures = movietest::decodePictures(settings.path);
+  ASSERT_EQ(pictures.size(), 5);
+  const QImage &shown = pictures.last();
+  ASSERT_EQ(shown.size(), kWriterTestSize);
+  EXPECT_GT(shown.pixelColor(shown.width() / 4, shown.height() / 2).red(), 200);
+  EXPECT_GT(shown.pixelColor(shown.width() * 3 / 4, shown.height() / 2).blue(), 200);
+  EXPECT_GT(shown.pixelColor(shown.width() * 3 / 4, shown.height() - 2).blue(), 200) << "the whole height is filled";
 }
 
 // An exported QuickTime movie had its index at the end, after the media.

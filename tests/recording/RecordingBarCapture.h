@@ -51,7 +51,7 @@ struct BarObjects {
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
   ScreenRecordingManager recorder{camera,       desktop, fakes.shelf, fakes.naming, fakes.teleprompter,
-                                  fakes.alerts, UserDefaults::standard()};
+                                  fakes.alerts, fakes.shortcutKeys, UserDefaults::standard()};
   RecordingSourceTargetDesktop targetDesktop;
   RecordingSourceTargetCovers targetCovers;
   // Holds the bar, made below, and reaches it only when targeting commits.

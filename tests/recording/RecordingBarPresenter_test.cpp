@@ -32,7 +32,7 @@ protected:
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};
   ScreenRecordingManager recorder{camera,       fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter,
-                                  fakes.alerts, fakes.defaults};
+                                  fakes.alerts, fakes.shortcutKeys, fakes.defaults};
   RecordingBarPresenter presenter{recorder, catalog, camera, fakes.desktop, fakes.countdown, fakes.targeting,
                                   fakes.barPanel, fakes.defaults};
   bool &visible = fakes.barPanel.visible;

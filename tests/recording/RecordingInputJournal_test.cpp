@@ -26,7 +26,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::setUpNow(writer, folder.filePath(QStringLiteral("screen.mov")), 160, 120, false, false).ok());
     pointer.beginCapturing({QRectF(0, 0, 1600, 1200), 160, 120}, false, QPointF(10, 10));
-    keys.beginCapturing();
+    keys.beginCapturing({});
     // The movie's timeline starts here.
     const ScreenStreamFrame first = streamFrame(kStart);
     pointer.recordFrameGeometry(first);

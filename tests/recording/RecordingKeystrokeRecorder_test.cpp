@@ -51,7 +51,7 @@ class RecordingKeystrokeRecorderCases : public testing::TestWithParam<KeystrokeC
 
 TEST_P(RecordingKeystrokeRecorderCases, RecordsShortcutsAndSpecialKeysButNeverTyping) {
   RecordingKeystrokeRecorder recorder;
-  recorder.beginCapturing();
+  recorder.beginCapturing({});
   play(recorder, QString::fromUtf8(GetParam().script));
   EXPECT_EQ(recorded(recorder.finish(10, 100)), GetParam().expected);
 }
@@ -76,9 +76,51 @@ const KeystrokeCase kKeystrokeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, RecordingKeystrokeRecorderCases, testing::ValuesIn(kKeystrokeCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The application's own recording shortcuts: Ctrl+Alt+1 on its key, and
+// Super+F5 on two keys (a keysym can sit on more than one key).
+using Modifier = RecordingKeystrokeRecorder::Modifier;
+const QList<RecordingKeystrokeRecorder::OwnShortcut> kOwnShortcuts{
+    {{10}, Modifier::command | Modifier::option},
+    {{71, 79}, RecordingKeystrokeRecorder::Modifiers(Modifier::control)},
+};
+
+class OwnShortcutCases : public testing::TestWithParam<KeystrokeCase> {};
+
+TEST_P(OwnShortcutCases, LeaveOutExactlyTheApplicationsOwnShortcuts) {
+  RecordingKeystrokeRecorder recorder;
+  recorder.beginCapturing(kOwnShortcuts);
+  play(recorder, QString::fromUtf8(GetParam().script));
+  EXPECT_EQ(recorded(recorder.finish(10, 100)), GetParam().expected);
+}
+
+const KeystrokeCase kOwnShortcutCases[] = {
+    {"own_shortcut_left_out", "+ctrl +alt +1 -1 -alt -ctrl", {}},
+    {"held_and_pressed_again", "+ctrl +alt +1 -1 +1 -1 -alt -ctrl", {}},
+    {"its_key_with_fewer_modifiers", "+ctrl +1 -1 -ctrl", {"Ctrl+1"}},
+    {"its_key_with_more_modifiers", "+ctrl +alt +shift +1 -1 -shift -alt -ctrl", {"Ctrl+Alt+Shift+1"}},
+    {"its_modifiers_with_another_key", "+ctrl +alt +e -e -alt -ctrl", {"Ctrl+Alt+E"}},
+    {"special_key_shortcut", "+super +f5 -f5 -super", {}},
+    {"special_key_alone_still_recorded", "+f5 -f5", {"F5"}},
+    {"the_keysyms_other_key", "+super +kp_home -kp_home -super", {}},
+    {"others_around_it_kept", "+ctrl +c -c -ctrl +ctrl +alt +1 -1 -alt -ctrl +return -return", {"Ctrl+C", "Return"}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, OwnShortcutCases, testing::ValuesIn(kOwnShortcutCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RecordingKeystrokeRecorder, ShortcutModifiersReadAsTheKeysThatHoldThem) {
+  using M = RecordingKeystrokeRecorder::Modifiers;
+  EXPECT_EQ(RecordingKeystrokeRecorder::fromQt(Qt::ControlModifier | Qt::AltModifier),
+            M(Modifier::command) | Modifier::option);
+  EXPECT_EQ(RecordingKeystrokeRecorder::fromQt(Qt::MetaModifier | Qt::ShiftModifier), M(Modifier::control) | Modifier::shift);
+  EXPECT_EQ(RecordingKeystrokeRecorder::fromQt(Qt::KeypadModifier | Qt::GroupSwitchModifier), M());
+  // What fromQt gives is what the held keys give: the names agree.
+  EXPECT_EQ(RecordingKeystrokeRecorder::modifierNames(RecordingKeystrokeRecorder::fromQt(Qt::ControlModifier | Qt::AltModifier)),
+            (QStringList{"Ctrl", "Alt"}));
+}
+
 TEST(RecordingKeystrokeRecorder, AHeldKeyIsRecordedOnceAndADoubleReportCountsOnce) {
   RecordingKeystrokeRecorder recorder;
-  recorder.beginCapturing();
+  recorder.beginCapturing({});
   recorder.handle({true, 36, 0xff0d, false, 1.0});
   recorder.handle({true, 36, 0xff0d, false, 1.03});  // the same press reported twice
   recorder.handle({true, 36, 0xff0d, true, 1.5});    // the server repeating the held key
@@ -92,7 +134,7 @@ TEST(RecordingKeystrokeRecorder, AHeldKeyIsRecordedOnceAndADoubleReportCountsOnc
 
 TEST(RecordingKeystrokeRecorder, PausedKeysAreLeftOutAndLaterOnesShiftBack) {
   RecordingKeystrokeRecorder recorder;
-  recorder.beginCapturing();
+  recorder.beginCapturing({});
   play(recorder, QStringLiteral("+return -return"), 11);
   recorder.pause(12);
   play(recorder, QStringLiteral("+left -left"), 13);
@@ -106,7 +148,7 @@ TEST(RecordingKeystrokeRecorder, PausedKeysAreLeftOutAndLaterOnesShiftBack) {
 
 TEST(RecordingKeystrokeRecorder, KeepsKeysFromTheFirstFrameToHalfASecondAfterTheEnd) {
   RecordingKeystrokeRecorder recorder;
-  recorder.beginCapturing();
+  recorder.beginCapturing({});
   recorder.handle({true, 36, 0xff0d, false, 9.9});   // before the first frame
   recorder.handle({true, 113, 0xff51, false, 15.5});  // 0.5 s after the end
   recorder.handle({true, 71, 0xffc2, false, 15.6});   // later still
@@ -118,7 +160,7 @@ TEST(RecordingKeystrokeRecorder, KeepsKeysFromTheFirstFrameToHalfASecondAfterThe
 
 TEST(RecordingKeystrokeRecorder, KeepsTheNewestFourThousand) {
   RecordingKeystrokeRecorder recorder;
-  recorder.beginCapturing();
+  recorder.beginCapturing({});
   for (int i = 0; i < 4001; ++i) {
     recorder.handle({true, 36, 0xff0d, false, 1 + i * 0.1});
     recorder.handle({false, 36, 0xff0d, false, 1 + i * 0.1 + 0.05});

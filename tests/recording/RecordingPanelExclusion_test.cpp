@@ -57,7 +57,7 @@ protected:
   // The recording's own windows and neighbours are not part of this.
   testsupport::FakeRecordingServices fakes;
   ScreenRecordingManager manager{camera,       fakes.desktop, fakes.shelf, fakes.naming, fakes.teleprompter,
-                                 fakes.alerts, fakes.defaults};
+                                 fakes.alerts, fakes.shortcutKeys, fakes.defaults};
   RecordingPanelExclusion exclusion{manager, registry};
 };
 

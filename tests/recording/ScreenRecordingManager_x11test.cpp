@@ -75,7 +75,7 @@ protected:
   SystemRecordingDesktop desktop;
   testsupport::FakeRecordingServices fakes;
   ScreenRecordingManager manager{camera,           desktop,      fakes.shelf,   fakes.naming,
-                                 fakes.teleprompter, fakes.alerts, fakes.defaults};
+                                 fakes.teleprompter, fakes.alerts, fakes.shortcutKeys, fakes.defaults};
   DisplayInfo display;
   QList<RecordingAlert> &alerts = fakes.alerts.shown;
   QList<RecordingSession> finished;

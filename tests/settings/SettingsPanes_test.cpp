@@ -427,11 +427,15 @@ TEST_F(SettingsPanesTest, AboutShowsTheVersionAndNoUpdateWithoutAnUpdater) {
   EXPECT_EQ(test.welcomeShows, 1);
 }
 
-TEST_F(SettingsPanesTest, ThePrivacyLineNamesEveryWayOnline) {
+// The ways online are the update check and the photo search; the fill
+// pickers offer no wallpaper pack to download, so none is promised.
+TEST_F(SettingsPanesTest, ThePrivacyLineNamesEveryWayOnlineAndNoOther) {
   SettingsAboutPane pane(test.context);
   const QString privacy = rowTitled(&pane, QStringLiteral("Privacy"))->detail();
-  for (const char *use : {"new version", "wallpaper", "photo"})
+  for (const char *use : {"new version", "photo"})
     EXPECT_TRUE(privacy.contains(QString::fromLatin1(use))) << use;
+  EXPECT_FALSE(privacy.contains(QStringLiteral("pack"), Qt::CaseInsensitive)) << privacy.toStdString();
+  EXPECT_FALSE(privacy.contains(QStringLiteral("download"), Qt::CaseInsensitive)) << privacy.toStdString();
 }
 
 TEST_F(SettingsPanesTest, TheNoticesOpenFromAFileOfTheirOwn) {

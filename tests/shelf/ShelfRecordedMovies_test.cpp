@@ -7,7 +7,9 @@
 #include "shelf/MoviePlayer.h"
 #include "shelf/QuickLookContent.h"
 #include "shelf/ShelfRecordingFiles.h"
+#include "shelf/widgets/CaptureShelfRecordings.h"
 #include "shelf/widgets/QuickLookVideoView.h"
+#include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
 #include <QSignalSpy>
@@ -138,6 +140,26 @@ TEST(ShelfSoundOnlyMovie, HasNoCardPictureNoPreviewAndDoesNotPlay) {
   EXPECT_TRUE(testsupport::waitUntil([&] { return failed.count() == 1; }, 10000));
   EXPECT_EQ(finished.count(), 0);
   EXPECT_TRUE(player.frame().isNull());
+}
+
+// A card waits for its recording's picture behind a black frame with the video symbol, a little dimmed.
+TEST(ShelfVideoPlaceholder, ABlackFrameWithTheVideoSymbolAtEightyFivePercent) {
+  const QImage placeholder = CaptureShelfRecordings(UserDefaults::standard()).videoPlaceholder();
+  ASSERT_EQ(placeholder.size(), QSize(520, 390));
+  int brightest = 0;
+  QRect lit;
+  for (int y = 0; y < placeholder.height(); ++y)
+    for (int x = 0; x < placeholder.width(); ++x) {
+      const QRgb pixel = placeholder.pixel(x, y);
+      ASSERT_EQ(qAlpha(pixel), 255);
+      const int grey = qMax(qRed(pixel), qMax(qGreen(pixel), qBlue(pixel)));
+      brightest = std::max(brightest, grey);
+      if (grey > 0) lit |= QRect(x, y, 1, 1);
+    }
+  EXPECT_NEAR(brightest, qRound(0.85 * 255), 2) << "white drawn at 0.85 over black";
+  ASSERT_FALSE(lit.isEmpty());
+  EXPECT_NEAR(lit.center().x(), 260, 8) << "the symbol sits in the middle";
+  EXPECT_NEAR(lit.center().y(), 195, 8);
 }
 
 }  // namespace

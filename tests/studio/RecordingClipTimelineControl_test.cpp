@@ -412,11 +412,13 @@ TEST(ClipLaneDrawing, PaintsTilesRingAndThumbnails) {
   LaneFixture lane({{a, b}}, 10);
   RecordingTimelineThumbnailStore store;
   store.setDuration(10);
+  std::vector<RecordingTimelineThumbnailStore::Sample> thumbnails;
   for (int index = 0; index < 32; ++index) {
     QImage thumbnail(160, 90, QImage::Format_RGB32);
     thumbnail.fill(QColor::fromHsv(index * 11, 160, 220));
-    store.insert({0, index}, thumbnail);
+    thumbnails.push_back({{0, index}, thumbnail});
   }
+  store.absorb(thumbnails);
   lane.control.resize(700, 56);
   lane.control.update(QStringLiteral("Demo recording"), lane.timeline, 10, &store, a.id, 0);
   // The ring comes over to the selected clip with a quick spring.
@@ -430,27 +432,6 @@ TEST(ClipLaneDrawing, PaintsTilesRingAndThumbnails) {
   const QColor inside = picture.pixel(int(selected.left() + 30), int(selected.bottom() - 4));
   EXPECT_GT(inside.saturation(), 100);
   EXPECT_TRUE(store.pendingCount() == 0) << "every slot was cached";
-}
-
-TEST(ThumbnailStore, AThumbnailThatCannotBeMadeIsGivenUpAfterItsRetries) {
-  RecordingTimelineThumbnailStore store;
-  int changes = 0;
-  QObject::connect(&store, &RecordingTimelineThumbnailStore::changed, [&] { ++changes; });
-  store.prepare(testsupport::sandboxHome() + QStringLiteral("/no-such-movie.mov"), 10);
-  ASSERT_EQ(store.pendingCount(), 32u);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return store.pendingCount() == 0; }, 10000)) << "nothing stays pending";
-  EXPECT_TRUE(store.images().isEmpty());
-  EXPECT_EQ(changes, 0);
-  for (int index = 0; index < 32; ++index) EXPECT_TRUE(store.hasFailed({0, index})) << index;
-  store.enqueue({0, 4});
-  EXPECT_EQ(store.pendingCount(), 0u) << "a slot given up on is not asked for again";
-  store.enqueue({1, 4});
-  EXPECT_EQ(store.pendingCount(), 1u) << "other slots still are";
-  ASSERT_TRUE(testsupport::waitUntil([&] { return store.pendingCount() == 0; }, 10000));
-  // Starting over forgets the failures.
-  store.prepare(testsupport::sandboxHome() + QStringLiteral("/no-such-movie.mov"), 10);
-  EXPECT_FALSE(store.hasFailed({0, 4}));
-  store.releaseResources();
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(RecordingSessionRenderer, AnEditedProjectIsRenderedOnceAndReusedWhileNothin
 
   const auto rendered = RecordingSessionRenderer::ensureDeliverable(session, kDocuments, exporter, {}, nullptr);
   ASSERT_TRUE(rendered) << rendered.errorMessage().toStdString();
-  EXPECT_EQ(rendered->toLocalFile(), project.file(QStringLiteral("Demo.mov")));
+  EXPECT_EQ(rendered->toLocalFile(), project.file(QStringLiteral("Demo.mp4"))) << "no container chosen: MP4";
   EXPECT_TRUE(QFileInfo::exists(project.file(QStringLiteral("render.json"))));
   const auto video = movietest::inspect(rendered->toLocalFile()).ofType(AVMEDIA_TYPE_VIDEO);
   ASSERT_EQ(video.size(), 1);

@@ -51,15 +51,15 @@ TEST_F(StudioEditingTest, RemovingAndUndoingRestoresTheTextAtItsPlaceUnderOneNam
 
 TEST_F(StudioEditingTest, UndoingAnAddClearsTheSelectionOfTextsButNotOfZooms) {
   model->addText(2);
-  ASSERT_TRUE(model->selectedTextID());
+  ASSERT_TRUE(model->textLane().selectedID());
   model->undo();
-  EXPECT_FALSE(model->selectedTextID());
+  EXPECT_FALSE(model->textLane().selectedID());
 
   model->addZoomCue(2);
-  const auto cue = model->selectedCueID();
+  const auto cue = model->zoomLane().selectedID();
   ASSERT_TRUE(cue);
   model->undo();
-  EXPECT_EQ(model->selectedCueID(), cue) << "the zoom lane keeps its selection";
+  EXPECT_EQ(model->zoomLane().selectedID(), cue) << "the zoom lane keeps its selection";
   EXPECT_FALSE(model->selectedCue());
   model->redo();
   EXPECT_TRUE(model->selectedCue());
@@ -93,7 +93,7 @@ TEST_F(StudioEditingTest, AGestureEndCoversAPendingInspectorBurst) {
   model->editText(text, "Change Text Size");
   text.center = QPointF(0.2, 0.3);
   model->setText(text);
-  model->endTextEdit("Move Text");
+  model->textLane().commitEdit("Move Text");
   EXPECT_EQ(undoName(), "Move Text");
   const std::size_t steps = model->editUndoManager().undoCount();
   services.scheduler.advance(1);
@@ -102,9 +102,9 @@ TEST_F(StudioEditingTest, AGestureEndCoversAPendingInspectorBurst) {
   EXPECT_EQ(onlyText(), original);
 
   // A drag that ends where it began makes no step.
-  model->setTextEditSnapshot(model->textOverlays());
+  model->textLane().beginEdit();
   model->setText(onlyText());
-  model->endTextEdit("Move Text");
+  model->textLane().commitEdit("Move Text");
   EXPECT_EQ(model->editUndoManager().undoCount(), steps - 1);
 }
 
@@ -180,7 +180,7 @@ TEST_F(StudioEditingTest, SelectingAnUnknownItemChangesNoSelection) {
   EXPECT_TRUE(model->selectedClipID());
   model->selectText(onlyText().id);
   EXPECT_FALSE(model->selectedClipID());
-  EXPECT_EQ(model->selectedTextID(), onlyText().id);
+  EXPECT_EQ(model->textLane().selectedID(), onlyText().id);
 }
 
 // --- Clips --------------------------------------------------------------------------------
@@ -378,7 +378,7 @@ TEST_F(StudioEditingTest, NewTextsAndRedactionsFitTheRecording) {
   model->addText(6, 2);
   EXPECT_EQ(model->textOverlays().back().start, 2);
   EXPECT_EQ(model->textOverlays().back().end, 6);
-  EXPECT_EQ(model->selectedTextID(), model->textOverlays().back().id);
+  EXPECT_EQ(model->textLane().selectedID(), model->textOverlays().back().id);
   EXPECT_EQ(model->texts(2).size(), 1u);
   EXPECT_EQ(model->texts(6).size(), 0u) << "shown up to, not at, its end";
 

@@ -42,15 +42,48 @@ TEST_F(StudioExportTest, ARenderIsSavedAnnouncedAndRemovedFromTheTemporaryFolder
   ASSERT_TRUE(testsupport::waitUntil([&] { return model->exportState() == RecordingStudioExportState::exporting(0.5); }));
   EXPECT_EQ(*services.dockProgress.shownProgress(), 0.5);
 
-  const QUrl rendered = renderedFile("mov");
+  const QUrl rendered = renderedFile("mp4");
   services.exporter.runs[0].finish(rendered);
   ASSERT_TRUE(testsupport::waitUntil([&] { return model->exportState().kind == RecordingStudioExportState::Kind::finished; }));
-  EXPECT_EQ(exported(), QStringList{"Demo.mov"});
-  EXPECT_EQ(model->exportState().url.fileName(), "Demo.mov");
+  EXPECT_EQ(exported(), QStringList{"Demo.mp4"});
+  EXPECT_EQ(model->exportState().url.fileName(), "Demo.mp4");
   EXPECT_FALSE(QFile::exists(rendered.toLocalFile())) << "the render leaves the temporary folder";
   ASSERT_EQ(services.notifier.notified.size(), 1u);
   EXPECT_EQ(services.housekeeping.shelfVideos, QList<QUrl>{project.url()});
   EXPECT_TRUE(services.dockProgress.progressByTask().isEmpty());
+}
+
+// The movie shows the edit: once it is in the export folder the edit counts as
+// saved, also for a recording never saved before. Edits made while it was
+// written are not in it and stay unsaved.
+TEST_F(StudioExportTest, AFinishedExportSavesTheEditItWasMadeFrom) {
+  ASSERT_FALSE(model->hasUnsavedChanges());
+  ASSERT_TRUE(model->hasNeverBeenSaved());
+  VideoCompressionSettings settings = model->exportSettings();
+  settings.frameRate = VideoExportFrameRate::fps30;
+  model->exportWith(settings);
+  EXPECT_TRUE(model->hasUnsavedChanges()) << "the new settings are an edit";
+  ASSERT_EQ(services.exporter.runs.size(), 1u);
+  services.exporter.runs[0].finish(renderedFile("mp4"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->exportState().kind == RecordingStudioExportState::Kind::finished; }));
+  EXPECT_FALSE(model->hasUnsavedChanges());
+  EXPECT_FALSE(model->hasNeverBeenSaved());
+  EXPECT_EQ(project.readEdit(), model->currentDocument());
+  EXPECT_FALSE(QFile::exists(project.file("edit.draft.json")));
+  services.scheduler.advance(0.3);
+  model->waitUntilProjectFilesWritten();
+  EXPECT_FALSE(QFile::exists(project.file("edit.draft.json"))) << "no draft follows";
+  EXPECT_TRUE(RecordingProjectMetadata::read(project.file("project.json"))->savedAt);
+
+  const auto saved = project.readEdit();
+  model->setAudioVolume(0.5);
+  model->exportMovie();
+  ASSERT_EQ(services.exporter.runs.size(), 2u);
+  model->addText(2);
+  services.exporter.runs[1].finish(renderedFile("mp4"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->exportState().kind == RecordingStudioExportState::Kind::finished; }));
+  EXPECT_TRUE(model->hasUnsavedChanges()) << "the text came after the movie";
+  EXPECT_EQ(project.readEdit(), saved);
 }
 
 TEST_F(StudioExportTest, CancellingReturnsToIdleAtOnceAndLateProgressChangesNothing) {
@@ -82,7 +115,7 @@ TEST_F(StudioExportTest, AFailedSaveFailsTheRunAndStillRemovesTheRender) {
 TEST_F(StudioExportTest, AnUpToDateFinalVideoIsCopiedAsAnExportThatCanBeCancelled) {
   ASSERT_TRUE(model->saveProject());
   const RecordingSession session = project.session();
-  QFile::copy(tenSecondScreen(), session.finalURL(VideoExportContainer::mov).toLocalFile());
+  QFile::copy(tenSecondScreen(), session.finalURL(VideoExportContainer::mp4).toLocalFile());
   StudioFinalVideo::writeRenderStamp(session, model->currentDocument().toJson());
   ASSERT_TRUE(StudioFinalVideo::freshFinalURL(session, services.editDocuments, model->currentDocument().toJson()));
 
@@ -99,8 +132,8 @@ TEST_F(StudioExportTest, AnUpToDateFinalVideoIsCopiedAsAnExportThatCanBeCancelle
 
   model->exportMovie();
   ASSERT_TRUE(testsupport::waitUntil([&] { return model->exportState().kind == RecordingStudioExportState::Kind::finished; }));
-  EXPECT_EQ(exported(), QStringList{"Demo.mov"});
-  EXPECT_TRUE(QFile::exists(session.finalURL(VideoExportContainer::mov).toLocalFile())) << "the final video stays";
+  EXPECT_EQ(exported(), QStringList{"Demo.mp4"});
+  EXPECT_TRUE(QFile::exists(session.finalURL(VideoExportContainer::mp4).toLocalFile())) << "the final video stays";
 
   qputenv("GLIMMORA_EXPORT_BYPASS_CACHE", "1");
   model->exportMovie();
@@ -226,7 +259,7 @@ TEST(StudioBareMovieExport, ABareMovieIsNamedAfterItselfAndExportsWithoutProject
 
   auto model = openedModel(services, QUrl::fromLocalFile(movie));
   ASSERT_TRUE(model->isLoaded());
-  EXPECT_EQ(model->exportSuggestedFileName(), "team.demo.mov");
+  EXPECT_EQ(model->exportSuggestedFileName(), "team.demo.mp4");
   EXPECT_EQ(model->audioExportSuggestedFileName(), "team.demo.m4a");
   model->setAudioExportFormat(RecordingAudioFormat::wav);
   EXPECT_EQ(model->audioExportSuggestedFileName(), "team.demo.wav");

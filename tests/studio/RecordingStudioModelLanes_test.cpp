@@ -69,7 +69,7 @@ TEST_F(StudioLaneTest, RedactionsRedrawThePausedPictureOnceForABurst) {
 
   model->removeRedaction(redaction.id);
   EXPECT_FALSE(model->player().hasScreenFilter()) << "the last one removed takes the filter away";
-  EXPECT_FALSE(model->selectedRedactionID());
+  EXPECT_FALSE(model->redactionLane().selectedID());
 
   services.scheduler.advance(1);
   model->addRedaction(2, RecordingRedaction::Style::blur);
@@ -104,11 +104,11 @@ TEST_F(StudioLaneTest, ADragThatEndsWhereItBeganRegistersNothing) {
   const int revision = model->undoRevision();
   const std::size_t steps = model->editUndoManager().undoCount();
   services.scheduler.advance(1);
-  model->setZoomEditSnapshot(model->zoomCues());
-  model->endZoomCueEdit(QStringLiteral("Aim Zoom"));
+  model->zoomLane().beginEdit();
+  model->zoomLane().commitEdit(QStringLiteral("Aim Zoom"));
   EXPECT_EQ(model->undoRevision(), revision) << "a drag that ends where it began";
   EXPECT_EQ(model->editUndoManager().undoCount(), steps);
-  EXPECT_FALSE(model->zoomEditSnapshot());
+  EXPECT_FALSE(model->zoomLane().isEditing());
 }
 
 // --- Transcript -------------------------------------------------------------------------------

@@ -66,13 +66,41 @@ TEST_F(StudioModelTest, ANeverEditedProjectOpensWithAutomaticZoomsAndOneClip) {
   EXPECT_EQ(model->clipTimeline().segments.front().sourceEnd, 10);
   EXPECT_FALSE(model->hasCameraVideo());
   EXPECT_FALSE(model->style().camera.isVisible) << "no camera movie hides the bubble";
-  EXPECT_TRUE(model->hasUnsavedChanges()) << "never saved";
+  EXPECT_FALSE(model->hasUnsavedChanges()) << "the recording as made is no edit";
   EXPECT_TRUE(model->hasNeverBeenSaved());
+  EXPECT_FALSE(QFile::exists(project.file("edit.draft.json")));
   EXPECT_TRUE(services.registry.hasLoadedEditor(project.url()));
   model->waitUntilProjectFilesWritten();
   const auto metadata = RecordingProjectMetadata::read(project.file("project.json"));
   ASSERT_TRUE(metadata && metadata->lastOpenedAt);
   EXPECT_TRUE(model->player().hasItem());
+}
+
+// A recording never edited: an edit marks it, undoing back to what opened
+// clears the mark and the draft, and closing then leaves no draft behind.
+TEST_F(StudioModelTest, ANeverEditedProjectIsEditedOnlyWhileItDiffersFromWhatOpened) {
+  auto model = open();
+  const RecordingEditDocument opened = model->currentDocument();
+  model->addText(2);
+  EXPECT_TRUE(model->hasUnsavedChanges());
+  services.scheduler.advance(0.3);
+  model->waitUntilProjectFilesWritten();
+  EXPECT_TRUE(model->hasUnsavedChanges());
+  ASSERT_TRUE(QFile::exists(project.file("edit.draft.json")));
+  model->undo();
+  services.scheduler.advance(0.3);
+  model->waitUntilProjectFilesWritten();
+  EXPECT_EQ(model->currentDocument(), opened);
+  EXPECT_FALSE(model->hasUnsavedChanges());
+  EXPECT_FALSE(QFile::exists(project.file("edit.draft.json")));
+  model->redo();
+  EXPECT_TRUE(model->hasUnsavedChanges());
+  model->discardChanges();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !model->hasUnsavedChanges(); }));
+  EXPECT_EQ(model->currentDocument(), opened) << "discarding returns to what opened";
+  model->teardown();
+  EXPECT_FALSE(QFile::exists(project.file("edit.draft.json")));
+  EXPECT_FALSE(QFile::exists(project.file("edit.json")));
 }
 
 TEST_F(StudioModelTest, ADraftThatDiffersFromTheSavedEditIsOpenedAndMarked) {

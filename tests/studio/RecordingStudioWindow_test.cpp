@@ -3,10 +3,10 @@
 #include "studio/RecordingStudioWindow.h"
 #include "studio/canvas/StudioCanvas.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
-#include "studio/render/widgets/StudioCameraCutoutView.h"
 #include "studio/StudioExportFixtures.h"
 #include "studio/StudioModelTestSupport.h"
 #include "studio/export/StudioMovieExporter.h"
+#include "support/MacKeyNames.h"
 #include "support/MovieInspection.h"
 #include "studio/timeline/StudioTimelineDock.h"
 #include "ui/EditorCloseGuard.h"
@@ -334,7 +334,7 @@ TEST_F(StudioWindowTest, ATextDraggedOnThePausedCanvasMovesInOneUndoStep) {
   open();
   model().addText(2);
   model().seek(2.5);
-  model().setSelectedTextID(std::nullopt);
+  model().textLane().setSelectedID(std::nullopt);
   StudioCanvas *canvas = window->canvas();
   ASSERT_TRUE(canvas->textLayer().isActive());
   const RecordingTextOverlay before = model().textOverlays().front();
@@ -352,7 +352,7 @@ TEST_F(StudioWindowTest, ATextDraggedOnThePausedCanvasMovesInOneUndoStep) {
   const RecordingTextOverlay after = model().textOverlays().front();
   EXPECT_NEAR(after.center.x(), before.center.x() + 60 / canvasRect.width(), 1e-6);
   EXPECT_NEAR(after.center.y(), before.center.y() - 30 / canvasRect.height(), 1e-6);
-  EXPECT_EQ(model().selectedTextID(), before.id);
+  EXPECT_EQ(model().textLane().selectedID(), before.id);
   EXPECT_FALSE(model().isPlaying()) << "the text took the press";
   EXPECT_EQ(model().editUndoManager().undoCount(), steps + 1);
   EXPECT_EQ(model().editUndoManager().undoActionName(), QStringLiteral("Move Text"));
@@ -360,9 +360,9 @@ TEST_F(StudioWindowTest, ATextDraggedOnThePausedCanvasMovesInOneUndoStep) {
   EXPECT_EQ(model().textOverlays().front().center, before.center);
 
   // A click on a text selects it without playing; while playing texts take no press.
-  model().setSelectedTextID(std::nullopt);
+  model().textLane().setSelectedID(std::nullopt);
   QTest::mouseClick(canvas, Qt::LeftButton, {}, from);
-  EXPECT_EQ(model().selectedTextID(), before.id);
+  EXPECT_EQ(model().textLane().selectedID(), before.id);
   EXPECT_FALSE(model().isPlaying());
   model().play();
   EXPECT_FALSE(canvas->textLayer().isActive());
@@ -373,7 +373,10 @@ TEST_F(StudioWindowTest, TheHeaderTellsTheRecordingAndItsUnsavedState) {
   open();
   ASSERT_TRUE(model().isLoaded());
   EXPECT_EQ(window->header()->subtitleLabel()->text(), QStringLiteral("Recording · 0:10 · 160 × 96"));
-  // A recording never saved counts as changed.
+  // A recording just made and never edited has nothing to save.
+  EXPECT_FALSE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
+  EXPECT_FALSE(window->saveButton()->isEnabled());
+  model().addText(2);
   EXPECT_TRUE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
   EXPECT_FALSE(window->header()->titleLabel()->text().endsWith(QStringLiteral(" - Edited")));
   EXPECT_TRUE(window->saveButton()->isEnabled());
@@ -394,6 +397,31 @@ TEST_F(StudioWindowTest, TheHeaderTellsTheRecordingAndItsUnsavedState) {
   model().addText(2);
   EXPECT_TRUE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
   EXPECT_TRUE(window->saveButton()->isEnabled());
+}
+
+// An exported recording has been saved: its title drops " - Edited" and the
+// close guard no longer calls it never saved, nor offers to delete it.
+TEST_F(StudioWindowTest, AnExportedRecordingIsSavedForTheTitleAndTheCloseGuard) {
+  open();
+  ASSERT_TRUE(model().isLoaded());
+  EXPECT_EQ(testsupport::macKeyNamesIn(*window), QStringList());
+  model().addText(2);
+  ASSERT_TRUE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
+  EXPECT_TRUE(window->closeGuard()->promptInformativeText().contains(QStringLiteral("never been saved")))
+      << "edited and neither saved nor exported";
+  model().exportMovie();
+  ASSERT_EQ(services.exporter.runs.size(), 1u);
+  const QUrl rendered = StudioExportFiles::temporaryOutputURL(QStringLiteral("mp4"));
+  ASSERT_TRUE(QFile::copy(tenSecondScreen(), rendered.toLocalFile()));
+  services.exporter.runs[0].finish(rendered);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model().exportState().kind == RecordingStudioExportState::Kind::finished; }));
+  EXPECT_FALSE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
+  EXPECT_FALSE(window->saveButton()->isEnabled());
+  model().addText(4);
+  EXPECT_TRUE(window->windowTitleText().endsWith(QStringLiteral(" - Edited")));
+  EXPECT_EQ(window->closeGuard()->promptInformativeText(),
+            QStringLiteral("Your changes since the last save will be lost if you don't save them."));
+  EXPECT_EQ(testsupport::macKeyNamesIn(*window), QStringList());
 }
 
 TEST_F(StudioWindowTest, AClickOnThePicturePlaysOrPausesAndFlashesTheNewState) {
@@ -472,53 +500,134 @@ TEST_F(StudioWindowTest, TheCameraBubbleDropsIntoAnotherCornerWithoutPlaying) {
   EXPECT_FALSE(model().isPlaying()) << "the bubble took the press";
 }
 
-TEST_F(StudioWindowTest, TheLiveCutOutLiesOverTheBubbleOnlyWhileTheCameraIsCutOut) {
+class BubbleDragTest : public StudioWindowTest {
+protected:
+  StudioCanvas *canvas = nullptr;
+  QPoint bubbleCentre;
+
+  void SetUp() override {
+    project.addCamera();
+    open();
+    ASSERT_TRUE(model().hasCameraVideo());
+    canvas = window->canvas();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model().player().frame().camera.isNull(); }, 5000));
+    canvas->grab();
+    ASSERT_TRUE(canvas->composition().lastLayout());
+    bubbleCentre = (canvas->composition().lastLayout()->bubbleRect.center() + canvas->canvasRect().topLeft()).toPoint();
+  }
+  void moveTo(QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+  }
+};
+
+// Every corner's place is the layout in force moved there, inside its quadrant of the card.
+TEST_F(BubbleDragTest, EachCornersDestinationLiesInItsQuadrantOfTheCard) {
+  using Corner = RecordingCameraLayout::Corner;
+  const QSizeF size = canvas->canvasRect().size();
+  const QRectF card = canvas->composition().lastLayout()->cardRect;
+  const auto here = canvas->composition().destination(model().style().camera.layout.corner, size, model().displayTime());
+  // Its own corner is where it is, up to the smoothing of the shown motion.
+  const QRectF shown = canvas->composition().lastLayout()->bubbleRect;
+  EXPECT_NEAR(here.rect.center().x(), shown.center().x(), 3);
+  EXPECT_NEAR(here.rect.center().y(), shown.center().y(), 3);
+  EXPECT_NEAR(here.rect.width(), shown.width(), 0.5);
+  EXPECT_NEAR(here.cornerRadius, canvas->composition().lastLayout()->bubbleCornerRadius, 0.5);
+  for (const Corner corner : {Corner::topLeading, Corner::topTrailing, Corner::bottomLeading, Corner::bottomTrailing}) {
+    const QRectF rect = canvas->composition().destination(corner, size, model().displayTime()).rect;
+    EXPECT_EQ(StudioCanvasComposition::corner(rect, card), corner) << int(corner);
+    EXPECT_EQ(rect.size(), here.rect.size()) << int(corner);
+  }
+}
+
+TEST_F(BubbleDragTest, AClickOnTheBubbleIsNoMoveAndStartsNoGlide) {
+  const RecordingCameraLayout::Corner before = model().style().camera.layout.corner;
+  const int revision = model().undoRevision();
+  QTest::mousePress(canvas, Qt::LeftButton, {}, bubbleCentre);
+  moveTo(bubbleCentre + QPoint(-6, -6), Qt::LeftButton);
+  EXPECT_FALSE(canvas->isDraggingBubble()) << "under ten points the press is still a click";
+  EXPECT_FALSE(canvas->composition().bubbleOffset());
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, bubbleCentre + QPoint(-6, -6));
+  EXPECT_EQ(model().style().camera.layout.corner, before);
+  EXPECT_FALSE(canvas->composition().isMorphing());
+  EXPECT_FALSE(model().isPlaying()) << "the bubble took the click";
+  EXPECT_EQ(model().undoRevision(), revision) << "no edit";
+}
+
+TEST_F(BubbleDragTest, ADragShowsTheRingTheGrabbingHandAndWhereTheBubbleWouldLand) {
+  // Hovering a movable bubble: the open hand and the help.
+  moveTo(bubbleCentre, Qt::NoButton);
+  EXPECT_TRUE(canvas->isBubbleActive());
+  EXPECT_EQ(canvas->cursor().shape(), Qt::OpenHandCursor);
+  EXPECT_EQ(canvas->toolTip(), QStringLiteral("Drag the camera to another corner"));
+  const QImage idle = canvas->grab().toImage();
+
+  const QRectF canvasRect = canvas->canvasRect();
+  const QPoint to = (canvasRect.topLeft() + QPointF(canvasRect.width() * 0.15, canvasRect.height() * 0.15)).toPoint();
+  QTest::mousePress(canvas, Qt::LeftButton, {}, bubbleCentre);
+  moveTo(to, Qt::LeftButton);
+  ASSERT_TRUE(canvas->isDraggingBubble());
+  EXPECT_EQ(canvas->cursor().shape(), Qt::ClosedHandCursor);
+  const auto destination = canvas->bubbleDestination();
+  ASSERT_TRUE(destination);
+  EXPECT_EQ(*destination, canvas->composition().destination(RecordingCameraLayout::Corner::topLeading, canvasRect.size(),
+                                                            model().displayTime()));
+  // The preview of the landing place tints the card where it lies.
+  const QImage dragging = canvas->grab().toImage();
+  const QPoint landing = (destination->rect.center() + canvasRect.topLeft()).toPoint() * dragging.devicePixelRatio();
+  EXPECT_NE(dragging.pixelColor(landing), idle.pixelColor(landing));
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+  EXPECT_FALSE(canvas->isDraggingBubble());
+  EXPECT_FALSE(canvas->bubbleDestination());
+  EXPECT_EQ(model().style().camera.layout.corner, RecordingCameraLayout::Corner::topLeading);
+}
+
+TEST_F(BubbleDragTest, APressOnATextOverTheBubbleGoesToTheText) {
+  model().addText(model().displayTime());
+  RecordingTextOverlay text = model().textOverlays().front();
+  const QRectF canvasRect = canvas->canvasRect();
+  text.center = QPointF((bubbleCentre.x() - canvasRect.left()) / canvasRect.width(),
+                        (bubbleCentre.y() - canvasRect.top()) / canvasRect.height());
+  model().editText(text, QStringLiteral("Move"));
+  canvas->grab();
+  const RecordingCameraLayout::Corner before = model().style().camera.layout.corner;
+  QTest::mousePress(canvas, Qt::LeftButton, {}, bubbleCentre);
+  moveTo(bubbleCentre - QPoint(80, 60), Qt::LeftButton);
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, bubbleCentre - QPoint(80, 60));
+  EXPECT_FALSE(canvas->isDraggingBubble());
+  EXPECT_EQ(model().style().camera.layout.corner, before);
+  EXPECT_LT(model().textOverlays().front().center.x(), text.center.x() - 0.02) << "the text moved instead";
+}
+
+TEST_F(StudioWindowTest, TheCutOutPersonIsPartOfTheComposedFrameUnderTheTextsAboveIt) {
   project.addCamera();
   open();
   ASSERT_TRUE(model().hasCameraVideo());
   StudioCanvas *canvas = window->canvas();
   ASSERT_TRUE(testsupport::waitUntil([&] { return !model().player().frame().camera.isNull(); }, 5000));
-  canvas->grab();
-  EXPECT_FALSE(canvas->cutoutView()) << "the ordinary bubble has no cut-out over it";
+  RecordingStudioStyle style = model().style();
+  style.camera.layout = RecordingCameraLayout::ofKind(RecordingCameraLayout::Kind::cutout);
+  model().setStyle(style);
+  StudioCanvasComposition &composition = canvas->composition();
+  ASSERT_TRUE(testsupport::waitUntil([&] { canvas->grab(); return composition.lastFrameWasExported(); }, 10000));
+  ASSERT_TRUE(composition.lastLayout());
+  EXPECT_GT(composition.lastLayout()->cameraCutout, 0.001);
+  EXPECT_TRUE(canvas->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+      << "no widget of its own lies over the frame";
 
-  auto setKind = [&](RecordingCameraLayout::Kind kind) {
-    RecordingStudioStyle style = model().style();
-    style.camera.layout = RecordingCameraLayout::ofKind(kind);
-    model().setStyle(style);
-  };
-  setKind(RecordingCameraLayout::Kind::cutout);
-  ASSERT_TRUE(testsupport::waitUntil([&] { canvas->grab(); return canvas->cutoutView() != nullptr; }, 5000));
-  const render::StudioCameraCutoutView *view = canvas->cutoutView();
-  const auto &layout = canvas->composition().lastLayout();
-  ASSERT_TRUE(layout);
-  EXPECT_GT(layout->cameraCutout, 0.001);
-  EXPECT_EQ(view->geometry(), layout->bubbleRect.translated(canvas->canvasRect().topLeft()).toAlignedRect());
-  EXPECT_TRUE(view->isVisible());
-  EXPECT_TRUE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
-  EXPECT_NEAR(view->parameters().shadowAlpha, 0.32 * std::clamp(layout->cameraCutout, 0.0, 1.0), 1e-9);
-  EXPECT_DOUBLE_EQ(view->parameters().cornerRadius, layout->bubbleCornerRadius);
-  // Once the cut-out draws (a matte, or the plain bubble after its time-out), the canvas leaves the camera to it.
-  ASSERT_TRUE(testsupport::waitUntil([&] { return view->isReady(); }, 5000));
-  canvas->grab();
-  EXPECT_TRUE(canvas->composition().cutoutDrawsCamera());
-
-  setKind(RecordingCameraLayout::Kind::pictureInPicture);
-  ASSERT_TRUE(testsupport::waitUntil([&] { canvas->grab(); return canvas->cutoutView() == nullptr; }, 5000));
-  EXPECT_FALSE(canvas->composition().cutoutDrawsCamera()) << "the ordinary bubble draws again";
-}
-
-TEST(StudioWindowLayout, TheCutOutsFeatherComesFromTheCameraPictureFillingTheBubble) {
-  const QSizeF canvas(1000, 600);
-  // A 16:9 camera in a square bubble: the picture reaches past the bubble's sides, so only its own edges count.
-  const QRectF bubble(700, 300, 200, 200);
-  const render::StudioCutoutLayerParameters p = StudioCanvas::cutoutParameters(bubble, 24, 1, 16.0 / 9.0, canvas);
-  const double width = 200 * 16.0 / 9.0;
-  const QRectF picture(800 - width / 2, 300, width, 200);
-  EXPECT_EQ(p.feather, render::StudioCutoutStyle::feather(picture, canvas));
-  EXPECT_NE(p.feather, render::StudioCutoutStyle::feather(bubble, canvas));
-  EXPECT_DOUBLE_EQ(p.cornerRadius, 24);
-  EXPECT_DOUBLE_EQ(p.shadowAlpha, 0.32);
-  EXPECT_DOUBLE_EQ(StudioCanvas::cutoutParameters(bubble, 24, 0.5, 16.0 / 9.0, canvas).shadowAlpha, 0.16);
+  // A text over the person: the export draws it above the camera, and so does the canvas.
+  const QRectF bubble = composition.lastLayout()->bubbleRect;
+  const QImage without = canvas->grab().toImage();
+  model().addText(model().displayTime());
+  RecordingTextOverlay text = model().textOverlays().front();
+  text.center = QPointF(bubble.center().x() / canvas->canvasRect().width(), bubble.center().y() / canvas->canvasRect().height());
+  text.text = QStringLiteral("OVER");
+  model().editText(text, QStringLiteral("Move"));
+  model().textLane().setSelectedID(std::nullopt);
+  ASSERT_TRUE(testsupport::waitUntil([&] { canvas->grab(); return composition.lastFrameWasExported(); }, 10000));
+  const QImage with = canvas->grab().toImage();
+  const QRect inside = bubble.translated(canvas->canvasRect().topLeft()).toAlignedRect();
+  EXPECT_LT(exportfixture::psnr(with.copy(inside), without.copy(inside)), 30.0) << "the text shows over the person";
 }
 
 TEST_F(StudioWindowTest, HidingTheInspectorLowersTheMinimumWidth) {

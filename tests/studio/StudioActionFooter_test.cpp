@@ -79,7 +79,7 @@ struct SummaryCase {
 };
 
 const SummaryCase kSummaryCases[] = {
-    {"Defaults", std::nullopt, VideoCompressionResolution::original, std::nullopt, "MOV · Full size · 60 fps"},
+    {"Defaults", std::nullopt, VideoCompressionResolution::original, std::nullopt, "MP4 · Full size · 60 fps"},
     {"Chosen", VideoExportContainer::mp4, VideoCompressionResolution::p720, VideoExportFrameRate::fps30,
      "MP4 · 720p · 30 fps"},
     {"ExplicitSixty", VideoExportContainer::mov, VideoCompressionResolution::p480, VideoExportFrameRate::fps60,
@@ -116,7 +116,7 @@ TEST_F(ActionFooter, ThePressOpensTheOptionsOrCancelsTheRunningExport) {
   footer.closeOptions();
   m_controller.set(StudioExportController::State::exporting(0.42));
   EXPECT_EQ(footer.exportCapsule()->progress(), 0.42);
-  EXPECT_EQ(footer.currentStatus().text, QString::fromUtf8("MOV · Full size · 60 fps"));
+  EXPECT_EQ(footer.currentStatus().text, QString::fromUtf8("MP4 · Full size · 60 fps"));
   footer.pressExport();
   EXPECT_EQ(m_controller.cancels, 1);
   EXPECT_EQ(footer.optionsPopover(), nullptr) << "cancelling opens nothing";
@@ -203,7 +203,7 @@ TEST_F(OptionsPopover, ExportingUntouchedKeepsTheUnchosenSettingsUnsetAndStoresT
   open(initial);
   EXPECT_TRUE(m_popover->motionBlurRow()->toggle()->isOn());
   EXPECT_TRUE(m_popover->includeAudioRow()->toggle()->isOn());
-  EXPECT_EQ(m_popover->hintText(), QStringLiteral("Native QuickTime format for Apple apps."));
+  EXPECT_EQ(m_popover->hintText(), QStringLiteral("Plays on more platforms, including Windows, browsers, and Slack."));
   m_popover->popover()->confirmButton()->click();
   ASSERT_EQ(m_confirmed.size(), 1u);
   const VideoCompressionSettings &chosen = m_confirmed.front();
@@ -286,7 +286,7 @@ TEST_F(ActionFooter, Photographs) {
     page.resize(340, 110);
     footer->exportCapsule()->setFocus();
     page.grab().save(testsupport::outputDir("studio-export") + "/footer-" + appearance + ".png");
-    EXPECT_EQ(footer->currentStatus().text, QString::fromUtf8("MOV · Full size · 60 fps"));
+    EXPECT_EQ(footer->currentStatus().text, QString::fromUtf8("MP4 · Full size · 60 fps"));
 
     RecordingExportOptionsPopover options(VideoCompressionSettings{}, {}, {}, m_defaults);
     AppearanceScope::setForcedDark(&options, dark);

@@ -399,9 +399,9 @@ TEST_F(StudioAnimationsTest, AMovedBlockGlidesAndAnUnanimatedUndoPutsItBackAtOnc
     ZoomCue moved = model().zoomCues().at(0);
     moved.start += 3;
     moved.end += 3;
-    model().setZoomEditSnapshot(model().zoomCues());
+    model().zoomLane().beginEdit();
     model().updateZoomCue(moved);
-    model().endZoomCueEdit(QStringLiteral("Move Zoom"));
+    model().zoomLane().commitEdit(QStringLiteral("Move Zoom"));
   });
   const QRectF after = *lane(StudioTrack::zooms).blockRect(zoom);
   ASSERT_GT(after.left(), before.left() + 50);

@@ -350,7 +350,7 @@ TEST_F(CanvasEditingTest, APixelateBoxMovesAndResizesInOneUndoStepPerDrag) {
 
   // A click selects without playing.
   QTest::mouseClick(canvas(), Qt::LeftButton, {}, onWidget(place.center()));
-  EXPECT_EQ(model().selectedRedactionID(), box.id);
+  EXPECT_EQ(model().redactionLane().selectedID(), box.id);
   EXPECT_FALSE(model().isPlaying());
   EXPECT_EQ(undoCount(), steps);
 
@@ -412,7 +412,7 @@ TEST_F(CanvasEditingTest, APictureMovesAndScalesFromItsGripInOneUndoStepPerDrag)
   RecordingImageOverlay moved = model().imageOverlays().front();
   EXPECT_NEAR(moved.center.x(), 0.4 + 50 / size.width(), 1e-3);
   EXPECT_NEAR(moved.center.y(), 0.5 - 10 / size.height(), 1e-3);
-  EXPECT_EQ(model().selectedImageID(), image.id);
+  EXPECT_EQ(model().imageLane().selectedID(), image.id);
   EXPECT_EQ(undoName(), QStringLiteral("Move Image"));
   EXPECT_EQ(undoCount(), steps + 1);
 
@@ -439,7 +439,7 @@ TEST_F(CanvasEditingTest, AFixedZoomIsAimedByDraggingItsTarget) {
   cue.pinnedPoint = QPointF(0.5, 0.5);
   cue.zoom = 2;
   model().updateZoomCue(cue);
-  model().endZoomCueEdit(QStringLiteral("Set Up"));
+  model().zoomLane().commitEdit(QStringLiteral("Set Up"));
   model().selectZoomCue(cue.id);
   model().seek(cue.start);
   StudioCanvasGeometry geometry = canvas()->geometry();
@@ -471,7 +471,7 @@ TEST_F(CanvasEditingTest, AFixedZoomIsAimedByDraggingItsTarget) {
   cue = model().zoomCues().front();
   cue.anchorMode = ZoomAnchorMode::pointerAnchor;
   model().updateZoomCue(cue);
-  model().endZoomCueEdit(QStringLiteral("Follow"));
+  model().zoomLane().commitEdit(QStringLiteral("Follow"));
   const std::size_t following = undoCount();
   drag(from, from + QPoint(40, -30));
   EXPECT_EQ(model().zoomCues().front().pinnedPoint, QPointF(0.5, 0.5));
@@ -520,7 +520,7 @@ TEST_F(CanvasEditingTest, ACropGripTakesTheModifiersOfItsOwnEvent) {
 
 // --- The ground behind the card -----------------------------------------------------
 
-// Before the first picture the canvas draws the background itself: a
+// Before the first picture the compositor draws the background alone: its
 // wallpaper is decoded on the pool, never in the paint, and shows once there.
 TEST(StudioCanvasGround, AWallpaperIsDecodedOnThePoolAndShowsWhenItComes) {
   struct Case {
@@ -528,7 +528,8 @@ TEST(StudioCanvasGround, AWallpaperIsDecodedOnThePoolAndShowsWhenItComes) {
     bool readable;
     QColor shown;
   };
-  for (const Case &c : {Case{"readable", true, QColor(200, 30, 40)}, Case{"unreadable", false, QColor(Qt::black)}}) {
+  // A file that cannot be read leaves the export's dark grey.
+  for (const Case &c : {Case{"readable", true, QColor(200, 30, 40)}, Case{"unreadable", false, QColor(10, 10, 10)}}) {
     Services services;
     ProjectFolder project;
     QTemporaryDir folder;
@@ -555,7 +556,7 @@ TEST(StudioCanvasGround, AWallpaperIsDecodedOnThePoolAndShowsWhenItComes) {
       painter.end();
       return canvas.pixelColor(3, 90);
     };
-    QSignalSpy ready(&composition, &StudioCanvasComposition::wallpaperReady);
+    QSignalSpy ready(&composition, &StudioCanvasComposition::compositorReady);
 
     auto gate = std::make_unique<PoolGate>(services.loading);
     ASSERT_TRUE(testsupport::waitUntil([&] { return gate->isHolding(); }, 5000));

@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, ExportBitRate, testing::ValuesIn(kRateCases),
 TEST(StudioExportEncoding, TheWriterFollowsTheSettings) {
   VideoCompressionSettings settings;
   const MovieWriterSettings unset = StudioExportEncoding::writerSettings("/tmp/a.mov", settings, {1920, 1080}, true);
-  EXPECT_EQ(unset.container, MovieWriterSettings::Container::mov) << "no container chosen: MOV";
-  EXPECT_EQ(unset.codec, MovieWriterSettings::VideoCodec::hevc);
+  EXPECT_EQ(unset.container, MovieWriterSettings::Container::mp4) << "no container chosen: MP4";
+  EXPECT_EQ(unset.codec, MovieWriterSettings::VideoCodec::h264);
   EXPECT_EQ(unset.expectedFrameRate, 60) << "no frame rate chosen: 60";
   EXPECT_EQ(unset.keyFrameInterval, 120) << "a key frame every two seconds";
   EXPECT_EQ(unset.videoBitRate, 4'354'560);

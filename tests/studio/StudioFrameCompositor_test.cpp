@@ -1,6 +1,7 @@
 #include "studio/render/StudioFrameCompositor.h"
 
 #include "StudioExportFixtures.h"
+#include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/render/StudioFrameOpsModule.h"
 #include "studio/render/StudioRenderOpsModule.h"
 #include "support/RefusedModule.h"
@@ -8,6 +9,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,161 @@ TEST(StudioFrameCompositor, TheScreenRendererDrawsASettledCardAsTheProcessorDoes
   EXPECT_EQ(large.statistics().rendererScreenFrames, 0);
 }
 
+// A frame the renderer declines (a picture not in its pixel format) leaves
+// that frame and every later one to the processor, which draws them alike.
+TEST(StudioFrameCompositor, AFrameTheScreenRendererDeclinesSendsTheRestToTheProcessor) {
+  StudioFrameCompositor compositor(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
+  StudioFrameCompositor::Switches processorOnly;
+  processorOnly.forceProcessor = true;
+  StudioFrameCompositor reference(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false, processorOnly);
+  const QImage first = solid(kCanvas, QColor(30, 160, 220));
+  (void)compositor.compose(frameAt(first, 0));
+  ASSERT_EQ(compositor.statistics().rendererScreenFrames, 1) << "the renderer draws a settled card";
+  const QImage declined = solid(kCanvas, QColor(220, 60, 30)).convertToFormat(QImage::Format_RGB32);
+  const QImage drawn = compositor.compose(frameAt(declined, 1 / 30.0)).copy();
+  EXPECT_GT(psnr(drawn, reference.compose(frameAt(declined, 1 / 30.0))), 40.0) << "the declined frame is drawn all the same";
+  const QImage later = solid(kCanvas, QColor(40, 200, 90));
+  const QImage next = compositor.compose(frameAt(later, 2 / 30.0)).copy();
+  EXPECT_EQ(compositor.statistics().rendererScreenFrames, 1) << "no frame after it goes to the renderer";
+  EXPECT_GT(psnr(next, reference.compose(frameAt(later, 2 / 30.0))), 40.0);
+}
+
+// While the layout changes, the renderer shapes the card of each frame with
+// its shadow and fade, as the processor draws it.
+TEST(StudioFrameCompositor, TheScreenRendererDrawsAChangingLayoutAsTheProcessorDoes) {
+  auto configuration = framedConfiguration();
+  RecordingCameraLayout beside;
+  beside.kind = RecordingCameraLayout::Kind::split;
+  configuration.cameraLayoutTimeline = RecordingCameraLayoutTimeline::build(
+      RecordingCameraLayout{}, {{RecordingCameraLayoutCue{QUuid::createUuid(), 1, 3, beside}, 1, 3}});
+  QImage screen(kCanvas, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) screen.setPixel(x, y, qRgb(x * 255 / kCanvas.width(), y, (x / 9 + y / 6) % 2 * 200));
+  StudioFrameCompositor::Switches processorOnly;
+  processorOnly.forceProcessor = true;
+  for (const bool blurred : {false, true}) {
+    SCOPED_TRACE(blurred ? "with motion blur" : "without motion blur");
+    StudioFrameCompositor rendered(configuration, kCanvas, RecordingExportTiming{30, blurred}, true);
+    StudioFrameCompositor drawn(configuration, kCanvas, RecordingExportTiming{30, blurred}, true, processorOnly);
+    double during = -1;
+    for (double t = 0.5; t < 1.5 && during < 0; t += 1 / 30.0)
+      if (!rendered.frameLayout(t).settled && rendered.frameLayout(t).layout.cardRect != rendered.frameLayout(0).layout.cardRect) during = t;
+    ASSERT_GE(during, 0) << "the layout changes around its cue's start";
+    const QImage viaRenderer = rendered.compose(frameAt(screen, during)).copy();
+    const QImage viaProcessor = drawn.compose(frameAt(screen, during)).copy();
+    EXPECT_EQ(rendered.statistics().rendererScreenFrames, 1);
+    EXPECT_EQ(drawn.statistics().rendererScreenFrames, 0);
+    EXPECT_GT(psnr(viaRenderer, viaProcessor), blurred ? 30.0 : 38.0);
+  }
+}
+
+// A bubble moving to another corner is drawn by the camera renderer, with
+// its outline and shadow, as the processor draws it.
+TEST(StudioFrameCompositor, TheCameraRendererDrawsAMovingBubbleAsTheProcessorDoes) {
+  auto configuration = framedConfiguration();
+  configuration.style.camera.isVisible = true;
+  RecordingCameraLayout elsewhere;
+  elsewhere.corner = RecordingCameraLayout::Corner::topLeading;
+  configuration.cameraLayoutTimeline = RecordingCameraLayoutTimeline::build(
+      RecordingCameraLayout{}, {{RecordingCameraLayoutCue{QUuid::createUuid(), 1, 3, elsewhere}, 1, 3}});
+  QImage camera(320, 180, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < camera.height(); ++y)
+    for (int x = 0; x < camera.width(); ++x) camera.setPixel(x, y, qRgb(40 + x / 2, 200 - y, (x / 11 + y / 7) % 2 * 180));
+  StudioFrameCompositor::Switches processorOnly;
+  processorOnly.forceProcessor = true;
+  for (const bool blurred : {false, true}) {
+    SCOPED_TRACE(blurred ? "with motion blur" : "without motion blur");
+    StudioFrameCompositor rendered(configuration, kCanvas, RecordingExportTiming{30, blurred}, true);
+    StudioFrameCompositor drawn(configuration, kCanvas, RecordingExportTiming{30, blurred}, true, processorOnly);
+    double during = -1;
+    const QRectF resting = rendered.frameLayout(0).layout.bubbleRect;
+    for (double t = 0.5; t < 1.5 && during < 0; t += 1 / 30.0) {
+      const QRectF bubble = rendered.frameLayout(t).layout.bubbleRect;
+      if (!rendered.frameLayout(t).settled && std::abs(bubble.x() - resting.x()) > 20) during = t;
+    }
+    ASSERT_GE(during, 0) << "the bubble moves around its cue's start";
+    StudioFrameCompositor::Frame frame = frameAt(solid(kCanvas, QColor(90, 90, 220)), during);
+    frame.camera = camera;
+    const QImage viaRenderer = rendered.compose(frame).copy();
+    const QImage viaProcessor = drawn.compose(frame).copy();
+    EXPECT_EQ(rendered.statistics().rendererCameraFrames, 1);
+    EXPECT_EQ(drawn.statistics().rendererCameraFrames, 0);
+    const QRect around = rendered.frameLayout(during).layout.bubbleRect.toAlignedRect().adjusted(-12, -12, 12, 16);
+    // Blurred, the processor averages its samples inside the frame's own bubble, the renderer each where it lies.
+    EXPECT_GT(psnr(viaRenderer.copy(around), viaProcessor.copy(around)), blurred ? 26.0 : 30.0);
+    EXPECT_GT(psnr(viaRenderer, viaProcessor), 36.0);
+  }
+}
+
+// A picture with square corners casts the shadow of its own pixels: a round
+// sticker on a clear ground darkens the screen under its disc, not under the
+// corners of its box; with rounded corners the box's outline casts it.
+TEST(StudioFrameCompositor, ASquarePicturesShadowFollowsItsOwnPixels) {
+  QTemporaryDir media;
+  QImage disc(200, 200, QImage::Format_ARGB32_Premultiplied);
+  disc.fill(Qt::transparent);
+  {
+    QPainter painter(&disc);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(30, 90, 200));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(0, 0, 200, 200));
+  }
+  ASSERT_TRUE(disc.save(media.filePath(QStringLiteral("Disc.png")), "PNG"));
+  const QImage white = solid(kCanvas, Qt::white);
+  const auto composed = [&](double cornerRadius) {
+    auto configuration = configurationFor(kCanvas);
+    configuration.mediaDirectory = QUrl::fromLocalFile(media.path());
+    RecordingImageOverlay picture;
+    picture.id = QUuid::createUuid();
+    picture.fileName = QStringLiteral("Disc.png");
+    picture.end = 4;
+    picture.width = 0.3;  // 120 × 120 pixels in the middle
+    picture.aspect = 1;
+    picture.cornerRadius = cornerRadius;
+    picture.shadow = 1;
+    configuration.imageOverlays = {picture};
+    StudioFrameCompositor compositor(configuration, kCanvas, RecordingExportTiming{30, false}, false);
+    return compositor.compose(frameAt(white, 1)).copy();
+  };
+  const QImage square = composed(0);
+  const QImage rounded = composed(30);
+  const QRectF box(200 - 60, 120 - 60, 120, 120);
+  // Just below the box's bottom corner: the disc casts nothing there, a rounded box does.
+  const QPoint underCorner = (box.bottomLeft() + QPointF(6, 4)).toPoint();
+  // Just below the disc's lowest point: both cast their shadow.
+  const QPoint underDisc = QPointF(box.center().x(), box.bottom() + 6).toPoint();
+  EXPECT_GT(greyOf(square.pixel(underCorner)), 245) << "no shadow where the picture is clear";
+  EXPECT_LT(greyOf(rounded.pixel(underCorner)), greyOf(square.pixel(underCorner)) - 8) << "the rounded box casts it";
+  EXPECT_LT(greyOf(square.pixel(underDisc)), 235) << "the disc casts its shadow";
+}
+
+// On a small card the keystroke pill keeps its smallest font of 11 points: on
+// a frame of two pixels a point (the preview on a dense screen) it is twice as
+// tall as on the export's frame of one.
+TEST(StudioFrameCompositor, TheKeystrokePillsSmallestSizeIsInPoints) {
+  const QSize canvas(320, 180);  // a card 180 high: 0.033 × 180 is under the floor
+  auto configuration = configurationFor(canvas);
+  configuration.keystrokeTimeline = KeystrokeCaptionTimeline({RecordingKeystrokeEvent{0.9, {QStringLiteral("Ctrl")}, QStringLiteral("K")}});
+  const QImage screen = solid(canvas, QColor(240, 240, 240));
+  const auto pillRows = [&](double pixelsPerPoint) {
+    StudioFrameCompositor compositor(configuration, canvas, RecordingExportTiming{30, false}, false);
+    compositor.setPixelsPerPoint(pixelsPerPoint);
+    const QImage frame = compositor.compose(frameAt(screen, 1.1)).copy();
+    int rows = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+      bool dark = false;
+      for (int x = 0; x < frame.width() && !dark; ++x) dark = greyOf(frame.pixel(x, y)) < 160;
+      rows += dark;
+    }
+    return rows;
+  };
+  const int export1 = pillRows(1);
+  const int dense = pillRows(2);
+  ASSERT_GT(export1, 10) << "the pill shows";
+  EXPECT_NEAR(double(dense) / export1, 2.0, 0.25) << export1 << " rows against " << dense;
+}
+
 TEST(StudioFrameCompositor, TheCardHasRoundedCornersAndCastsItsShadowDownwards) {
   StudioFrameCompositor compositor(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
   const QRectF card = compositor.baseLayout().cardRect;
@@ -129,6 +286,33 @@ TEST(StudioFrameCompositor, AStillStretchIsComposedOnceAndReused) {
   auto third = compositor.begin(frameAt(screen.copy(), 2.0 / 30), pool);
   ASSERT_TRUE(third);
   EXPECT_FALSE(third->reusesComposedFrame);
+}
+
+// The export begins a frame before it finishes the one before: a repeat is
+// reused all the same, and gets the buffer once that frame is drawn.
+TEST(StudioFrameCompositor, AFrameBegunBeforeTheOneItRepeatsIsFinishedReusesIt) {
+  StudioFrameCompositor compositor(framedConfiguration(), kCanvas, RecordingExportTiming{30, false}, false);
+  StudioFramePool pool(kCanvas);
+  const QImage screen = solid(kCanvas, Qt::darkBlue);
+  const QImage other = solid(kCanvas, Qt::darkRed);
+  auto first = compositor.begin(frameAt(screen, 0), pool);
+  ASSERT_TRUE(first);
+  auto second = compositor.begin(frameAt(screen, 1.0 / 30), pool);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->reusesComposedFrame);
+  compositor.finish(first.value());
+  // A new picture is begun before the repeat is finished; the repeat still finds its frame.
+  auto third = compositor.begin(frameAt(other, 2.0 / 30), pool);
+  ASSERT_TRUE(third);
+  EXPECT_FALSE(third->reusesComposedFrame);
+  compositor.finish(second.value());
+  compositor.finish(third.value());
+  EXPECT_EQ(second->destination.constBits(), first->destination.constBits()) << "the very buffer";
+  const QPoint centre(kCanvas.width() / 2, kCanvas.height() / 2);
+  EXPECT_EQ(second->destination.pixel(centre), first->destination.pixel(centre));
+  EXPECT_NE(third->destination.pixel(centre), first->destination.pixel(centre));
+  EXPECT_EQ(compositor.statistics().reusedComposedFrames, 1);
+  EXPECT_EQ(compositor.statistics().composedFrames, 2);
 }
 
 TEST(StudioFrameCompositor, AnActiveTextOverlayComposesEveryFrame) {

@@ -429,7 +429,7 @@ TEST_F(StudioInspectorPagesTest, TheCaptionsPageListsCorrectsAndRemovesTheLines)
   EXPECT_TRUE(find<StudioSubtitleList>(QStringLiteral("StudioSubtitleList")));
 }
 
-TEST_F(StudioInspectorPagesTest, WordsAreSelectedByShiftClickAndCutAndANewTranscriptClearsTheSelection) {
+TEST_F(StudioInspectorPagesTest, WordsAreSelectedByShiftClickAndCutAndANewTranscriptKeepsTheSelectedPositions) {
   project.writeManifest([](CaptureManifest &manifest) { manifest.includesMicrophone = true; });
   open();
   transcribe();
@@ -459,16 +459,33 @@ TEST_F(StudioInspectorPagesTest, WordsAreSelectedByShiftClickAndCutAndANewTransc
   EXPECT_TRUE(find<InspectorActionButton>(QStringLiteral("StudioCutFillers"))->isHidden()) << "the filler is gone";
 
   clickWord(3, {});
-  ASSERT_TRUE(panel->selection());
-  model->transcribe();
-  RecordingTranscript other;
-  other.words = {{"Only", 1, 1.5}};
-  other.cues = {{QUuid::createUuid(), 1, 2, "Only"}};
-  services.transcriber.finish(other);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return model->transcriptWords().size() == 1; }));
-  panel = find<StudioTranscriptEditPanel>(QStringLiteral("StudioTranscriptEditPanel"));
-  ASSERT_TRUE(panel);
-  EXPECT_FALSE(panel->selection()) << "other words: the old positions mean nothing";
+  ASSERT_EQ(panel->selection(), (StudioTranscriptEditPanel::Selection{3, 3}));
+  const auto retranscribe = [&](const RecordingTranscript &words) {
+    model->transcribe();
+    services.transcriber.finish(words);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return model->transcriptWords().size() == words.words.size(); }));
+    ASSERT_EQ(find<StudioTranscriptEditPanel>(QStringLiteral("StudioTranscriptEditPanel")), panel);
+  };
+  RecordingTranscript shorter;
+  shorter.words = {{"Only", 6, 6.4}, {" two", 7, 7.4}};
+  shorter.cues = {{QUuid::createUuid(), 6, 8, "Only two"}};
+  retranscribe(shorter);
+  EXPECT_EQ(panel->selection(), (StudioTranscriptEditPanel::Selection{3, 3})) << "kept past the new end, marking nothing";
+  const auto segments = model->clipTimeline().segments;
+  panel->cutButton()->click();
+  EXPECT_EQ(model->clipTimeline().segments, segments) << "a range past the end cuts nothing";
+  EXPECT_FALSE(panel->selection()) << "and the selection goes all the same";
+
+  clickWord(1, {});
+  RecordingTranscript longer = shorter;
+  longer.words.push_back({" three", 8, 8.4});
+  longer.words[1] = {" later", 7.5, 7.9};
+  retranscribe(longer);
+  EXPECT_EQ(panel->selection(), (StudioTranscriptEditPanel::Selection{1, 1})) << "the position stays selected";
+  panel->cutButton()->click();
+  EXPECT_FALSE(model->transcriptWordSurvives(1)) << "and marks the new word there";
+  EXPECT_TRUE(model->transcriptWordSurvives(0));
+  EXPECT_TRUE(model->transcriptWordSurvives(2));
 }
 
 TEST_F(StudioInspectorPagesTest, DeleteAndEscapeGoToTheFocusedWordsBeforeTheWindowsShortcuts) {

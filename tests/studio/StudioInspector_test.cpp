@@ -21,6 +21,9 @@
 #include "studio/inspector/StudioInspectorSummaries.h"
 #include "ui/Motion.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace studiotest;
@@ -86,6 +89,68 @@ protected:
   }
 };
 
+TEST_F(StudioInspectorTest, TheScrollAreaFadesOutOverItsLastSixPercent) {
+  open();
+  // An opaque page, so that what shows through is the fade alone.
+  auto *page = new QWidget;
+  page->setAutoFillBackground(true);
+  QPalette palette = page->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  page->setPalette(palette);
+  page->setMinimumHeight(2000);
+  // The look page stays the inspector's, out of sight.
+  QWidget *lookPage = inspector->scrollArea()->takeWidget();
+  lookPage->hide();
+  lookPage->setParent(inspector.get());
+  inspector->scrollArea()->setWidget(page);
+  QCoreApplication::processEvents();
+  // A black column behind a white page: the fade shows as grey.
+  QPalette behind = inspector->palette();
+  behind.setColor(QPalette::Window, Qt::black);
+  inspector->setPalette(behind);
+  inspector->setAutoFillBackground(true);
+  QCoreApplication::processEvents();
+  const QImage shown = inspector->grab(inspector->scrollArea()->geometry()).toImage();
+  const int height = shown.height();
+  ASSERT_GT(height, 200);
+  const auto greyAt = [&](double share) { return qGray(shown.pixel(shown.width() / 2, int(share * (height - 1)))); };
+  EXPECT_GE(greyAt(0.2), 250);
+  EXPECT_GE(greyAt(0.93), 250) << "whole down to 94 %";
+  EXPECT_LT(greyAt(0.97), 200);
+  EXPECT_GT(greyAt(0.97), 60) << "half way through the fade";
+  EXPECT_LT(greyAt(1.0), 20) << "gone at the bottom";
+}
+
+TEST_F(StudioInspectorTest, TheWallpapersAreReloadedWhenTheColumnAppears) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QStringList paths;
+  for (const char *name : {"kept.png", "removed.png"}) {
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    paths << folder.filePath(QLatin1String(name));
+    ASSERT_TRUE(picture.save(paths.back()));
+  }
+  for (const QString &path : paths) services.wallpaperStore.addRecentWallpaper(path);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return services.wallpaperStore.recentWallpapers().size() == 2; }));
+  // The reloads the additions started are over before the file goes.
+  int reloads = 0;
+  QObject::connect(&services.wallpaperStore, &AnnotationWallpaperStore::reloadFinished, [&] { ++reloads; });
+  testsupport::waitUntil([&] { return reloads == 2; }, 2000);
+  ASSERT_TRUE(QFile::remove(paths.back()));
+  QTest::qWait(100);
+  ASSERT_EQ(services.wallpaperStore.recentWallpapers().size(), 2);
+
+  open();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return services.wallpaperStore.recentWallpapers().size() == 1; }))
+      << "the removed file is no longer offered";
+  EXPECT_EQ(services.wallpaperStore.recentWallpapers().front().url, QUrl::fromLocalFile(paths.front()));
+  inspector->hide();
+  const int before = reloads;
+  inspector->show();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return reloads > before; })) << "and again each time it comes back";
+}
+
 TEST_F(StudioInspectorTest, TheFirstSelectionInItsOrderTakesTheColumn) {
   open();
   EXPECT_EQ(shown(), Kind::look);
@@ -94,7 +159,7 @@ TEST_F(StudioInspectorTest, TheFirstSelectionInItsOrderTakesTheColumn) {
   model->addText(2);
   model->addZoomCue(5);
   // Adding selects the new item alone; both selected at once come from the setters.
-  model->setSelectedTextID(model->textOverlays().front().id);
+  model->textLane().setSelectedID(model->textOverlays().front().id);
   ASSERT_TRUE(model->selectedText());
   ASSERT_TRUE(model->selectedCue());
   EXPECT_EQ(shown(), Kind::zoom);
@@ -102,11 +167,11 @@ TEST_F(StudioInspectorTest, TheFirstSelectionInItsOrderTakesTheColumn) {
   EXPECT_EQ(inspector->backButton()->toolTip(), QStringLiteral("Back to Look"));
   inspector->grab().save(testsupport::outputDir(QStringLiteral("studio")) + QStringLiteral("/inspector-zoom-page.png"));
   back();
-  EXPECT_FALSE(model->selectedCueID());
+  EXPECT_FALSE(model->zoomLane().selectedID());
   EXPECT_EQ(shown(), Kind::text) << "the text was still selected";
   EXPECT_EQ(title(), QStringLiteral("Text"));
   back();
-  EXPECT_FALSE(model->selectedTextID());
+  EXPECT_FALSE(model->textLane().selectedID());
   EXPECT_EQ(shown(), Kind::look);
 }
 
@@ -137,7 +202,7 @@ TEST_F(StudioInspectorTest, AnItemOverTheCaptionsPageGoesBackToIt) {
   EXPECT_EQ(inspector->backButton()->backTitle(), QStringLiteral("Captions"));
   EXPECT_EQ(inspector->backButton()->toolTip(), QStringLiteral("Back to Captions"));
   back();
-  EXPECT_FALSE(model->selectedRedactionID());
+  EXPECT_FALSE(model->redactionLane().selectedID());
   EXPECT_EQ(shown(), Kind::page);
   back();
   EXPECT_EQ(inspector->page(), std::nullopt);
@@ -197,9 +262,9 @@ TEST_F(StudioInspectorTest, ItemPagesTellTheirItemAndRemoveItInOneStep) {
     EXPECT_EQ(shown(), Kind::look) << c.title.toStdString();
     EXPECT_EQ(model->editUndoManager().undoActionName(), c.undoName);
     model->editUndoManager().undo();
-    model->setSelectedCueID(std::nullopt);
-    model->setSelectedTextID(std::nullopt);
-    model->setSelectedRedactionID(std::nullopt);
+    model->zoomLane().setSelectedID(std::nullopt);
+    model->textLane().setSelectedID(std::nullopt);
+    model->redactionLane().setSelectedID(std::nullopt);
   }
   EXPECT_EQ(model->redactions().size(), 2u) << "each undo brought its item back";
 }
@@ -276,7 +341,7 @@ TEST_F(StudioInspectorTest, APageIsBuiltAfterTheFirstPaintAndASectionWhenItShows
   model->addText(2);
   EXPECT_EQ(shown(), Kind::text) << "the choice follows the selection while hidden";
   EXPECT_FALSE(inspector->pageWidget());
-  model->setSelectedTextID(std::nullopt);
+  model->textLane().setSelectedID(std::nullopt);
 
   testsupport::WindowsShown windows;
   inspector->show();
@@ -372,7 +437,7 @@ TEST_F(StudioInspectorTest, ALayoutTileChoiceIsOneUndoStepOnTheCue) {
   EXPECT_NE(model->selectedLayoutCue()->layout, before.layout);
   EXPECT_EQ(model->editUndoManager().undoCount(), steps + 1);
   EXPECT_EQ(model->editUndoManager().undoActionName(), QStringLiteral("Change Layout"));
-  EXPECT_FALSE(model->layoutEditSnapshot()) << "the edit is closed";
+  EXPECT_FALSE(model->layoutLane().isEditing()) << "the edit is closed";
   EXPECT_EQ(picker, inspector->pageWidget()->findChild<StudioCameraLayoutPicker *>()) << "the page stays";
   model->editUndoManager().undo();
   EXPECT_EQ(model->cameraLayoutCues().front().layout, before.layout);

@@ -53,7 +53,7 @@ void tapSegment(InspectorSegmented *picker, int index) {
   QTest::mouseClick(segment, Qt::LeftButton, {}, segment->rect().center());
 }
 
-QString shownText(QWidget *pane, const char *slider) {
+QString sliderText(QWidget *pane, const char *slider) {
   auto *found = pane->findChild<InspectorSlider *>(QLatin1String(slider));
   return found ? found->valueField()->text() : QStringLiteral("(no slider)");
 }
@@ -132,14 +132,14 @@ TEST_F(StudioItemPanesTest, ARedactionSliderBurstIsOneStepThatRestoresTheBox) {
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Strength")), QStringLiteral("30%"));
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Strength")), QStringLiteral("70 %"));
   EXPECT_DOUBLE_EQ(model->redactions().front().amount, 0.7);
-  EXPECT_EQ(shownText(pane.get(), "Strength"), QStringLiteral("70%"));
+  EXPECT_EQ(sliderText(pane.get(), "Strength"), QStringLiteral("70%"));
   EXPECT_EQ(undoCount(), before) << "the burst is still open";
   settle();
   EXPECT_EQ(undoCount(), before + 1);
   EXPECT_EQ(undoName(), QStringLiteral("Change Pixelate Strength"));
   model->undo();
   EXPECT_DOUBLE_EQ(model->redactions().front().amount, 0.6);
-  EXPECT_EQ(shownText(pane.get(), "Strength"), QStringLiteral("60%")) << "the pane follows the undo";
+  EXPECT_EQ(sliderText(pane.get(), "Strength"), QStringLiteral("60%")) << "the pane follows the undo";
 
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Fade In")), QStringLiteral("0.5 s"));
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Fade Out")), QStringLiteral("1.25sec"));
@@ -163,7 +163,7 @@ TEST_F(StudioItemPanesTest, TheRedactionStyleSwitchEditsEvenWhenAlreadySelected)
   EXPECT_EQ(undoName(), QStringLiteral("Change Pixelate Style"));
   EXPECT_EQ(undoCount(), before + 1);
   tapSegment(pane->styleSwitch(), 1);
-  EXPECT_TRUE(model->redactionEditSnapshot()) << "the tap on the selected style still went to the model";
+  EXPECT_TRUE(model->redactionLane().isEditing()) << "the tap on the selected style still went to the model";
   settle();
   EXPECT_EQ(undoCount(), before + 1) << "but left no undo step";
   photograph(pane.get(), QStringLiteral("pane-redaction"));
@@ -178,8 +178,8 @@ TEST_F(StudioItemPanesTest, RedactionNumbersShowRoundedAndTypedUnitsAreRead) {
   model->setRedaction(box);
   auto pane = std::make_unique<StudioRedactionInspectorControls>(*model, *model->selectedRedaction());
   present(pane.get());
-  EXPECT_EQ(shownText(pane.get(), "Corners"), QStringLiteral("12 px"));
-  EXPECT_EQ(shownText(pane.get(), "Strength"), QStringLiteral("36%"));
+  EXPECT_EQ(sliderText(pane.get(), "Corners"), QStringLiteral("12 px"));
+  EXPECT_EQ(sliderText(pane.get(), "Strength"), QStringLiteral("36%"));
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Corners")), QStringLiteral("20 pixels"));
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Strength")), QStringLiteral("40%"));
   EXPECT_DOUBLE_EQ(model->redactions().front().cornerRadius, 20);
@@ -192,18 +192,18 @@ TEST_F(StudioItemPanesTest, RedactionNumbersShowRoundedAndTypedUnitsAreRead) {
 
 TEST_F(StudioItemPanesTest, ImageSlidersShowTheirFormatsAndKeepToTheirRanges) {
   open();
-  model->setSelectedImageID(imageID);
+  model->imageLane().setSelectedID(imageID);
   RecordingImageOverlay image = *model->selectedImage();
   image.rotation = 15;
   model->setImage(image);
   auto pane = std::make_unique<StudioImageInspectorControls>(*model, *model->selectedImage());
   present(pane.get());
-  EXPECT_EQ(shownText(pane.get(), "Size"), QStringLiteral("35%"));
-  EXPECT_EQ(shownText(pane.get(), "Rotation"), QStringLiteral("+15°"));
+  EXPECT_EQ(sliderText(pane.get(), "Size"), QStringLiteral("35%"));
+  EXPECT_EQ(sliderText(pane.get(), "Rotation"), QStringLiteral("+15°"));
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Rotation")), QStringLiteral("-15"));
   EXPECT_DOUBLE_EQ(model->imageOverlays().front().rotation, -15);
-  EXPECT_EQ(shownText(pane.get(), "Rotation").right(3), QStringLiteral("15°"));
-  EXPECT_FALSE(shownText(pane.get(), "Rotation").startsWith(QLatin1Char('+')));
+  EXPECT_EQ(sliderText(pane.get(), "Rotation").right(3), QStringLiteral("15°"));
+  EXPECT_FALSE(sliderText(pane.get(), "Rotation").startsWith(QLatin1Char('+')));
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Rotation")), QStringLiteral("30deg"));
   EXPECT_DOUBLE_EQ(model->imageOverlays().front().rotation, 30);
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Size")), QStringLiteral("200%"));
@@ -213,9 +213,24 @@ TEST_F(StudioItemPanesTest, ImageSlidersShowTheirFormatsAndKeepToTheirRanges) {
   photograph(pane.get(), QStringLiteral("pane-image"));
 }
 
+TEST_F(StudioItemPanesTest, ImageSlidersSayWhatTheirNumbersAreMeasuredOn) {
+  open();
+  model->imageLane().setSelectedID(imageID);
+  StudioImageInspectorControls pane(*model, *model->selectedImage());
+  const std::pair<const char *, const char *> helps[] = {
+      {"Size", "Width as a share of the video's width"},
+      {"Corners", "Corner radius, measured on a 1080p video"},
+  };
+  for (const auto &[slider, help] : helps) {
+    auto *found = pane.findChild<InspectorSlider *>(QLatin1String(slider));
+    ASSERT_TRUE(found) << slider;
+    EXPECT_EQ(found->toolTip(), QString::fromUtf8(help)) << slider;
+  }
+}
+
 TEST_F(StudioItemPanesTest, AnImageBurstIsNamedByItsLastChangeAndRestoresEveryField) {
   open();
-  model->setSelectedImageID(imageID);
+  model->imageLane().setSelectedID(imageID);
   auto pane = std::make_unique<StudioImageInspectorControls>(*model, *model->selectedImage());
   present(pane.get());
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Size")), QStringLiteral("50%"));
@@ -226,7 +241,7 @@ TEST_F(StudioItemPanesTest, AnImageBurstIsNamedByItsLastChangeAndRestoresEveryFi
   model->undo();
   EXPECT_DOUBLE_EQ(model->imageOverlays().front().width, 0.35);
   EXPECT_DOUBLE_EQ(model->imageOverlays().front().opacity, 1);
-  EXPECT_EQ(shownText(pane.get(), "Size"), QStringLiteral("35%"));
+  EXPECT_EQ(sliderText(pane.get(), "Size"), QStringLiteral("35%"));
 
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("In")), QStringLiteral("0.4"));
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Out")), QStringLiteral("0.8"));
@@ -239,17 +254,17 @@ TEST_F(StudioItemPanesTest, AnImageBurstIsNamedByItsLastChangeAndRestoresEveryFi
 
 TEST_F(StudioItemPanesTest, ValuesThatAreNotNumbersShowAsZero) {
   open();
-  model->setSelectedImageID(imageID);
+  model->imageLane().setSelectedID(imageID);
   RecordingImageOverlay image = *model->selectedImage();
   image.rotation = kNaN;
   image.shadow = std::numeric_limits<double>::infinity();
   StudioImageInspectorControls imagePane(*model, image);
-  EXPECT_EQ(shownText(&imagePane, "Rotation"), QStringLiteral("0°"));
-  EXPECT_EQ(shownText(&imagePane, "Shadow"), QStringLiteral("0%"));
+  EXPECT_EQ(sliderText(&imagePane, "Rotation"), QStringLiteral("0°"));
+  EXPECT_EQ(sliderText(&imagePane, "Shadow"), QStringLiteral("0%"));
   RecordingAudioClip clip = model->audioClips().front();
   clip.fadeIn = kNaN;
   StudioAudioClipInspectorControls audioPane(*model, clip);
-  EXPECT_EQ(shownText(&audioPane, "Fade In"), QStringLiteral("0.00 s"));
+  EXPECT_EQ(sliderText(&audioPane, "Fade In"), QStringLiteral("0.00 s"));
   RecordingTextOverlay text = RecordingTextOverlay::created(1, 3);
   text.fontSize = kNaN;
   text.animationIn.duration = kNaN;
@@ -275,13 +290,13 @@ TEST(StudioAudioClipClock, ShortTimesInSecondsLongerOnesInMinutes) {
 
 TEST_F(StudioItemPanesTest, TheAudioSentenceTellsThePlayedPartAndFollowsATrim) {
   open();
-  model->setSelectedAudioClipID(clipID);
+  model->audioLane().setSelectedID(clipID);
   auto pane = std::make_unique<StudioAudioClipInspectorControls>(*model, *model->selectedAudioClip());
   present(pane.get());
   EXPECT_EQ(pane->placementText(),
             QStringLiteral("Plays 12.5s of 1:35.0 from 3.0s in the video. Drag its edges on the timeline to trim it. It "
                            "stays put when the recording is cut."));
-  EXPECT_EQ(shownText(pane.get(), "Volume"), QStringLiteral("80%"));
+  EXPECT_EQ(sliderText(pane.get(), "Volume"), QStringLiteral("80%"));
   RecordingAudioClip trimmed = *model->selectedAudioClip();
   trimmed.trimEnd = 10;
   model->setAudioClip(trimmed);
@@ -291,7 +306,7 @@ TEST_F(StudioItemPanesTest, TheAudioSentenceTellsThePlayedPartAndFollowsATrim) {
 
 TEST_F(StudioItemPanesTest, AudioSlidersReachFiveSecondsOfFadeAndAFullVolume) {
   open();
-  model->setSelectedAudioClipID(clipID);
+  model->audioLane().setSelectedID(clipID);
   auto pane = std::make_unique<StudioAudioClipInspectorControls>(*model, *model->selectedAudioClip());
   present(pane.get());
   typeInto(pane->findChild<InspectorSlider *>(QStringLiteral("Volume")), QStringLiteral("150%"));
@@ -377,6 +392,11 @@ TEST_F(StudioTextPaneTest, SizeIsStoredWithinItsRangeAndABurstIsNamedByTheLastCo
   EXPECT_EQ(stored().isBold, !before.isBold);
   settle();
   EXPECT_EQ(undoName(), QStringLiteral("Change Text Weight"));
+}
+
+TEST_F(StudioTextPaneTest, TheSizeIsExplainedAsAShareOfTheVideosHeight) {
+  openText();
+  EXPECT_EQ(pane->sizeSlider()->toolTip(), QStringLiteral("Font size as a share of the video's height"));
 }
 
 TEST_F(StudioTextPaneTest, TheBackgroundRowHidesWithoutForgettingItsColour) {
@@ -627,7 +647,7 @@ TEST_F(StudioItemPanesTest, EachItemPageHoldsItsPane) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return inspector.pageWidget() != nullptr; }));
   model->addText(2);
   EXPECT_TRUE(inspector.pageWidget()->findChild<StudioTextInspectorControls *>());
-  model->setSelectedTextID(std::nullopt);
+  model->textLane().setSelectedID(std::nullopt);
   model->addRedaction(3, RecordingRedaction::Style::blur);
   auto *redaction = inspector.pageWidget()->findChild<StudioRedactionInspectorControls *>();
   ASSERT_TRUE(redaction);
@@ -635,19 +655,19 @@ TEST_F(StudioItemPanesTest, EachItemPageHoldsItsPane) {
   EXPECT_DOUBLE_EQ(model->selectedRedaction()->amount, 0.25);
   EXPECT_EQ(inspector.pageWidget()->findChild<StudioRedactionInspectorControls *>(), redaction)
       << "an edit keeps the pane it came from";
-  model->setSelectedRedactionID(std::nullopt);
-  model->setSelectedImageID(imageID);
+  model->redactionLane().setSelectedID(std::nullopt);
+  model->imageLane().setSelectedID(imageID);
   EXPECT_TRUE(inspector.pageWidget()->findChild<StudioImageInspectorControls *>());
-  model->setSelectedImageID(std::nullopt);
-  model->setSelectedAudioClipID(clipID);
+  model->imageLane().setSelectedID(std::nullopt);
+  model->audioLane().setSelectedID(clipID);
   EXPECT_TRUE(inspector.pageWidget()->findChild<StudioAudioClipInspectorControls *>());
-  model->setSelectedAudioClipID(std::nullopt);
+  model->audioLane().setSelectedID(std::nullopt);
 
   model->addZoomCue(6);
   ZoomCue cue = *model->selectedCue();
   cue.anchorMode = ZoomAnchorMode::pinnedAnchor;
   model->updateZoomCue(cue);
-  model->setSelectedCueID(std::nullopt);
+  model->zoomLane().setSelectedID(std::nullopt);
   model->selectZoomCue(cue.id);
   auto *pad = inspector.pageWidget()->findChild<RecordingZoomFocusPad *>();
   ASSERT_TRUE(pad);

@@ -100,9 +100,9 @@ TEST_F(StudioLaneMenusTest, ALayoutBlockChangesItsLayoutOrIsRemovedEachAsOneStep
   cue.layout = RecordingCameraLayout::ofKind(RecordingCameraLayout::Kind::pictureInPicture,
                                              RecordingCameraLayout::Shape::circle);
   cue.layout.size = 0.4;
-  model->setLayoutEditSnapshot(model->cameraLayoutCues());
+  model->layoutLane().beginEdit();
   model->resizeLayoutCue(cue);
-  model->endLayoutCueEdit(QStringLiteral("Setup"));
+  model->layoutLane().commitEdit(QStringLiteral("Setup"));
   const RecordingCameraLayoutCue before = model->cameraLayoutCues().front();
 
   QMenu menu;
@@ -132,7 +132,7 @@ TEST_F(StudioLaneMenusTest, ALayoutBlockChangesItsLayoutOrIsRemovedEachAsOneStep
   model->selectLayoutCue(before.id);
   entry(menu, "Remove Layout")->trigger();
   EXPECT_TRUE(model->cameraLayoutCues().empty());
-  EXPECT_FALSE(model->selectedLayoutCueID());
+  EXPECT_FALSE(model->layoutLane().selectedID());
   EXPECT_EQ(undoName(), "Remove Layout");
   model->undo();
   EXPECT_EQ(model->cameraLayoutCues().front(), before);
@@ -153,7 +153,7 @@ TEST_F(StudioLaneMenusTest, TheOverlayLaneAddsAPixelateOrBlurAtThePlayhead) {
     const RecordingRedaction &added = model->redactions().back();
     EXPECT_EQ(added.style, style);
     EXPECT_NEAR(added.start, 2 + index * 4, 0.05);
-    EXPECT_EQ(model->selectedRedactionID(), added.id);
+    EXPECT_EQ(model->redactionLane().selectedID(), added.id);
   }
   model->undo();
   ASSERT_EQ(model->redactions().size(), 1u);

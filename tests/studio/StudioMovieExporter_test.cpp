@@ -4,11 +4,13 @@
 #include "media/EditedSource.h"
 #include "studio/export/StudioExportFiles.h"
 #include "studio/render/StudioFrameCompositor.h"
+#include "support/LogCapture.h"
 #include "support/MovieInspection.h"
 #include "support/RecordedMovie.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -51,7 +53,7 @@ TEST_F(StudioMovieExport, EveryOutputFrameShowsTheSourceFrameOfItsTime) {
   }, nullptr);
   ASSERT_TRUE(exported) << exported.errorMessage().toStdString();
   const QString movie = exported->toLocalFile();
-  EXPECT_TRUE(movie.endsWith(QStringLiteral(".mov"))) << "no container chosen: a QuickTime movie";
+  EXPECT_TRUE(movie.endsWith(QStringLiteral(".mp4"))) << "no container chosen: an MP4 movie";
 
   const QList<QImage> pictures = movietest::decodePictures(movie);
   ASSERT_EQ(pictures.size(), 300);
@@ -288,6 +290,58 @@ TEST_F(StudioMovieExport, AnEditedRecordingShowsEveryFrameDueAndBothTracksInStep
 
 // A screen movie that cannot be read to its end exported its last picture
 // frozen and said it had succeeded.
+// The one statistics line of each export, cancelled or not.
+QList<QRegularExpressionMatch> statisticsLines(const testsupport::LogCapture &log) {
+  static const QRegularExpression line(QStringLiteral(
+      R"(^\[Glimmora\] Export frames=(\d+) fps=(\d+\.\d{6}) motionBlur=(true|false) Metal blur frames=(\d+) reusedScreenFrames=(\d+) )"
+      R"(reusedComposedFrames=(\d+) renderSeconds=(\d+\.\d{6}) metalSeconds=(\d+\.\d{6}) cutoutWaitSeconds=(\d+\.\d{6}) )"
+      R"(decodeSeconds=(\d+\.\d{6}) cameraSeconds=(\d+\.\d{6}) writerWaitSeconds=(\d+\.\d{6})$)"));
+  QList<QRegularExpressionMatch> found;
+  for (const auto &message : log.messages()) {
+    if (message.category != QLatin1String("glimmora.studio.export") || !message.text.contains(QLatin1String("Export frames=")))
+      continue;
+    const auto match = line.match(message.text);
+    EXPECT_TRUE(match.hasMatch()) << message.text.toStdString();
+    found.push_back(match);
+  }
+  return found;
+}
+
+TEST_F(StudioMovieExport, TheStatisticsLineCountsTheFramesAndTheStillStretchReusesItsComposedFrame) {
+  const auto &recorded = areaRecording();
+  auto configuration = plainConfiguration(recorded.path, QSize(1020, 480), 5);
+  configuration.exportSettings.motionBlurEnabled = true;
+  testsupport::LogCapture log;
+  const auto exported = StudioMovieExporter::run(configuration, {}, nullptr);
+  ASSERT_TRUE(exported) << exported.errorMessage().toStdString();
+  const auto lines = statisticsLines(log);
+  ASSERT_EQ(lines.size(), 1);
+  const QRegularExpressionMatch &line = lines.front();
+  EXPECT_EQ(line.captured(1), QStringLiteral("150"));
+  EXPECT_EQ(line.captured(2), QStringLiteral("30.000000"));
+  EXPECT_EQ(line.captured(3), QStringLiteral("true"));
+  // Two seconds of still screen, at one recorded frame a second: most of their 60 output frames repeat one before.
+  EXPECT_GE(line.captured(6).toInt(), 40) << line.captured(0).toStdString();
+  EXPECT_GT(line.captured(7).toDouble(), 0);
+  EXPECT_GT(line.captured(10).toDouble(), 0);
+  // Every frame, the reused ones too, is the recorded frame of its time.
+  const QList<QImage> pictures = movietest::decodePictures(exported->toLocalFile());
+  ASSERT_EQ(pictures.size(), 150);
+  for (int i = 0; i < pictures.size(); ++i)
+    ASSERT_EQ(recordedmovie::frameIndex(pictures[i]), recorded.frameShownAt(i / 30.0 + 1e-6)) << "frame " << i;
+  QFile::remove(exported->toLocalFile());
+
+  // Cancelled before its first frame, it still writes the line.
+  auto cancel = std::make_shared<RecordingStudioExporter::CancelFlag>();
+  cancel->cancel();
+  testsupport::LogCapture cancelledLog;
+  const auto cancelled = StudioMovieExporter::run(configuration, {}, cancel);
+  ASSERT_FALSE(cancelled);
+  const auto cancelledLines = statisticsLines(cancelledLog);
+  ASSERT_EQ(cancelledLines.size(), 1);
+  EXPECT_EQ(cancelledLines.front().captured(1), QStringLiteral("0"));
+}
+
 TEST_F(StudioMovieExport, AMovieThatCannotBeReadToItsEndFailsWithTheReadersMessageAndLeavesNoFile) {
   const QString cut = m_folder.filePath(QStringLiteral("cut-short.mov"));
   const QByteArray bytes = testsupport::readFile(areaRecording().path);

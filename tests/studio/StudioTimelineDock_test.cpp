@@ -77,9 +77,9 @@ TEST_F(StudioTimelineDockTest, AShortPressOnABlockSelectsWithoutAnEdit) {
   const QRectF rect = *lane(StudioTrack::zooms).blockRect(id);
   const int revision = model->undoRevision();
   drag(lane(StudioTrack::zooms), rect.center(), rect.center() + QPointF(6, 0), 2);
-  EXPECT_EQ(model->selectedCueID(), id);
+  EXPECT_EQ(model->zoomLane().selectedID(), id);
   EXPECT_EQ(model->undoRevision(), revision);
-  EXPECT_FALSE(model->zoomEditSnapshot());
+  EXPECT_FALSE(model->zoomLane().isEditing());
 }
 
 TEST_F(StudioTimelineDockTest, DraggingTheTrailingEdgeResizes) {
@@ -111,9 +111,9 @@ TEST_F(StudioTimelineDockTest, DraggingAcrossAnEmptyLaneAddsOverThatRange) {
 
 TEST_F(StudioTimelineDockTest, AClickOnAnEmptyLaneSeeksAndClearsTheSelection) {
   model->addText(1);
-  ASSERT_TRUE(model->selectedTextID());
+  ASSERT_TRUE(model->textLane().selectedID());
   drag(lane(StudioTrack::zooms), QPointF(xAt(7), 15), QPointF(xAt(7) + 3, 15), 1);
-  EXPECT_FALSE(model->selectedTextID());
+  EXPECT_FALSE(model->textLane().selectedID());
   EXPECT_TRUE(model->zoomCues().empty()) << "a drag within 4 points scrubs";
   EXPECT_NEAR(model->currentTime(), 7.03, 0.05);
 }
@@ -132,8 +132,8 @@ TEST_F(StudioTimelineDockTest, MovingATextKeepsItsLengthAndClosesOneStep) {
 TEST_F(StudioTimelineDockTest, DeleteRemovesOnlyTheFirstSelectedKind) {
   model->addZoomCue(5, 7);
   model->addText(1);
-  model->setSelectedCueID(model->zoomCues().front().id);
-  model->setSelectedTextID(model->textOverlays().front().id);
+  model->zoomLane().setSelectedID(model->zoomCues().front().id);
+  model->textLane().setSelectedID(model->textOverlays().front().id);
   ASSERT_TRUE(dock->canDeleteSelection());
   dock->deleteSelection();
   EXPECT_TRUE(model->textOverlays().empty());
@@ -179,6 +179,8 @@ TEST_F(StudioTimelineDockTest, HintsShowOnlyInEmptyLanes) {
 
 TEST_F(StudioTimelineDockTest, ZoomingKeepsTheAnchorInPlaceAndFitReturns) {
   model->seek(5);
+  // The lane has drawn its filmstrip, which settles a level to hold.
+  (void)dock->clipControl()->grab();
   const double before = xAt(5) - dock->viewState().scrollX();
   dock->applyZoom(1.6, 5);
   EXPECT_DOUBLE_EQ(dock->viewState().zoom(), 1.6);

@@ -142,9 +142,9 @@ TEST_F(StudioTimelinePaintingTest, KeptLanePicturesFollowEveryKindOfChange) {
          ZoomCue cue = model->zoomCues().front();
          cue.start += 2;
          cue.end += 2;
-         model->setZoomEditSnapshot(model->zoomCues());
+         model->zoomLane().beginEdit();
          model->updateZoomCue(cue);
-         model->endZoomCueEdit(QStringLiteral("Move Zoom"));
+         model->zoomLane().commitEdit(QStringLiteral("Move Zoom"));
        }},
       {"undone", [&] { model->undo(); }},
       {"a clip split and selected", [&] {

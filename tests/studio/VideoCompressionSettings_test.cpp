@@ -14,7 +14,14 @@ QJsonObject parsed(const char *json) { return QJsonDocument::fromJson(QByteArray
 
 TEST(VideoCompressionSettings, TheDefaultEncodesTheFiveRequiredKeysOnly) {
   const QJsonObject json = VideoCompressionSettings{}.toJson();
-  EXPECT_EQ(json, parsed(R"({"quality":"Medium","speed":"Fast","codec":"HEVC","resolution":"Original","removeAudio":false})"));
+  EXPECT_EQ(json, parsed(R"({"quality":"Medium","speed":"Fast","codec":"H.264","resolution":"Original","removeAudio":false})"));
+}
+
+TEST(VideoCompressionSettings, TheDefaultIsH264InMp4) {
+  const VideoCompressionSettings fresh;
+  EXPECT_EQ(fresh.codec, VideoCompressionCodec::h264);
+  EXPECT_EQ(fresh.container, std::nullopt) << "no choice was made";
+  EXPECT_EQ(fresh.resolvedContainer(), VideoExportContainer::mp4);
 }
 
 TEST(VideoCompressionSettings, ChosenOptionalsAreWrittenAndReadBack) {
@@ -81,8 +88,8 @@ TEST(VideoCompressionSettings, AbsentFrameRateAndMotionBlurCompareAsTheirMeaning
   other.motionBlurEnabled = false;
   EXPECT_NE(unset, other);
   other = {};
-  other.container = VideoExportContainer::mov;
-  EXPECT_NE(unset, other) << "no container is not the same as MOV";
+  other.container = VideoExportContainer::mp4;
+  EXPECT_NE(unset, other) << "no container is not the same as MP4";
 }
 
 TEST(VideoCompressionSettings, ContainerRawValuesAreUpperCaseAndExact) {
@@ -97,30 +104,76 @@ protected:
   QTemporaryDir folder;
   UserDefaults defaults{folder.filePath("defaults.json")};
   const QString settingsKey = QString::fromLatin1(RecordingExportPreferences::kDefaultSettingsKey);
-  const QString movedKey = QString::fromLatin1(RecordingExportPreferences::kMovedToHevcKey);
+  // What an earlier version set once it had moved a stored H.264 default to HEVC.
+  const QString movedKey = QStringLiteral("recordingExportDefaultsMovedToHEVC");
 
   void store(const char *json) { defaults.setData(settingsKey, QByteArray(json)); }
 };
 
 TEST_F(ExportPreferencesTest, NothingStoredGivesTheDefaultAndLeavesTheFlag) {
-  EXPECT_EQ(RecordingExportPreferences::lastSettings(defaults), VideoCompressionSettings{});
+  const VideoCompressionSettings read = RecordingExportPreferences::lastSettings(defaults);
+  EXPECT_EQ(read, VideoCompressionSettings{});
+  EXPECT_EQ(read.codec, VideoCompressionCodec::h264);
+  EXPECT_EQ(read.resolvedContainer(), VideoExportContainer::mp4);
   EXPECT_FALSE(defaults.contains(movedKey));
+  EXPECT_FALSE(defaults.contains(settingsKey));
 }
 
-TEST_F(ExportPreferencesTest, AStoredH264DefaultMovesToHevcOnce) {
-  store(R"({"quality":"High","speed":"Fast","codec":"H.264","resolution":"720p","removeAudio":true})");
-  const VideoCompressionSettings first = RecordingExportPreferences::lastSettings(defaults);
-  EXPECT_EQ(first.codec, VideoCompressionCodec::hevc);
-  EXPECT_EQ(first.quality, VideoCompressionQuality::high);
-  EXPECT_TRUE(first.removeAudio);
-  EXPECT_EQ(defaults.storedBool(movedKey), true);
-  EXPECT_EQ(QJsonDocument::fromJson(*defaults.data(settingsKey)).object()["codec"], QJsonValue("HEVC"));
+struct StoredDefaultCase {
+  const char *name;
+  const char *json;
+  bool movedFlag;  // the flag an earlier version left
+  VideoCompressionCodec codec;
+  VideoExportContainer container;
+};
 
-  VideoCompressionSettings chosen = first;
+const StoredDefaultCase kStoredDefaultCases[] = {
+    {"h264NoContainer", R"({"quality":"High","speed":"Fast","codec":"H.264","resolution":"720p","removeAudio":true})",
+     false, VideoCompressionCodec::h264, VideoExportContainer::mp4},
+    {"h264Mov",
+     R"({"quality":"High","speed":"Fast","codec":"H.264","resolution":"720p","removeAudio":true,"container":"MOV"})",
+     false, VideoCompressionCodec::h264, VideoExportContainer::mov},
+    {"hevcMov",
+     R"({"quality":"High","speed":"Fast","codec":"HEVC","resolution":"720p","removeAudio":true,"container":"MOV"})",
+     false, VideoCompressionCodec::hevc, VideoExportContainer::mov},
+    {"hevcMp4AfterAnEarlierMove",
+     R"({"quality":"High","speed":"Fast","codec":"HEVC","resolution":"720p","removeAudio":true,"container":"MP4"})",
+     true, VideoCompressionCodec::hevc, VideoExportContainer::mp4},
+    {"h264AfterAnEarlierMove", R"({"quality":"High","speed":"Fast","codec":"H.264","resolution":"720p","removeAudio":true})",
+     true, VideoCompressionCodec::h264, VideoExportContainer::mp4},
+};
+
+class StoredExportDefaults : public ExportPreferencesTest, public testing::WithParamInterface<StoredDefaultCase> {};
+
+// A stored default is read as stored, read after read, and never rewritten.
+TEST_P(StoredExportDefaults, KeepTheirCodecAndContainer) {
+  const StoredDefaultCase &row = GetParam();
+  store(row.json);
+  if (row.movedFlag) defaults.setBool(movedKey, true);
+  const QByteArray before = *defaults.data(settingsKey);
+  for (int read = 0; read < 2; ++read) {
+    const VideoCompressionSettings settings = RecordingExportPreferences::lastSettings(defaults);
+    EXPECT_EQ(settings.codec, row.codec) << "read " << read;
+    EXPECT_EQ(settings.resolvedContainer(), row.container) << "read " << read;
+    EXPECT_EQ(settings.quality, VideoCompressionQuality::high);
+    EXPECT_TRUE(settings.removeAudio);
+  }
+  EXPECT_EQ(*defaults.data(settingsKey), before);
+  EXPECT_EQ(defaults.contains(movedKey), row.movedFlag) << "no flag is set";
+}
+
+INSTANTIATE_TEST_SUITE_P(Defaults, StoredExportDefaults, testing::ValuesIn(kStoredDefaultCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ExportPreferencesTest, AChosenDefaultIsWhatTheNextReadGives) {
+  VideoCompressionSettings chosen;
+  chosen.codec = VideoCompressionCodec::hevc;
+  chosen.container = VideoExportContainer::mov;
+  RecordingExportPreferences::setLastSettings(defaults, chosen);
+  EXPECT_EQ(RecordingExportPreferences::lastSettings(defaults), chosen);
   chosen.codec = VideoCompressionCodec::h264;
   RecordingExportPreferences::setLastSettings(defaults, chosen);
-  EXPECT_EQ(RecordingExportPreferences::lastSettings(defaults).codec, VideoCompressionCodec::h264)
-      << "a later H.264 choice stays";
+  EXPECT_EQ(RecordingExportPreferences::lastSettings(defaults).codec, VideoCompressionCodec::h264);
 }
 
 TEST_F(ExportPreferencesTest, UndecodableStoredSettingsGiveTheDefaultUntouched) {

@@ -6,6 +6,7 @@
 #include "recording/RecordingBarPanel.h"
 #include "recording/RecordingDesktop.h"
 #include "recording/RecordingShelfPlacement.h"
+#include "recording/RecordingShortcutKeys.h"
 #include "recording/RecordingSourceNaming.h"
 #include "recording/RecordingStartCountdown.h"
 #include "recording/RecordingTargeting.h"
@@ -88,6 +89,13 @@ public:
   int ended = 0;
 };
 
+// The recording shortcuts the test sets; none at first.
+class FakeRecordingShortcutKeys final : public RecordingShortcutKeys {
+public:
+  [[nodiscard]] QList<RecordingShortcutKey> recordingShortcutKeys() const override { return keys; }
+  QList<RecordingShortcutKey> keys;
+};
+
 // Answers every countdown at once with `proceed`, and keeps what it was asked.
 class FakeRecordingStartCountdown final : public RecordingStartCountdown {
 public:
@@ -144,6 +152,7 @@ struct FakeRecordingServices {
   FakeRecordingSourceNaming naming;
   FakeRecordingTeleprompter teleprompter;
   FakeRecordingAlerts alerts;
+  FakeRecordingShortcutKeys shortcutKeys;
   FakeRecordingStartCountdown countdown;
   FakeRecordingTargeting targeting;
   FakeRecordingBarPanel barPanel;

@@ -28,6 +28,16 @@ const TextCase kTextCases[] = {
      },
      QStringLiteral("I found Glimmora 2.0."),
      QStringLiteral("You're on 1.9. I download, check the signature and reopen the app by myself.")},
+    {"found_by_a_copy_that_opens_the_page_only",
+     [](UpdateModel &m) {
+       m.setStage(Stage::found);
+       m.setNewVersion(QStringLiteral("2.0"));
+       m.setCurrentVersion(QStringLiteral("1.9"));
+       m.setOpensPageOnly(true);
+     },
+     QStringLiteral("I found Glimmora 2.0."),
+     QStringLiteral("You're on 1.9. This copy can't install updates by itself: I open the new version's page, where "
+                    "you can get it.")},
     {"downloading_without_size",
      [](UpdateModel &m) {
        m.setStage(Stage::downloading);

@@ -142,10 +142,14 @@ TEST_F(UpdateUserDriverTest, InformationOnlyOfferOpensItsPageInsteadOfInstalling
   page.isInformationOnly = true;
   page.infoPage = QUrl(QStringLiteral("https://updates.example.org/2.0"));
   offer(page);
+  EXPECT_TRUE(model().opensPageOnly());
   press(&UpdateModel::onInstall);
   EXPECT_EQ(application.openedPages, (QList<QUrl>{*page.infoPage}));
   EXPECT_EQ(replies, (QList<UpdateReply>{UpdateReply::dismiss}));
   EXPECT_FALSE(record->open);
+  // An offer this copy can install says so again.
+  offer();
+  EXPECT_FALSE(model().opensPageOnly());
 }
 
 TEST_F(UpdateUserDriverTest, InstallOfAnUpdateBeingInstalledGoesStraightToInstalling) {

@@ -43,6 +43,7 @@ struct FooterCase {
   bool canAutoInstall;
   QStringList buttons;
   bool checkbox;
+  bool opensPageOnly = false;
 };
 
 const FooterCase kFooterCases[] = {
@@ -50,6 +51,8 @@ const FooterCase kFooterCases[] = {
     {"found_plain", Stage::found, false, false, {QStringLiteral("Later"), QStringLiteral("Install and reopen")}, false},
     {"found_everything", Stage::found, true, true,
      {QStringLiteral("Skip this version"), QStringLiteral("Later"), QStringLiteral("Install and reopen")}, true},
+    {"found_page_only", Stage::found, true, false,
+     {QStringLiteral("Skip this version"), QStringLiteral("Later"), QStringLiteral("Open the page")}, false, true},
     {"downloading", Stage::downloading, true, true, {QStringLiteral("Cancel")}, false},
     {"verifying", Stage::verifying, true, true, {}, false},
     {"ready", Stage::ready, true, true, {QStringLiteral("Reopen now")}, false},
@@ -66,6 +69,7 @@ class UpdateViewFooter : public UpdateViewTest, public testing::WithParamInterfa
 TEST_P(UpdateViewFooter, ShowsTheStagesControlsOnly) {
   model.setCanSkip(GetParam().canSkip);
   model.setCanAutoInstall(GetParam().canAutoInstall);
+  model.setOpensPageOnly(GetParam().opensPageOnly);
   model.setStage(GetParam().stage);
   EXPECT_EQ(titles(view.footerButtons()), GetParam().buttons);
   EXPECT_EQ(view.autoInstallCheckbox()->isVisibleTo(&view), GetParam().checkbox);

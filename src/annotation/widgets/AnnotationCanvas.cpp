@@ -349,6 +349,18 @@ void AnnotationCanvas::syncSurface(const AnnotationCanvasStage &current) {
     m_surfaceKey = key;
     m_surface->configure(m_engine, m_model.previewImage(), key.imageRect, key.imageSize);
   }
+  // The saved picture ends at the capture's edge, or at the canvas's with a
+  // look around it: what lies past it is not shown either, text included.
+  const QRectF saved = m_model.backgroundSettings().hasRenderableContent() ? current.canvasFrame
+                                                                           : current.screenshotGeometry.imageRect;
+  const QRect mask = saved.toAlignedRect();
+  if (surfaceDrawsItself && mask != m_surfaceMask) {
+    m_surfaceMask = mask;
+    if (mask.isEmpty())
+      m_surface->clearMask();
+    else
+      m_surface->setMask(mask);
+  }
   m_surface->setVisible(surfaceDrawsItself);
 }
 

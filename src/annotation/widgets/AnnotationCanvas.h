@@ -199,6 +199,8 @@ private:
   };
   SurfaceKey m_surfaceKey;
   bool m_surfaceNeedsSync = true;
+  // The part of the surface that the saved picture holds; shapes past it are cut.
+  QRect m_surfaceMask;
   double m_settleOpacity = 0;
   bool m_settleWaitsForLiveBlur = false;  // the settled scene starts when the live blur is in
 };

@@ -20,6 +20,7 @@
 #include "platform/BackingStoreMemory.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/FutureContinuation.h"
+#include "platform/ShortcutText.h"
 #include "platform/UserDefaults.h"
 #include "ui/EditorCloseGuard.h"
 #include "ui/EditorHeader.h"
@@ -385,7 +386,9 @@ void AnnotationEditorWindow::refreshHeader() {
   m_headerDone->setEnabled(!busy && !cropping);
   m_headerDone->setTitle(m_isFinishing ? tr("Saving…") : tr("Done"));
   m_save->setSystemImage(m_saveFlash ? QStringLiteral("checkmark") : QStringLiteral("square.and.arrow.down"), true);
-  m_save->setHelp(m_saveFlash ? tr("Saved") : unsaved ? tr("Save annotations (⌘S)") : tr("All changes saved"));
+  m_save->setHelp(m_saveFlash ? tr("Saved")
+                  : unsaved   ? tr("Save annotations (%1)").arg(ShortcutText::keyName(Qt::Key_S, Qt::ControlModifier))
+                              : tr("All changes saved"));
   m_save->setEnabled((unsaved || m_saveFlash) && !busy && !cropping);
   m_inspectorToggle->setHelp(m_isInspectorPresented ? tr("Hide Inspector") : tr("Show Inspector"));
   m_footerSaveAs->setEnabled(!busy && !cropping);

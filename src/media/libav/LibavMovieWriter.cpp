@@ -1,5 +1,6 @@
 #include "media/libav/LibavMedia.h"
 
+#include "media/I420FrameConverter.h"
 #include "media/MediaLog.h"
 #include "media/libav/LibavSupport.h"
 
@@ -61,6 +62,8 @@ using EncodeItem = std::variant<ConvertedVideo, AudioItem>;
 // Converted frames waiting for the encoder: conversion runs one frame ahead
 // of encoding, on a thread of its own.
 constexpr int kConvertedFramesAhead = 2;
+// A large picture's conversion is split into at most this many bands of rows.
+constexpr int kConversionBands = 4;
 
 struct AudioTrackState {
   MovieWriterSettings::AudioTrack settings;
@@ -91,6 +94,8 @@ struct LibavMovieWriter::Private {
   // Converted frames the encoder has given back, for the converter to reuse.
   std::vector<FramePtr> spareFrames;
   std::optional<qint64> lastKeyFramePts;
+  // Pictures of the movie's size; swscale only scales the others.
+  I420FrameConverter converter{kConversionBands};
   SwsPtr sws;
   QSize swsSource;
   std::vector<AudioTrackState> audio;
@@ -344,29 +349,6 @@ FramePtr LibavMovieWriter::Private::convert(const VideoItem &item) {
   // 4:2:0 cannot take) loses its last column or row rather than being squeezed.
   const QSize used(frame.width() == video->width + 1 ? video->width : frame.width(),
                    frame.height() == video->height + 1 ? video->height : frame.height());
-  if (!sws || swsSource != used) {
-    // The conversion of a large frame is split into slices across threads.
-    sws.reset(sws_alloc_context());
-    if (sws) {
-      av_opt_set_int(sws.get(), "srcw", used.width(), 0);
-      av_opt_set_int(sws.get(), "srch", used.height(), 0);
-      av_opt_set_int(sws.get(), "src_format", AV_PIX_FMT_BGRA, 0);
-      av_opt_set_int(sws.get(), "dstw", video->width, 0);
-      av_opt_set_int(sws.get(), "dsth", video->height, 0);
-      av_opt_set_int(sws.get(), "dst_format", AV_PIX_FMT_YUV420P, 0);
-      av_opt_set_int(sws.get(), "sws_flags", SWS_BILINEAR, 0);
-      av_opt_set_int(sws.get(), "threads", 0, 0);
-      if (sws_init_context(sws.get(), nullptr, nullptr) < 0) sws.reset();
-    }
-    if (!sws) {
-      fail(QStringLiteral("The frame converter could not be made"));
-      return nullptr;
-    }
-    // Screen pixels are full-range RGB; the movie is limited-range BT.709.
-    const int *bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(sws.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-    swsSource = used;
-  }
   FramePtr converted;
   {
     std::lock_guard lock(mutex);
@@ -397,19 +379,48 @@ FramePtr LibavMovieWriter::Private::convert(const VideoItem &item) {
     fail(Libav::errorText(writable));
     return nullptr;
   }
-  FramePtr source(av_frame_alloc());
-  if (!source) {
-    fail(Libav::errorText(AVERROR(ENOMEM)));
-    return nullptr;
-  }
-  source->format = AV_PIX_FMT_BGRA;
-  source->width = used.width();
-  source->height = used.height();
-  source->data[0] = const_cast<uint8_t *>(frame.constBits());
-  source->linesize[0] = int(frame.bytesPerLine());
-  if (const int scaled = sws_scale_frame(sws.get(), converted.get(), source.get()); scaled < 0) {
-    fail(Libav::errorText(scaled));
-    return nullptr;
+  if (used == QSize(video->width, video->height)) {
+    converter.convert({frame.constBits(), frame.bytesPerLine(), used.width(), used.height()},
+                      {converted->data[0], converted->linesize[0], converted->data[1], converted->linesize[1],
+                       converted->data[2], converted->linesize[2]});
+  } else {
+    if (!sws || swsSource != used) {
+      // A picture of another size is scaled to the movie's, in slices across threads.
+      sws.reset(sws_alloc_context());
+      if (sws) {
+        av_opt_set_int(sws.get(), "srcw", used.width(), 0);
+        av_opt_set_int(sws.get(), "srch", used.height(), 0);
+        av_opt_set_int(sws.get(), "src_format", AV_PIX_FMT_BGRA, 0);
+        av_opt_set_int(sws.get(), "dstw", video->width, 0);
+        av_opt_set_int(sws.get(), "dsth", video->height, 0);
+        av_opt_set_int(sws.get(), "dst_format", AV_PIX_FMT_YUV420P, 0);
+        av_opt_set_int(sws.get(), "sws_flags", SWS_BILINEAR, 0);
+        av_opt_set_int(sws.get(), "threads", 0, 0);
+        if (sws_init_context(sws.get(), nullptr, nullptr) < 0) sws.reset();
+      }
+      if (!sws) {
+        fail(QStringLiteral("The frame converter could not be made"));
+        return nullptr;
+      }
+      // Screen pixels are full-range RGB; the movie is limited-range BT.709.
+      const int *bt709 = sws_getCoefficients(SWS_CS_ITU709);
+      sws_setColorspaceDetails(sws.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+      swsSource = used;
+    }
+    FramePtr source(av_frame_alloc());
+    if (!source) {
+      fail(Libav::errorText(AVERROR(ENOMEM)));
+      return nullptr;
+    }
+    source->format = AV_PIX_FMT_BGRA;
+    source->width = used.width();
+    source->height = used.height();
+    source->data[0] = const_cast<uint8_t *>(frame.constBits());
+    source->linesize[0] = int(frame.bytesPerLine());
+    if (const int scaled = sws_scale_frame(sws.get(), converted.get(), source.get()); scaled < 0) {
+      fail(Libav::errorText(scaled));
+      return nullptr;
+    }
   }
   converted->pts = item.pts;
   return converted;

@@ -33,6 +33,7 @@ QImage CaptureShelfRecordings::videoPlaceholder() const {
     image.fill(Qt::black);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(0.85);
     SymbolImage::paint(painter, QStringLiteral("video.fill"), QPointF(260, 195), 96, Qt::white);
     return image;
   }();

@@ -2,13 +2,11 @@
 
 #include "media/EditedMoviePlayer.h"
 #include "studio/model/RecordingStudioModel.h"
-#include "studio/render/StudioCameraMatteGenerator.h"
-#include "studio/render/StudioRenderOpsModule.h"
-#include "studio/render/widgets/StudioCameraCutoutView.h"
 #include "studio/timeline/StudioTimelineScale.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Drawing.h"
 #include "ui/Font.h"
+#include "ui/Palette.h"
 #include "ui/Motion.h"
 #include "ui/MotionTransition.h"
 #include "ui/ProgressSpinner.h"
@@ -43,11 +41,9 @@ StudioCanvas::StudioCanvas(RecordingStudioModel &model, QThreadPool &pool, QWidg
   setMinimumSize(200, 160);
   setFocusPolicy(Qt::ClickFocus);
   connect(&m_model.player(), &EditedMoviePlayer::frameChanged, this, &StudioCanvas::repaintCanvas);
-  connect(&m_model.player(), &EditedMoviePlayer::frameChanged, this, &StudioCanvas::feedCutout);
   connect(&m_composition, &StudioCanvasComposition::compositorReady, this, &StudioCanvas::repaintCanvas);
   connect(&m_composition, &StudioCanvasComposition::intermediateFrameReady, this, &StudioCanvas::repaintCanvas);
   connect(&m_composition, &StudioCanvasComposition::frameComposed, this, &StudioCanvas::repaintCanvas);
-  connect(&m_composition, &StudioCanvasComposition::wallpaperReady, this, &StudioCanvas::repaintCanvas);
   for (auto signal : {&RecordingStudioModel::isLoadedChanged, &RecordingStudioModel::styleChanged,
                       &RecordingStudioModel::previewBackgroundChanged, &RecordingStudioModel::videoSizeChanged,
                       &RecordingStudioModel::exportAspectChanged, &RecordingStudioModel::exportAspectModeChanged,
@@ -254,70 +250,6 @@ QRectF StudioCanvas::flashRect() const { return {canvasRect().center() - QPointF
 
 void StudioCanvas::repaintAround(const QRectF &rect) { update(rect.adjusted(-12, -12, 12, 12).toAlignedRect()); }
 
-render::StudioCutoutLayerParameters StudioCanvas::cutoutParameters(const QRectF &bubble, double cornerRadius,
-                                                                   double amount, double cameraAspect,
-                                                                   QSizeF canvasSize) {
-  // The camera picture fills the bubble with its aspect kept; its edges feather where they stand inside the canvas.
-  const double aspect = StudioCanvasComposition::cameraAspect(cameraAspect);
-  const double height = std::max(bubble.height(), bubble.width() / aspect);
-  const QSizeF picture(aspect * height, height);
-  const QRectF pictureRect(bubble.center() - QPointF(picture.width() / 2, picture.height() / 2), picture);
-  render::StudioCutoutLayerParameters parameters;
-  parameters.feather = render::StudioCutoutStyle::feather(pictureRect, canvasSize);
-  parameters.cornerRadius = cornerRadius;
-  parameters.shadowAlpha = 0.32 * std::clamp(amount, 0.0, 1.0);
-  return parameters;
-}
-
-void StudioCanvas::followCutout() {
-  const auto &layout = m_composition.lastLayout();
-  const bool shown = layout && m_model.isLoaded() && !m_model.isCroppingVideo() && m_model.hasCameraVideo() &&
-                     m_model.style().camera.isVisible && layout->cameraCutout > 0.001 &&
-                     !layout->bubbleRect.isEmpty();
-  if (!shown) {
-    dropCutout();
-    return;
-  }
-  const QRectF bubble = layout->bubbleRect.translated(canvasRect().topLeft());
-  const bool created = !m_cutout;
-  if (created) {
-    m_cutout = new render::StudioCameraCutoutView(render::studioRenderOps(), this);
-    m_cutout->setObjectName(QStringLiteral("StudioCameraCutoutView"));
-    connect(m_cutout, &render::StudioCameraCutoutView::ready, this, [this] {
-      // Once the cut-out draws, the bubble under it gives way.
-      m_composition.setCutoutDrawsCamera(true);
-      repaintCanvas();
-    });
-  }
-  m_cutout->setGeometry(bubble.toAlignedRect());
-  m_cutout->setParameters(cutoutParameters(layout->bubbleRect, layout->bubbleCornerRadius, layout->cameraCutout,
-                                           m_model.cameraVideoAspect(), canvasRect().size()));
-  if (created) {
-    // A child made after its parent was shown stays hidden until told.
-    m_cutout->show();
-    // A paused player shows no new frame: the one on screen is cut out now.
-    feedCutout();
-  }
-}
-
-void StudioCanvas::feedCutout() {
-  if (!m_cutout) return;
-  const EditedMoviePlayer::Frame &frame = m_model.player().frame();
-  if (frame.camera.isNull()) return;
-  m_cutout->showFrame(frame.camera, double(frame.cameraTime.count()) / 1e6);
-}
-
-void StudioCanvas::dropCutout() {
-  if (!m_cutout) return;
-  m_cutout->stop();
-  m_cutout->hide();
-  m_cutout->deleteLater();
-  m_cutout = nullptr;
-  // The ordinary bubble draws again, and waits for a new cut-out's word before giving way.
-  m_composition.setCutoutDrawsCamera(false);
-  repaintCanvas();
-}
-
 bool StudioCanvas::isShowingLoading() const { return !m_model.isLoaded() && !m_model.loadError(); }
 
 void StudioCanvas::repaintCanvas() { update(canvasRect().adjusted(-24, -24, 24, 24).toAlignedRect()); }
@@ -342,17 +274,16 @@ void StudioCanvas::mousePressEvent(QMouseEvent *event) {
     repaintCanvas();
     return;
   }
-  const auto &layout = m_composition.lastLayout();
-  if (layout && m_model.hasCameraVideo() &&
-      m_composition.isBubbleMovable(m_model.isCroppingVideo(), m_model.displayTime()) &&
-      layout->bubbleRect.translated(canvas.topLeft()).contains(event->position())) {
-    // The bubble takes the press: it is dragged, not a click on the picture.
-    m_bubbleDragStart = event->position();
-    m_pressOwner = PressOwner::bubble;
-  } else if (m_textLayer.press(at, canvas.size())) {
+  // Texts and pictures lie above the bubble and take their presses first.
+  if (m_textLayer.press(at, canvas.size())) {
     m_pressOwner = PressOwner::text;
   } else if (m_imageLayer.press(at, canvas.size())) {
     m_pressOwner = PressOwner::image;
+  } else if (bubbleHolds(at)) {
+    // The bubble takes the press: it may become a drag, and is never a click on the picture.
+    m_bubbleDragStart = event->position();
+    m_isDraggingBubble = false;
+    m_pressOwner = PressOwner::bubble;
   } else {
     const StudioCanvasGeometry shown = geometry();
     if (m_redactionLayer.press(at, shown))
@@ -364,6 +295,57 @@ void StudioCanvas::mousePressEvent(QMouseEvent *event) {
   if (m_pressTaken) repaintCanvas();
 }
 
+bool StudioCanvas::bubbleHolds(QPointF point) const {
+  const auto &layout = m_composition.lastLayout();
+  if (!layout || !m_model.isLoaded() || !m_model.hasCameraVideo() || !m_model.style().camera.isVisible ||
+      !m_composition.isBubbleMovable(m_model.isCroppingVideo(), m_model.displayTime()))
+    return false;
+  return Drawing::continuousRoundedRect(layout->bubbleRect, layout->bubbleCornerRadius).contains(point);
+}
+
+bool StudioCanvas::isBubbleActive() const {
+  if (m_isDraggingBubble) return true;
+  return m_isHoveringBubble && m_composition.isBubbleMovable(m_model.isCroppingVideo(), m_model.displayTime());
+}
+
+std::optional<StudioCanvasComposition::Destination> StudioCanvas::bubbleDestination() const {
+  const auto &layout = m_composition.lastLayout();
+  const auto &offset = m_composition.bubbleOffset();
+  if (!m_isDraggingBubble || !layout || !offset) return std::nullopt;
+  const RecordingCameraLayout::Corner corner =
+      StudioCanvasComposition::corner(layout->bubbleRect.translated(*offset), layout->cardRect);
+  return m_composition.destination(corner, canvasRect().size(), m_model.displayTime());
+}
+
+void StudioCanvas::paintBubbleDrag(QPainter &painter) const {
+  const auto &layout = m_composition.lastLayout();
+  if (!layout || !isBubbleActive()) return;
+  const QColor highlight = Palette::highlight().resolve(this);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (const auto destination = bubbleDestination()) {
+    // Where the bubble would land: a faint fill with a dashed outline inside its edge.
+    QColor fill = highlight;
+    fill.setAlphaF(0.14f);
+    QColor line = highlight;
+    line.setAlphaF(0.8f);
+    painter.fillPath(Drawing::continuousRoundedRect(destination->rect, destination->cornerRadius), fill);
+    QPen dashed(line, 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    dashed.setDashPattern({5 / 1.5, 4 / 1.5});
+    dashed.setMiterLimit(10);
+    painter.setPen(dashed);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(Drawing::continuousRoundedRect(destination->rect.adjusted(0.75, 0.75, -0.75, -0.75),
+                                                    std::max(0.0, destination->cornerRadius - 0.75)));
+  }
+  // The ring, a point clear of the bubble it follows.
+  const QRectF bubble = layout->bubbleRect.translated(m_composition.bubbleOffset().value_or(QPointF()));
+  painter.setPen(QPen(highlight, 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(Drawing::continuousRoundedRect(bubble.adjusted(-2, -2, 2, 2), layout->bubbleCornerRadius + 2));
+  painter.restore();
+}
+
 bool StudioCanvas::hover(QPointF point) {
   const QSizeF size = canvasRect().size();
   const StudioCanvasGeometry shown = geometry();
@@ -373,6 +355,9 @@ bool StudioCanvas::hover(QPointF point) {
   bool taken = m_textLayer.hoveredID().has_value();
   changed |= m_imageLayer.move(taken ? nowhere : point, size, false);
   taken |= m_imageLayer.hoveredID().has_value();
+  const bool overBubble = !taken && bubbleHolds(point);
+  changed |= std::exchange(m_isHoveringBubble, overBubble) != overBubble;
+  taken |= overBubble;
   changed |= m_redactionLayer.move(taken ? nowhere : point, shown, false);
   taken |= m_redactionLayer.hoveredID().has_value();
   changed |= m_zoomTarget.move(taken ? nowhere : point, shown, false);
@@ -385,11 +370,17 @@ void StudioCanvas::showPointerHelp() {
   QString help;
   if (m_textLayer.hoveredID()) {
     help = tr("Drag to move. Edit the text in the inspector.");
+  } else if (isBubbleActive()) {
+    help = tr("Drag the camera to another corner");
   } else if (!m_imageLayer.hoveredID() && !m_redactionLayer.hoveredID() && m_zoomTarget.contains(at, shown)) {
     if (const auto cue = m_zoomTarget.cue(shown)) help = StudioZoomTargetOverlay::help(*cue);
   }
   setToolTip(help);
-  if (m_zoomTarget.isDragging())
+  if (m_isDraggingBubble)
+    setCursor(Qt::ClosedHandCursor);
+  else if (isBubbleActive())
+    setCursor(Qt::OpenHandCursor);
+  else if (m_zoomTarget.isDragging())
     setCursor(Qt::ClosedHandCursor);
   else if (m_zoomTarget.isHovering())
     setCursor(Qt::OpenHandCursor);
@@ -409,10 +400,15 @@ void StudioCanvas::mouseMoveEvent(QMouseEvent *event) {
   const bool buttonDown = event->buttons() & Qt::LeftButton;
   bool changed = false;
   switch (buttonDown ? m_pressOwner : PressOwner::none) {
-  case PressOwner::bubble:
-    m_composition.setBubbleOffset(event->position() - *m_bubbleDragStart);
+  case PressOwner::bubble: {
+    const QPointF translation = event->position() - *m_bubbleDragStart;
+    // A press that has not moved far is still a click on the bubble, which does nothing.
+    if (!m_isDraggingBubble && std::hypot(translation.x(), translation.y()) < kBubbleDragThreshold) break;
+    m_isDraggingBubble = true;
+    m_composition.setBubbleOffset(translation);
     changed = true;
     break;
+  }
   case PressOwner::text: changed = m_textLayer.move(at, canvas.size(), true); break;
   case PressOwner::image: changed = m_imageLayer.move(at, canvas.size(), true); break;
   case PressOwner::redaction: changed = m_redactionLayer.move(at, geometry(), true); break;
@@ -435,7 +431,8 @@ void StudioCanvas::mouseReleaseEvent(QMouseEvent *event) {
     const QPointF offset = event->position() - *m_bubbleDragStart;
     m_bubbleDragStart.reset();
     m_composition.setBubbleOffset(std::nullopt);
-    dropCamera(offset);
+    // Only a drag drops the bubble; a click starts no glide and changes nothing.
+    if (std::exchange(m_isDraggingBubble, false)) dropCamera(offset);
     break;
   }
   case PressOwner::text: m_textLayer.release(); break;
@@ -476,19 +473,17 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
     // Until the first compositor arrives the placeholder stays.
     if (!m_composition.compose(painter, canvas.size(), m_model.isCroppingVideo(), m_model.displayTime()))
       painter.fillRect(placeholder, isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
-    // The cut-out follows the bubble this frame showed; moving a child only schedules its own paint.
-    followCutout();
   } else {
     painter.fillRect(placeholder, isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
     if (isShowingLoading())
       ProgressSpinner::paint(painter, QPointF(canvas.width() / 2, canvas.height() / 2), 16, m_spinStep,
                              isDark ? QColor::fromRgbF(1, 1, 1, 0.85f) : QColor::fromRgbF(0, 0, 0, 0.85f));
   }
-  if (!m_model.isLoaded()) dropCutout();
   if (m_model.isLoaded()) {
     if (m_model.isCroppingVideo()) {
       m_cropOverlay.paint(painter, canvas.size(), videoCropFrame());
     } else {
+      paintBubbleDrag(painter);
       const StudioCanvasGeometry shown = geometry();
       m_zoomTarget.paint(painter, shown);
       m_redactionLayer.paint(painter, shown);

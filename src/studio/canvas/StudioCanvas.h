@@ -16,10 +16,6 @@
 
 class QThreadPool;
 class RecordingStudioModel;
-namespace render {
-class StudioCameraCutoutView;
-struct StudioCutoutLayerParameters;
-}  // namespace render
 
 // The preview of the recording on the stage: the composed frame at the
 // export's aspect, fitted into the space left above the bottom reserve. A
@@ -62,14 +58,15 @@ public:
   void togglePlayback();
   // Set by an editing layer that took the press, so the click does not toggle.
   void setPressTaken(bool taken) { m_pressTaken = taken; }
+  // A press on the bubble becomes a drag once the pointer has moved this far, in points.
+  static constexpr double kBubbleDragThreshold = 10;
+  // The bubble shows its ring: it may be moved and the pointer is over it or drags it.
+  [[nodiscard]] bool isBubbleActive() const;
+  [[nodiscard]] bool isDraggingBubble() const { return m_isDraggingBubble; }
+  // Where a drag in progress would drop the bubble; none without a drag.
+  [[nodiscard]] std::optional<StudioCanvasComposition::Destination> bubbleDestination() const;
   // The project is still opening: the canvas shows its placeholder with a spinner.
   [[nodiscard]] bool isShowingLoading() const;
-  // The live cut-out over the camera bubble while the layout cuts the camera out; null otherwise.
-  [[nodiscard]] const render::StudioCameraCutoutView *cutoutView() const { return m_cutout; }
-  // The cut-out's look for a shown bubble `bubble` of corner radius `cornerRadius`, cut out by `amount`.
-  [[nodiscard]] static render::StudioCutoutLayerParameters cutoutParameters(const QRectF &bubble, double cornerRadius,
-                                                                            double amount, double cameraAspect,
-                                                                            QSizeF canvasSize);
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -98,11 +95,10 @@ private:
   void dropCamera(QPointF offset);
   // Hover passes from the topmost layer down; the first that holds the point keeps it.
   bool hover(QPointF point);
+  // Whether the movable bubble's rounded shape holds a canvas point.
+  [[nodiscard]] bool bubbleHolds(QPointF point) const;
+  void paintBubbleDrag(QPainter &painter) const;
   void showPointerHelp();
-  // Lays the live cut-out over the bubble shown now, or takes it away.
-  void followCutout();
-  void feedCutout();
-  void dropCutout();
 
   // Who took the press in progress.
   enum class PressOwner { none, bubble, text, image, redaction, zoomTarget, crop };
@@ -127,10 +123,11 @@ private:
   bool m_pressTaken = false;
   bool m_pressedOnCanvas = false;
   std::optional<QPointF> m_bubbleDragStart;
+  bool m_isDraggingBubble = false;
+  bool m_isHoveringBubble = false;
   StudioCanvasShadow m_shadow;
   class QTimer *m_morphTicker;
   // Turns the loading spinner while the project opens.
   class QTimer *m_spinTicker;
   int m_spinStep = 0;
-  render::StudioCameraCutoutView *m_cutout = nullptr;
 };

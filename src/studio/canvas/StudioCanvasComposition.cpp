@@ -1,18 +1,12 @@
 #include "StudioCanvasComposition.h"
 
-#include "annotation/render/AnnotationBackgroundRenderer.h"
 #include "media/EditedMoviePlayer.h"
 #include "platform/FutureContinuation.h"
 #include "studio/export/StudioExportEncoding.h"
 #include "studio/render/StudioFrameCompositor.h"
-#include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/look/RecordingStudioCanvas.h"
 #include "studio/model/RecordingStudioModel.h"
-#include "studio/motion/RecordingTextOverlayRenderer.h"
-#include "studio/motion/SubtitleBarRenderer.h"
-#include "ui/Drawing.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -22,17 +16,12 @@
 
 namespace {
 
-// What the compositor is given for the picture on screen at `now`.
-StudioFrameCompositor::Frame shownPictures(const RecordingStudioModel &model, bool cutoutDrawsCamera, double now) {
-  const EditedMoviePlayer::Frame &pictures = model.player().frame();
-  StudioFrameCompositor::Frame frame;
-  frame.screen = pictures.screen;
-  // Where the live cut-out draws the person, the frame leaves the camera out.
-  if (model.style().camera.isVisible && !cutoutDrawsCamera) frame.camera = pictures.camera;
-  frame.cameraTime = double(pictures.cameraTime.count()) / 1e6;
-  frame.editorTime = now;
-  const auto location = model.clipTimeline().location(now);
-  frame.sourceTime = location ? location->sourceTime : 0;
+// A frame's geometry from canvas points to the compositor's pixels.
+RecordingCameraLayoutFrame scaled(RecordingCameraLayoutFrame frame, double scale) {
+  const auto grown = [scale](const QRectF &rect) { return QRectF(rect.topLeft() * scale, rect.size() * scale); };
+  frame.screenRect = grown(frame.screenRect);
+  frame.cameraRect = grown(frame.cameraRect);
+  frame.cameraCornerRadius *= scale;
   return frame;
 }
 
@@ -71,6 +60,25 @@ struct MadeCompositor {
 };
 
 }  // namespace
+
+StudioFrameCompositor::Frame StudioCanvasComposition::shownPictures(const RecordingStudioModel &model,
+                                                                   const CompositorKey &key, double now,
+                                                                   const std::optional<GivenGeometry> &given) {
+  const EditedMoviePlayer::Frame &pictures = model.player().frame();
+  StudioFrameCompositor::Frame frame;
+  frame.screen = pictures.screen;
+  // While the crop is edited the screen shows alone.
+  if (model.style().camera.isVisible && !key.editsCrop) frame.camera = pictures.camera;
+  frame.cameraTime = double(pictures.cameraTime.count()) / 1e6;
+  frame.editorTime = now;
+  const auto location = model.clipTimeline().location(now);
+  frame.sourceTime = location ? location->sourceTime : 0;
+  if (given) {
+    frame.layoutFrame = given->layoutFrame;
+    frame.viewport = given->viewport;
+  }
+  return frame;
+}
 
 StudioCanvasComposition::StudioCanvasComposition(RecordingStudioModel &model, QThreadPool &pool)
     : m_model(model), m_pool(pool) {
@@ -117,7 +125,7 @@ RecordingCameraLayoutFrame StudioCanvasComposition::targetFrame(const RecordingC
 ViewportFrame StudioCanvasComposition::viewport(bool isEditingVideoCrop, double now) const {
   if (isEditingVideoCrop) return {};
   // An enabled zoom selected while paused shows the whole picture to aim it.
-  if (!m_model.isPlaying() && m_model.zoomEnabled())
+  if (!isEditingVideoCrop && !m_model.isPlaying() && m_model.zoomEnabled())
     if (const auto cue = m_model.selectedCue(); cue && cue->isEnabled) return {};
   return m_model.previewViewportFrame(now);
 }
@@ -172,6 +180,18 @@ bool StudioCanvasComposition::isBubbleMovable(bool isEditingVideoCrop, double no
          state.layout().kind == RecordingCameraLayout::Kind::pictureInPicture;
 }
 
+StudioCanvasComposition::Destination StudioCanvasComposition::destination(RecordingCameraLayout::Corner corner,
+                                                                          QSizeF canvasSize, double now) const {
+  const RecordingCameraLayoutTimeline::State state = m_model.cameraLayoutTimeline().state(now);
+  RecordingCameraLayout layout = state.kind == RecordingCameraLayoutTimeline::State::Kind::settled
+                                     ? state.layout()
+                                     : m_model.style().camera.layout;
+  layout.corner = corner;
+  const double zoom = m_model.zoomEnabled() ? m_model.viewportTimeline().zoomProgress(now) : 0;
+  const RecordingCameraLayoutFrame frame = resolver(baseLayout(canvasSize, false)).frame(layout, zoom);
+  return {frame.cameraRect, frame.cameraCornerRadius};
+}
+
 RecordingCameraLayout::Corner StudioCanvasComposition::corner(const QRectF &bubble, const QRectF &card) {
   const bool bottom = bubble.center().y() >= card.center().y();
   const bool trailing = bubble.center().x() >= card.center().x();
@@ -180,79 +200,25 @@ RecordingCameraLayout::Corner StudioCanvasComposition::corner(const QRectF &bubb
   return trailing ? Corner::topTrailing : Corner::topLeading;
 }
 
-void StudioCanvasComposition::paintGround(QPainter &painter, QSizeF canvasSize, const RecordingStudioLayout &layout,
-                                          double shadow, const AnnotationBackgroundStyle &background) {
-  const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  const QSize pixels = (canvasSize * scale).toSize();
-  // A wallpaper is decoded on the pool; until it comes the ground goes without it.
-  const auto *wallpaperFill = std::get_if<AnnotationCustomWallpaper>(&background.fill);
-  const std::optional<QImage> *wallpaperImage = wallpaperFill ? &wallpaper(wallpaperFill->url, pixels) : nullptr;
-  const qint64 wallpaperKey =
-      !wallpaperImage || !*wallpaperImage ? 0 : (*wallpaperImage)->isNull() ? -1 : (*wallpaperImage)->cacheKey();
-  const bool same = m_ground.pixels == pixels && m_ground.card == layout.cardRect &&
-                    m_ground.cornerRadius == layout.cardCornerRadius && m_ground.shadow == shadow &&
-                    m_ground.screenOpacity == layout.screenOpacity && m_ground.background == background &&
-                    m_ground.wallpaper == wallpaperKey && !m_ground.image.isNull();
-  if (!same) {
-    // Backgrounds and blurred shadows are costly: they are drawn again only when they change.
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::transparent);
-    QPainter ground(&image);
-    ground.setRenderHint(QPainter::Antialiasing);
-    const QRectF canvas(QPointF(0, 0), canvasSize);
-    if (!wallpaperImage)
-      AnnotationBackgroundRenderer::drawBackground(background, canvas, ground);
-    else if (*wallpaperImage)
-      AnnotationBackgroundRenderer::drawWallpaper(**wallpaperImage, canvas, ground);
-    const double d = std::min(canvasSize.width(), canvasSize.height());
-    if (shadow > 0 && layout.screenOpacity > 0.001 && !layout.cardRect.isEmpty()) {
-      ground.setOpacity(layout.screenOpacity);
-      Drawing::shadow(ground, Drawing::continuousRoundedRect(layout.cardRect, layout.cardCornerRadius),
-                      QColor::fromRgbF(0, 0, 0, float(std::clamp(shadow * 0.55, 0.0, 1.0))), 0.045 * d * shadow,
-                      QPointF(0, 0.016 * d * shadow));
-    }
-    ground.end();
-    m_ground = Ground{pixels, layout.cardRect, layout.cardCornerRadius, shadow,
-                      layout.screenOpacity, image, background, wallpaperKey};
-  }
-  painter.drawImage(QPointF(0, 0), m_ground.image);
-}
-
-const std::optional<QImage> &StudioCanvasComposition::wallpaper(const QUrl &url, QSize pixels) {
-  if (m_wallpaper && m_wallpaper->url == url && m_wallpaper->pixels == pixels) return m_wallpaper->image;
-  // While a window is resized, the last size of the file stands in.
-  std::optional<QImage> standIn = m_wallpaper && m_wallpaper->url == url ? m_wallpaper->image : std::nullopt;
-  m_wallpaper = Wallpaper{url, pixels, std::move(standIn)};
-  FutureContinuation::whenReady(
-      QtConcurrent::run(&m_pool,
-                        [url, pixels] { return AnnotationBackgroundRenderer::loadImageForAspectFill(url, QSizeF(pixels)); }),
-      this, [this, url, pixels](const QImage &image) {
-        // Another file or size asked for since is on its way instead.
-        if (!m_wallpaper || m_wallpaper->url != url || m_wallpaper->pixels != pixels) return;
-        m_wallpaper->image = image;
-        Q_EMIT wallpaperReady();
-      });
-  return m_wallpaper->image;
-}
-
-StudioCanvasComposition::CompositorKey StudioCanvasComposition::currentKey(QSize pixels) const {
+StudioCanvasComposition::CompositorKey StudioCanvasComposition::currentKey(QSize pixels, double pixelsPerPoint,
+                                                                      bool isEditingVideoCrop) const {
   // An enabled zoom selected while paused shows the whole picture to aim it.
   bool showsWholePicture = false;
-  if (!m_model.isPlaying() && m_model.zoomEnabled())
+  if (!isEditingVideoCrop && !m_model.isPlaying() && m_model.zoomEnabled())
     if (const auto cue = m_model.selectedCue(); cue && cue->isEnabled) showsWholePicture = true;
-  return {pixels, showsWholePicture, m_model.previewBackground()};
+  return {pixels, showsWholePicture, isEditingVideoCrop, pixelsPerPoint, m_model.previewBackground()};
 }
 
-QImage StudioCanvasComposition::exportedFrame(QSize pixels, double now) {
+QImage StudioCanvasComposition::exportedFrame(QSize pixels, double pixelsPerPoint, bool isEditingVideoCrop, double now,
+                                              const std::optional<GivenGeometry> &given) {
   if (pixels.isEmpty()) return {};
-  const Build wanted{currentKey(pixels), m_edit};
+  const Build wanted{currentKey(pixels, pixelsPerPoint, isEditingVideoCrop), m_edit};
   if (!m_compositor || !(m_made == wanted)) {
-    request(wanted, now);
+    request(wanted, now, given);
     return {};
   }
   m_wish.reset();
-  StudioFrameCompositor::Frame frame = shownPictures(m_model, m_cutoutDrawsCamera, now);
+  StudioFrameCompositor::Frame frame = shownPictures(m_model, wanted.key, now, given);
   const FrameKey key = frameKey(wanted, frame);
   if (m_composed && m_composed->key == key) return m_composed->image;
   if (!m_composing) startComposing(key, std::move(frame));
@@ -261,7 +227,7 @@ QImage StudioCanvasComposition::exportedFrame(QSize pixels, double now) {
 
 StudioCanvasComposition::FrameKey StudioCanvasComposition::frameKey(const Build &made,
                                                                     const StudioFrameCompositor::Frame &frame) {
-  return {made, frame.editorTime, frame.screen.cacheKey(), frame.camera.cacheKey()};
+  return {made, frame.editorTime, frame.screen.cacheKey(), frame.camera.cacheKey(), frame.layoutFrame, frame.viewport};
 }
 
 void StudioCanvasComposition::startComposing(const FrameKey &key, StudioFrameCompositor::Frame frame) {
@@ -279,40 +245,54 @@ void StudioCanvasComposition::startComposing(const FrameKey &key, StudioFrameCom
       });
 }
 
-void StudioCanvasComposition::request(const Build &wish, double now) {
+void StudioCanvasComposition::request(const Build &wish, double now, const std::optional<GivenGeometry> &given) {
   if (m_building) {
     // The running build is either this one or out of date: the newest wish waits for its end.
     if (*m_building == wish)
       m_wish.reset();
     else
-      m_wish = std::pair(wish.key.pixels, now);
+      m_wish = Wish{wish.key.pixels, wish.key.editsCrop, wish.key.pixelsPerPoint, now, given};
     return;
   }
-  startBuild(wish.key.pixels, now);
+  startBuild(Wish{wish.key.pixels, wish.key.editsCrop, wish.key.pixelsPerPoint, now, given});
 }
 
-void StudioCanvasComposition::startBuild(QSize pixels, double now) {
+void StudioCanvasComposition::startBuild(const Wish &wanted) {
   m_wish.reset();
+  const QSize pixels = wanted.pixels;
   // The configuration is taken now, so the build answers the edit as it stands now.
-  const Build wish{currentKey(pixels), m_edit};
+  const Build wish{currentKey(pixels, wanted.pixelsPerPoint, wanted.editsCrop), m_edit};
   m_building = wish;
   // The motion timeline may still be building: the pool waits for it, never the GUI thread.
   RecordingStudioModel::PendingExportConfiguration pending = m_model.makePendingExportConfiguration();
   RecordingStudioExporter::Configuration &configuration = pending.configuration;
   if (wish.key.background) configuration.style.background = *wish.key.background;
   if (wish.key.showsWholePicture) configuration.viewportTimeline = ViewportTimeline::identity();
+  bool showsCamera = configuration.cameraURL.has_value();
+  if (wish.key.editsCrop) {
+    // The whole uncropped picture fits the card, the screen alone; subtitles stay.
+    configuration.videoCropRect = QRectF(0, 0, 1, 1);
+    configuration.reframe.reset();
+    configuration.fitContentAspect = m_model.sourceVideoAspect();
+    configuration.viewportTimeline = ViewportTimeline::identity();
+    configuration.motionTimeline = {};
+    configuration.textOverlays.clear();
+    configuration.imageOverlays.clear();
+    showsCamera = false;
+  }
   const VideoCompressionSettings &settings = configuration.exportSettings;
   const RecordingExportTiming timing{double(StudioExportEncoding::framesPerSecond(settings)), settings.resolvedMotionBlur()};
   // The pictures on screen now: composing them on the pool readies the backdrop and the layout's caches.
-  StudioFrameCompositor::Frame frame = shownPictures(m_model, m_cutoutDrawsCamera, now);
+  StudioFrameCompositor::Frame frame = shownPictures(m_model, wish.key, wanted.now, wanted.given);
   FutureContinuation::whenReady(
       QtConcurrent::run(&m_pool,
-                        [pending = std::move(pending), pixels, timing, frame = std::move(frame)]() mutable {
+                        [pending = std::move(pending), pixels, pixelsPerPoint = wish.key.pixelsPerPoint, timing,
+                         showsCamera, frame = std::move(frame)]() mutable {
                           const RecordingStudioExporter::Configuration configuration = std::move(pending).finished();
                           MadeCompositor made;
-                          made.compositor = std::make_shared<StudioFrameCompositor>(
-                              configuration, pixels, timing, configuration.cameraURL.has_value());
-                          if (!frame.screen.isNull()) made.frame = made.compositor->compose(frame);
+                          made.compositor = std::make_shared<StudioFrameCompositor>(configuration, pixels, timing, showsCamera);
+                          made.compositor->setPixelsPerPoint(pixelsPerPoint);
+                          made.frame = made.compositor->compose(frame);
                           made.firstFrame = frame;
                           return made;
                         }),
@@ -330,20 +310,14 @@ void StudioCanvasComposition::startBuild(QSize pixels, double now) {
         // it can keep up with. A compositor for an older edit composes nothing more.
         if (!made.frame.isNull()) m_lastExported = made.frame;
         // Whatever was wished for meanwhile is built next.
-        if (m_wish) startBuild(m_wish->first, m_wish->second);
+        if (m_wish) startBuild(*m_wish);
         if (current) Q_EMIT compositorReady();
         else if (!made.frame.isNull()) Q_EMIT intermediateFrameReady();
       });
 }
 
 bool StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now) {
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const QRectF canvas(QPointF(0, 0), canvasSize);
-  painter.setClipRect(canvas);
-  const AnnotationBackgroundStyle background = m_model.previewBackground().value_or(m_model.style().background);
-
   const RecordingStudioLayout base = baseLayout(canvasSize, isEditingVideoCrop);
   const RecordingCameraLayoutResolver layoutResolver = resolver(base);
   const RecordingCameraLayoutFrame target = targetFrame(layoutResolver, canvasSize, isEditingVideoCrop, now);
@@ -357,92 +331,29 @@ bool StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool
   }
   m_lastFrame = frame;
   m_shownViewport = view;
-  const RecordingStudioLayout layout = base.applying(frame);
-  m_lastLayout = layout;
+  m_lastLayout = base.applying(frame);
 
+  // The export's own compositor at the canvas's pixel size draws every state;
+  // a glide, a dragged bubble and the crop's whole picture are handed to it as geometry.
+  const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  const QSize pixels = (canvasSize * scale).toSize();
+  std::optional<GivenGeometry> given;
+  if (isEditingVideoCrop || morphing || m_bubbleOffset) {
+    RecordingCameraLayoutFrame shown = frame;
+    if (m_bubbleOffset) shown.cameraRect.translate(*m_bubbleOffset);
+    given = GivenGeometry{scaled(shown, canvasSize.width() > 0 ? pixels.width() / canvasSize.width() : 1.0), view};
+  }
   m_lastFrameWasExported = false;
-  if (!isEditingVideoCrop && !morphing && !m_bubbleOffset && !m_model.player().frame().screen.isNull()) {
-    // The export's own frame at the canvas's pixel size.
-    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QImage exported = exportedFrame((canvasSize * scale).toSize(), now);
-    if (!exported.isNull()) {
-      drawFrame(painter, canvas, exported);
-      m_lastExported = exported;
-      m_lastFrameWasExported = true;
-    } else if (!m_lastExported.isNull()) {
-      // The frame, or the compositor for this edit or size, is on its way: the last frame stays meanwhile.
-      drawFrame(painter, canvas, m_lastExported);
-    }
-    painter.restore();
-    return !m_lastExported.isNull();
+  m_lastFrameIsCurrent = false;
+  const QImage exported = exportedFrame(pixels, scale, isEditingVideoCrop, now, given);
+  if (!exported.isNull()) {
+    drawFrame(painter, canvas, exported);
+    m_lastExported = exported;
+    m_lastFrameIsCurrent = true;
+    m_lastFrameWasExported = !given;
+  } else if (!m_lastExported.isNull()) {
+    // The frame, or the compositor for this edit or size, is on its way: the last frame stays meanwhile.
+    drawFrame(painter, canvas, m_lastExported);
   }
-  paintTransient(painter, canvasSize, isEditingVideoCrop, now, layout, view, background);
-  painter.restore();
-  return true;
-}
-
-void StudioCanvasComposition::paintTransient(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now,
-                                             const RecordingStudioLayout &layout, const ViewportFrame &view,
-                                             const AnnotationBackgroundStyle &background) {
-  const EditedMoviePlayer::Frame &pictures = m_model.player().frame();
-
-  // The screen card: shadow, then the picture moved by the viewport and clipped to the card.
-  const double shadow = background.isNone() ? 0 : m_model.style().shadow;
-  const QPainterPath card = Drawing::continuousRoundedRect(layout.cardRect, layout.cardCornerRadius);
-  paintGround(painter, canvasSize, layout, shadow, background);
-  if (layout.screenOpacity > 0.001 && !layout.cardRect.isEmpty()) {
-    painter.setOpacity(layout.screenOpacity);
-    painter.save();
-    painter.setClipPath(card, Qt::IntersectClip);
-    painter.fillPath(card, Qt::black);
-    if (!pictures.screen.isNull()) {
-      const QRectF picture = pictureRect(layout, view);
-      const QRectF crop = layout.contentCropRect;
-      const QSizeF source = pictures.screen.size();
-      const QRectF sourceRect(crop.x() * source.width(), crop.y() * source.height(), crop.width() * source.width(),
-                              crop.height() * source.height());
-      painter.drawImage(picture, pictures.screen, sourceRect);
-    }
-    painter.restore();
-    painter.setOpacity(1);
-  }
-
-  // The camera bubble in its layout.
-  if (!isEditingVideoCrop && m_model.hasCameraVideo() && m_model.style().camera.isVisible &&
-      layout.bubbleRect.width() > 0 && layout.cameraOpacity > 0.001 && !pictures.camera.isNull()) {
-    painter.save();
-    const bool givesWay = m_cutoutDrawsCamera && layout.cameraCutout > 0.001;
-    painter.setOpacity(layout.cameraOpacity * (givesWay ? 1 - std::clamp(layout.cameraCutout, 0.0, 1.0) : 1.0));
-    const QRectF bubbleRect = layout.bubbleRect.translated(m_bubbleOffset.value_or(QPointF()));
-    const QPainterPath bubble = Drawing::continuousRoundedRect(bubbleRect, layout.bubbleCornerRadius);
-    painter.setClipPath(bubble, Qt::IntersectClip);
-    painter.drawImage(AnnotationBackgroundRenderer::aspectFillRect(pictures.camera.size(), bubbleRect), pictures.camera);
-    painter.restore();
-  }
-
-  // Image and text overlays and subtitles on the canvas.
-  if (!isEditingVideoCrop) {
-    const auto location = m_model.clipTimeline().location(now);
-    const double sourceTime = location ? location->sourceTime : 0;
-    if (m_model.session()) {
-      const QDir media(m_model.session()->filePath(QStringLiteral("media")));
-      for (const RecordingImageOverlay &overlay : m_model.images(now)) {
-        // A picture not decoded yet is drawn by a later frame.
-        const auto picture = m_model.overlayImages().cached(media.filePath(overlay.fileName));
-        if (!picture || picture->frames().empty()) continue;
-        const double width = overlay.width * canvasSize.width();
-        const double height = width / std::max(0.01, overlay.aspect);
-        painter.save();
-        painter.setOpacity(std::clamp(overlay.opacity, 0.0, 1.0));
-        painter.translate(overlay.center.x() * canvasSize.width(), overlay.center.y() * canvasSize.height());
-        painter.rotate(overlay.rotation);
-        painter.drawImage(QRectF(-width / 2, -height / 2, width, height), picture->frame(sourceTime - overlay.start));
-        painter.restore();
-      }
-    }
-    for (const RecordingTextOverlay &text : m_model.texts(now))
-      RecordingTextOverlayRenderer::draw(painter, text, sourceTime - text.start, text.end - text.start, canvasSize);
-  }
-  if (const auto subtitle = m_model.subtitleText(now))
-    SubtitleBarRenderer::draw(painter, canvasSize, *subtitle, m_model.subtitleKaraokeLine(now), m_model.subtitleStyle());
+  return !m_lastExported.isNull();
 }

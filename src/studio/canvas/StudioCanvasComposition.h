@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QObject>
 #include <QSizeF>
-#include <QUrl>
 #include <QUuid>
 
 #include <memory>
@@ -29,12 +28,13 @@ class RecordingStudioModel;
 // compose() paints the export's own frame compositor at the canvas's pixel
 // size, so a previewed frame is the exported one. Frames are composed on
 // `pool`, one at a time: a paint shows the newest composed frame and asks for
-// the one it wants, which repaints the canvas when it arrives. Only the transient states
-// the export never shows (the whole picture while a crop is edited, a layout
-// gliding after an edit, a bubble being dragged) are drawn here.
+// the one it wants, which repaints the canvas when it arrives. The passing
+// states the export never shows (the whole picture while a crop is edited, a
+// layout gliding after an edit, a bubble being dragged) are the same
+// compositor's frames with that geometry handed in.
 //
 // The compositor is built on `pool`, never in a paint: until the one for the
-// current edit and size arrives, the canvas keeps the last exported frame
+// current edit and size arrives, the canvas keeps the last composed frame
 // (or its placeholder before the first). One build runs at a time and the
 // newest wish is built next; a result for an older edit or size gives the
 // canvas its frame (an edit of a drag in progress) but composes nothing more.
@@ -46,8 +46,11 @@ public:
 
   // The edit changed: the next frames come from a compositor built for it.
   void invalidate();
-  // Whether the last frame came from a compositor made for the edit as it stands.
+  // Whether the last frame is the export's own frame: composed for the edit as
+  // it stands, with no passing geometry of the preview.
   [[nodiscard]] bool lastFrameWasExported() const { return m_lastFrameWasExported; }
+  // Whether the last frame was composed for the edit and the state shown, the passing ones included.
+  [[nodiscard]] bool lastFrameIsCurrent() const { return m_lastFrameIsCurrent; }
   // Whether a compositor is being built.
   [[nodiscard]] bool isBuilding() const { return m_building.has_value(); }
 
@@ -99,11 +102,19 @@ public:
   [[nodiscard]] bool isBubbleMovable(bool isEditingVideoCrop, double now) const;
   // The corner of the card's quadrant that holds the rectangle's centre.
   [[nodiscard]] static RecordingCameraLayout::Corner corner(const QRectF &bubble, const QRectF &card);
+  // The rectangle and corner radius the bubble would have in `corner` at
+  // `now`: the layout settled then (the style's when none is) moved to that
+  // corner, at the zoom's progress, so a bubble that shrinks while zoomed
+  // shows its shrunken place.
+  struct Destination {
+    QRectF rect;
+    double cornerRadius = 0;
+    bool operator==(const Destination &) const = default;
+  };
+  [[nodiscard]] Destination destination(RecordingCameraLayout::Corner corner, QSizeF canvasSize, double now) const;
   // The bubble drawn moved by a drag in progress.
   void setBubbleOffset(std::optional<QPointF> offset) { m_bubbleOffset = offset; }
-  // A live cut-out over the bubble draws the camera: the bubble gives way to it.
-  void setCutoutDrawsCamera(bool draws) { m_cutoutDrawsCamera = draws; }
-  [[nodiscard]] bool cutoutDrawsCamera() const { return m_cutoutDrawsCamera; }
+  [[nodiscard]] const std::optional<QPointF> &bubbleOffset() const { return m_bubbleOffset; }
 
 Q_SIGNALS:
   // A compositor for the current edit arrived: the next frame can show it.
@@ -112,42 +123,29 @@ Q_SIGNALS:
   void intermediateFrameReady();
   // A frame of the current compositor was composed on the pool.
   void frameComposed();
-  // The background's wallpaper was decoded on the pool for the canvas's size.
-  void wallpaperReady();
 
 private:
-  // The background with the card's shadow, drawn once for what decides it.
-  struct Ground {
-    QSize pixels;
-    QRectF card;
-    double cornerRadius = 0;
-    double shadow = 0;
-    double screenOpacity = 0;
-    QImage image;
-    AnnotationBackgroundStyle background;
-    // The wallpaper drawn: its image's key, 0 when none had come yet, -1 for an unreadable file.
-    qint64 wallpaper = 0;
-  };
-  // A wallpaper background at the canvas's pixel size, decoded on the pool:
-  // no image while it is decoded (or one of another size of the same file,
-  // standing in), a null one when the file cannot be read.
-  struct Wallpaper {
-    QUrl url;
-    QSize pixels;
-    std::optional<QImage> image;
-  };
-  [[nodiscard]] const std::optional<QImage> &wallpaper(const QUrl &url, QSize pixels);
-  void paintGround(QPainter &painter, QSizeF canvasSize, const RecordingStudioLayout &layout, double shadow,
-                   const AnnotationBackgroundStyle &background);
-  void paintTransient(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now,
-                      const RecordingStudioLayout &layout, const ViewportFrame &view,
-                      const AnnotationBackgroundStyle &background);
   // What the compositor was made for besides the edit itself.
   struct CompositorKey {
     QSize pixels;
     bool showsWholePicture = false;
+    bool editsCrop = false;
+    double pixelsPerPoint = 1;
     std::optional<AnnotationBackgroundStyle> background;
     bool operator==(const CompositorKey &) const = default;
+  };
+  // The preview's passing geometry, in the compositor's pixels.
+  struct GivenGeometry {
+    RecordingCameraLayoutFrame layoutFrame;
+    ViewportFrame viewport;
+  };
+  // What a build is asked for: its size and state, and the frame it composes first.
+  struct Wish {
+    QSize pixels;
+    bool editsCrop = false;
+    double pixelsPerPoint = 1;
+    double now = 0;
+    std::optional<GivenGeometry> given;
   };
   struct Build {
     CompositorKey key;
@@ -160,20 +158,27 @@ private:
     double now = 0;
     qint64 screen = 0;
     qint64 camera = 0;
+    std::optional<RecordingCameraLayoutFrame> layoutFrame;
+    std::optional<ViewportFrame> viewport;
     bool operator==(const FrameKey &) const = default;
   };
   [[nodiscard]] static FrameKey frameKey(const Build &made, const StudioFrameCompositor::Frame &frame);
-  // The export's frame at `now`; null while it is being composed, or while
-  // no compositor for the edit and size is at hand.
-  [[nodiscard]] QImage exportedFrame(QSize pixels, double now);
+  // What the compositor is given for the pictures on screen at `now`.
+  [[nodiscard]] static StudioFrameCompositor::Frame shownPictures(const RecordingStudioModel &model,
+                                                                  const CompositorKey &key, double now,
+                                                                  const std::optional<GivenGeometry> &given);
+  // The compositor's frame at `now`; null while it is being composed, or while
+  // no compositor for the edit, the state and the size is at hand.
+  [[nodiscard]] QImage exportedFrame(QSize pixels, double pixelsPerPoint, bool isEditingVideoCrop, double now,
+                                     const std::optional<GivenGeometry> &given);
   // Composes a frame with the current compositor on the pool; one at a time,
   // the frame wished for last is asked for by the paint after it.
   void startComposing(const FrameKey &key, StudioFrameCompositor::Frame frame);
-  [[nodiscard]] CompositorKey currentKey(QSize pixels) const;
-  // Starts building a compositor for `wish`, or keeps its size for when the running build ends.
-  void request(const Build &wish, double now);
-  // Builds a compositor of `pixels` for the edit as it stands, composing the pictures shown at `now`.
-  void startBuild(QSize pixels, double now);
+  [[nodiscard]] CompositorKey currentKey(QSize pixels, double pixelsPerPoint, bool isEditingVideoCrop) const;
+  // Starts building a compositor for `wish`, or keeps it for when the running build ends.
+  void request(const Build &wish, double now, const std::optional<GivenGeometry> &given);
+  // Builds a compositor for the edit as it stands, composing the pictures shown at the wish's time.
+  void startBuild(const Wish &wish);
 
   RecordingStudioModel &m_model;
   QThreadPool &m_pool;
@@ -182,8 +187,8 @@ private:
   // Counts edits; a compositor made before the latest is out of date.
   quint64 m_edit = 0;
   std::optional<Build> m_building;
-  // The size and time wished for while a build ran.
-  std::optional<std::pair<QSize, double>> m_wish;
+  // What was wished for while a build ran.
+  std::optional<Wish> m_wish;
   // The frame being composed, and the last one composed with the current compositor.
   std::optional<FrameKey> m_composing;
   struct Composed {
@@ -194,13 +199,11 @@ private:
   // The last frame a compositor gave, shown while the next compositor is built.
   QImage m_lastExported;
   bool m_lastFrameWasExported = false;
+  bool m_lastFrameIsCurrent = false;
   QElapsedTimer m_clock;
   std::optional<LayoutMorph> m_morph;
   ViewportFrame m_shownViewport;
   std::optional<RecordingCameraLayoutFrame> m_lastFrame;
   std::optional<RecordingStudioLayout> m_lastLayout;
   std::optional<QPointF> m_bubbleOffset;
-  bool m_cutoutDrawsCamera = false;
-  Ground m_ground;
-  std::optional<Wallpaper> m_wallpaper;
 };

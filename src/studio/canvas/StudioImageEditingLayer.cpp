@@ -59,7 +59,7 @@ double StudioImageEditingLayer::scaleFactor(QPointF translation, QSizeF size, do
 std::optional<StudioImageEditingLayer::Target> StudioImageEditingLayer::targetAt(QPointF point,
                                                                                  QSizeF canvasSize) const {
   const std::vector<RecordingImageOverlay> visible = images();
-  const std::optional<QUuid> selected = m_model.selectedImageID();
+  const std::optional<QUuid> selected = m_model.imageLane().selectedID();
   // A later picture lies above an earlier one; its grip is part of it.
   for (auto image = visible.rbegin(); image != visible.rend(); ++image) {
     const QPointF local = itemTransform(*image, canvasSize).inverted().map(point);
@@ -78,7 +78,7 @@ void StudioImageEditingLayer::begin(const RecordingImageOverlay &image) {
   m_dragBase = image;
   m_model.selectImage(image.id);
   // What one undo of the whole drag restores.
-  if (!m_model.imageEditSnapshot()) m_model.setImageEditSnapshot(m_model.imageOverlays());
+  m_model.imageLane().beginEdit();
 }
 
 void StudioImageEditingLayer::drag(QPointF translation, QSizeF canvasSize) {
@@ -128,7 +128,7 @@ void StudioImageEditingLayer::release() {
   const auto pressed = std::exchange(m_pressed, std::nullopt);
   if (m_dragBase) {
     m_dragBase.reset();
-    m_model.endImageEdit(pressed && pressed->isGrip
+    m_model.imageLane().commitEdit(pressed && pressed->isGrip
                              ? QCoreApplication::translate("StudioImageEditingLayer", "Resize Image")
                              : QCoreApplication::translate("StudioImageEditingLayer", "Move Image"));
     return;
@@ -138,7 +138,7 @@ void StudioImageEditingLayer::release() {
 
 void StudioImageEditingLayer::paint(QPainter &painter, QSizeF canvasSize, bool isDark) const {
   if (!isActive()) return;
-  const std::optional<QUuid> selected = m_model.selectedImageID();
+  const std::optional<QUuid> selected = m_model.imageLane().selectedID();
   for (const RecordingImageOverlay &image : images()) {
     const bool isSelected = selected == image.id;
     if (!isSelected && m_hoveredID != image.id) continue;

@@ -74,7 +74,7 @@ QRectF StudioRedactionEditingLayer::dragged(const QRectF &r, std::optional<CropH
 std::optional<StudioRedactionEditingLayer::Target>
 StudioRedactionEditingLayer::targetAt(QPointF point, const StudioCanvasGeometry &geometry) const {
   const std::vector<RecordingRedaction> boxes = redactions();
-  const std::optional<QUuid> selected = m_model.selectedRedactionID();
+  const std::optional<QUuid> selected = m_model.redactionLane().selectedID();
   // A later box, with its grips above it, lies over an earlier one.
   for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
     const QRectF rect = boxRect(box->rect, geometry.pictureRect);
@@ -91,7 +91,7 @@ void StudioRedactionEditingLayer::begin(const RecordingRedaction &box) {
   m_dragBase = box;
   m_model.selectRedaction(box.id);
   // What one undo of the whole drag restores.
-  if (!m_model.redactionEditSnapshot()) m_model.setRedactionEditSnapshot(m_model.redactions());
+  m_model.redactionLane().beginEdit();
 }
 
 void StudioRedactionEditingLayer::drag(QPointF translation, const StudioCanvasGeometry &geometry) {
@@ -136,7 +136,7 @@ void StudioRedactionEditingLayer::release() {
   const auto pressed = std::exchange(m_pressed, std::nullopt);
   if (m_dragBase) {
     m_dragBase.reset();
-    m_model.endRedactionEdit(pressed && pressed->grip
+    m_model.redactionLane().commitEdit(pressed && pressed->grip
                                  ? QCoreApplication::translate("StudioRedactionEditingLayer", "Resize Pixelate")
                                  : QCoreApplication::translate("StudioRedactionEditingLayer", "Move Pixelate"));
     return;
@@ -146,7 +146,7 @@ void StudioRedactionEditingLayer::release() {
 
 void StudioRedactionEditingLayer::paint(QPainter &painter, const StudioCanvasGeometry &geometry) const {
   if (!isActive(geometry)) return;
-  const std::optional<QUuid> selected = m_model.selectedRedactionID();
+  const std::optional<QUuid> selected = m_model.redactionLane().selectedID();
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setBrush(Qt::NoBrush);

@@ -55,7 +55,7 @@ bool StudioTextEditingLayer::move(QPointF point, QSizeF canvasSize, bool buttonD
     m_dragBase = m_pressed;
     m_model.selectText(m_dragBase->id);
     // What one undo of the whole drag restores.
-    if (!m_model.textEditSnapshot()) m_model.setTextEditSnapshot(m_model.textOverlays());
+    m_model.textLane().beginEdit();
   }
   if (!(canvasSize.width() > 0) || !(canvasSize.height() > 0)) return false;
   RecordingTextOverlay moved = *m_dragBase;
@@ -68,7 +68,7 @@ void StudioTextEditingLayer::release() {
   const auto pressed = std::exchange(m_pressed, std::nullopt);
   if (m_dragBase) {
     m_dragBase.reset();
-    m_model.endTextEdit(QCoreApplication::translate("StudioTextEditingLayer", "Move Text"));
+    m_model.textLane().commitEdit(QCoreApplication::translate("StudioTextEditingLayer", "Move Text"));
     return;
   }
   if (pressed) m_model.selectText(pressed->id);
@@ -76,7 +76,7 @@ void StudioTextEditingLayer::release() {
 
 void StudioTextEditingLayer::paint(QPainter &painter, QSizeF canvasSize, bool isDark) const {
   if (!isActive()) return;
-  const std::optional<QUuid> selected = m_model.selectedTextID();
+  const std::optional<QUuid> selected = m_model.textLane().selectedID();
   for (const RecordingTextOverlay &text : texts()) {
     const bool isSelected = selected == text.id;
     if (!isSelected && m_hoveredID != text.id) continue;

@@ -86,7 +86,7 @@ bool StudioZoomTargetOverlay::move(QPointF point, const StudioCanvasGeometry &ge
   if (!m_dragStartPoint) {
     m_dragStartPoint = shown->pinnedPoint;
     // What one undo of the whole drag restores; a pending zoom edit keeps its own.
-    if (!m_model.zoomEditSnapshot()) m_model.setZoomEditSnapshot(m_model.zoomCues());
+    m_model.zoomLane().beginEdit();
   }
   const QSizeF fill = geometry.layout.contentFillSize;
   if (!(fill.width() > 0) || !(fill.height() > 0)) return true;
@@ -101,7 +101,7 @@ void StudioZoomTargetOverlay::release() {
   m_pressed = false;
   if (!m_dragStartPoint) return;
   m_dragStartPoint.reset();
-  m_model.endZoomCueEdit(zoomTargetText("Aim Zoom"));
+  m_model.zoomLane().commitEdit(zoomTargetText("Aim Zoom"));
 }
 
 void StudioZoomTargetOverlay::paint(QPainter &painter, const StudioCanvasGeometry &geometry) const {

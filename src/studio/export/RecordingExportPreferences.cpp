@@ -14,14 +14,7 @@ VideoCompressionSettings lastSettings(UserDefaults &defaults) {
   if (parseError.error != QJsonParseError::NoError) return {};
   auto decoded = VideoCompressionSettings::fromJson(document.object());
   if (!document.isObject() || !decoded) return {};
-  VideoCompressionSettings settings = std::move(decoded).value();
-  if (defaults.boolValue(QString::fromLatin1(kMovedToHevcKey))) return settings;
-  defaults.setBool(QString::fromLatin1(kMovedToHevcKey), true);
-  if (settings.codec == VideoCompressionCodec::h264) {
-    settings.codec = VideoCompressionCodec::hevc;
-    setLastSettings(defaults, settings);
-  }
-  return settings;
+  return std::move(decoded).value();
 }
 
 void setLastSettings(UserDefaults &defaults, const VideoCompressionSettings &settings) {

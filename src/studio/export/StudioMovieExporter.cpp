@@ -307,12 +307,41 @@ void pumpSound(ExportPipeline &pipeline, StudioExportAudio &sound, MovieWriter &
   if (pipeline.soundFailure.get()) pipeline.abort = true;
 }
 
-// On the calling thread: composes each decoded frame and hands it to the writer.
-// Returns how many frames the writer took.
+// A frame begun in the compositor, with the output frame it is.
+struct BegunFrame {
+  StudioFrameCompositor::PendingFrame frame;
+  int index = 0;
+};
+
+// On the calling thread: composes each decoded frame and hands it to the writer,
+// one frame deep: frame i is begun before frame i - 1 is finished and appended,
+// so that the work begun for one runs while the other waits for the writer.
+// Returns how many frames were finished for the writer.
 int composeFrames(ExportPipeline &pipeline, StudioFrameCompositor &compositor, StudioFramePool &pool, MovieWriter &writer,
                   const StageFailure &writerFailure, int fps, int frameCount,
                   const RecordingStudioExporter::Progress &progress) {
   int appended = 0;
+  const auto finishAndAppend = [&](BegunFrame &begun) {
+    const auto renderStart = ExportClock::now();
+    compositor.finish(begun.frame);
+    pipeline.seconds.render += exportSecondsSince(renderStart);
+    ++appended;
+    const auto waitStart = ExportClock::now();
+    while (!pipeline.stopped() && !writer.waitForVideoRoom(kStageWait))
+      if (writerFailure.get()) break;
+    pipeline.seconds.writerWait += exportSecondsSince(waitStart);
+    if (pipeline.stopped()) return false;
+    const double time = double(begun.index) / fps;
+    if (!writer.appendVideo(begun.frame.destination, MovieMicros(std::llround(time * 1e6)))) {
+      pipeline.videoFailure.set(writerFailure.get().value_or(RecordingStudioExporter::failure(MovieError::writerFailed)));
+      return false;
+    }
+    pipeline.videoSeconds = time;
+    if (progress && begun.index % 10 == 0) progress(std::min(double(begun.index) / frameCount, 0.98));
+    return true;
+  };
+
+  std::optional<BegunFrame> pending;
   std::optional<DecodedFrame> current = pipeline.decoded.pop();
   while (current && !pipeline.stopped()) {
     std::optional<DecodedFrame> next = pipeline.decoded.pop();
@@ -329,51 +358,38 @@ int composeFrames(ExportPipeline &pipeline, StudioFrameCompositor &compositor, S
     frame.sourceRepeatsOnNextFrame =
         next && next->segment == current->segment && next->screen.cacheKey() == current->screen.cacheKey();
     const auto renderStart = ExportClock::now();
-    auto pending = compositor.begin(frame, pool);
-    if (!pending) {
-      pipeline.videoFailure.set(pending.error());
-      break;
-    }
-    compositor.finish(pending.value());
+    auto begun = compositor.begin(frame, pool);
     pipeline.seconds.render += exportSecondsSince(renderStart);
-    const auto waitStart = ExportClock::now();
-    while (!pipeline.stopped() && !writer.waitForVideoRoom(kStageWait))
-      if (writerFailure.get()) break;
-    pipeline.seconds.writerWait += exportSecondsSince(waitStart);
-    if (pipeline.stopped()) break;
-    const double time = double(current->index) / fps;
-    if (!writer.appendVideo(pending->destination, MovieMicros(std::llround(time * 1e6)))) {
-      pipeline.videoFailure.set(writerFailure.get().value_or(RecordingStudioExporter::failure(MovieError::writerFailed)));
-      break;
+    if (!begun) {
+      pipeline.videoFailure.set(begun.error());
+      return appended;
     }
-    ++appended;
-    pipeline.videoSeconds = time;
-    if (progress && current->index % 10 == 0) progress(std::min(double(current->index) / frameCount, 0.98));
+    if (pending && !finishAndAppend(*pending)) return appended;
+    pending = BegunFrame{std::move(begun).value(), current->index};
     current = std::move(next);
   }
+  // The last frame begun, unless the export stopped: then it is dropped.
+  if (pending && !pipeline.stopped()) finishAndAppend(*pending);
   return appended;
 }
 
+// Writes a boolean as the statistics line has it.
+QString trueOrFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
 void logExportStatistics(const StudioFrameCompositor &compositor, const ExportPipeline &pipeline,
-                         const RecordingExportTiming &timing, int appended, int fps) {
+                         const RecordingExportTiming &timing, int appended) {
   const auto statistics = compositor.statistics();
+  const auto seconds = [](double value) { return QString::number(value, 'f', 6); };
   logLine(lcStudioExport,
-          QStringLiteral("Export frames=%1 fps=%2 motionBlur=%3 reusedScreenFrames=%4 reusedComposedFrames=%5 "
-                         "renderSeconds=%6 cutoutWaitSeconds=%7 decodeSeconds=%8 cameraSeconds=%9 writerWaitSeconds=%10 "
-                         "rendererScreenFrames=%11 trackMattes=%12 segmentedMattes=%13")
-              .arg(appended)
-              .arg(fps)
-              .arg(timing.motionBlurEnabled ? 1 : 0)
-              .arg(statistics.reusedScreenFrames)
-              .arg(statistics.reusedComposedFrames)
-              .arg(pipeline.seconds.render, 0, 'f', 3)
-              .arg(statistics.matteWaitSeconds, 0, 'f', 3)
-              .arg(pipeline.seconds.decode.load(), 0, 'f', 3)
-              .arg(pipeline.seconds.camera.load(), 0, 'f', 3)
-              .arg(pipeline.seconds.writerWait, 0, 'f', 3)
-              .arg(statistics.rendererScreenFrames)
-              .arg(statistics.trackMattes)
-              .arg(statistics.segmentedMattes));
+          QStringLiteral("Export frames=%1 fps=%2 motionBlur=%3 Metal blur frames=%4 reusedScreenFrames=%5 "
+                         "reusedComposedFrames=%6 renderSeconds=%7 metalSeconds=%8 cutoutWaitSeconds=%9 "
+                         "decodeSeconds=%10 cameraSeconds=%11 writerWaitSeconds=%12")
+              .arg(QString::number(appended), seconds(timing.framesPerSecond), trueOrFalse(timing.motionBlurEnabled),
+                   QString::number(statistics.rendererScreenFrames), QString::number(statistics.reusedScreenFrames),
+                   QString::number(statistics.reusedComposedFrames), seconds(pipeline.seconds.render),
+                   seconds(statistics.rendererSeconds), seconds(statistics.matteWaitSeconds))
+              .arg(seconds(pipeline.seconds.decode.load()), seconds(pipeline.seconds.camera.load()),
+                   seconds(pipeline.seconds.writerWait)));
 }
 
 // The first reason the export stopped: a cancellation, then the pictures, the decoding, the sound.
@@ -439,7 +455,7 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
   if (mattes) mattes->cancel();
   if (soundPump.joinable()) soundPump.join();
 
-  logExportStatistics(compositor, pipeline, timing, appended, fps);
+  logExportStatistics(compositor, pipeline, timing, appended);
   return finishOutput(pipeline, writer, progress);
 }
 

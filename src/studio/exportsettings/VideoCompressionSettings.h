@@ -47,25 +47,27 @@ struct EnumNames<VideoExportFrameRate> {
 [[nodiscard]] std::optional<VideoExportContainer> videoExportContainerFromRawValue(const QString &rawValue);
 
 // A plain value. The three optional fields are none while the user never chose:
-// no container means MOV, no frame rate 60 fps, no motion-blur choice on.
+// no container means MP4, no frame rate 60 fps, no motion-blur choice on.
+// H.264 in MP4 is the default here: it plays everywhere on this desktop and
+// encodes far faster than HEVC; both stay a choice.
 struct VideoCompressionSettings {
   VideoCompressionQuality quality = VideoCompressionQuality::medium;
   VideoCompressionSpeed speed = VideoCompressionSpeed::fast;
-  VideoCompressionCodec codec = VideoCompressionCodec::hevc;
+  VideoCompressionCodec codec = VideoCompressionCodec::h264;
   VideoCompressionResolution resolution = VideoCompressionResolution::original;
   bool removeAudio = false;
   std::optional<VideoExportContainer> container;
   std::optional<VideoExportFrameRate> frameRate;
   std::optional<bool> motionBlurEnabled;
 
-  [[nodiscard]] VideoExportContainer resolvedContainer() const { return container.value_or(VideoExportContainer::mov); }
+  [[nodiscard]] VideoExportContainer resolvedContainer() const { return container.value_or(VideoExportContainer::mp4); }
   [[nodiscard]] VideoExportFrameRate resolvedFrameRate() const {
     return frameRate.value_or(VideoExportFrameRate::fps60);
   }
   [[nodiscard]] bool resolvedMotionBlur() const { return motionBlurEnabled.value_or(true); }
 
   // Field by field, an absent frame rate counting as 60 fps and an absent
-  // motion-blur choice as on; containers compare as optionals (none is not MOV).
+  // motion-blur choice as on; containers compare as optionals (none is not MP4).
   [[nodiscard]] bool operator==(const VideoCompressionSettings &other) const;
 
   // The five required keys always, each optional key only when set.

@@ -32,6 +32,8 @@
 #include <QFileDialog>
 #include <QGraphicsOpacityEffect>
 #include <QImageReader>
+#include <QLinearGradient>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -40,6 +42,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Where the scroll area's fade begins, as a share of its height.
+constexpr qreal kScrollFadeStart = 0.94;
 
 // A page's symbol, drawn like a glyph of the title beside it.
 class InspectorPageSymbol final : public QWidget {
@@ -91,6 +96,16 @@ StudioInspector::StudioInspector(RecordingStudioModel &model, MotionTransaction 
   m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->viewport()->setAutoFillBackground(false);
   m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  // The last 6 % of the scroll area fades out, so that a page cut off at the footer shows it goes on.
+  auto *fade = new QGraphicsOpacityEffect(m_scroll);
+  fade->setOpacity(1);
+  QLinearGradient mask(0, 0, 0, 1);
+  mask.setCoordinateMode(QGradient::ObjectMode);
+  mask.setColorAt(0, Qt::black);
+  mask.setColorAt(kScrollFadeStart, Qt::black);
+  mask.setColorAt(1, Qt::transparent);
+  fade->setOpacityMask(mask);
+  m_scroll->setGraphicsEffect(fade);
   layout->addWidget(m_scroll, 1);
   m_footer = new StudioActionFooter(exportController, defaults, true);
   layout->addWidget(m_footer);
@@ -109,6 +124,12 @@ StudioInspector::StudioInspector(RecordingStudioModel &model, MotionTransaction 
   // The page is built once the inspector has painted without it (paintEvent):
   // a window opened with the inspector hidden builds none.
   m_content = StudioInspectorContent::choose(m_model, m_page);
+}
+
+void StudioInspector::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  // Wallpapers added or removed elsewhere while the column was away show up in the look page.
+  if (!event->spontaneous()) m_background.wallpapers.reload();
 }
 
 void StudioInspector::animated(const std::function<void()> &change) { m_motion.run(Animation::morph(), change); }
@@ -321,7 +342,7 @@ QWidget *StudioInspector::itemPage() {
     symbol = cue->anchorMode == ZoomAnchorMode::pinnedAnchor ? QStringLiteral("scope")
                                                              : QStringLiteral("plus.magnifyingglass");
     removeHelp = tr("Remove Zoom");
-    back = [this] { m_model.setSelectedCueID(std::nullopt); };
+    back = [this] { m_model.zoomLane().setSelectedID(std::nullopt); };
     remove = [this, id] { m_model.removeZoomCue(id); };
     auto *use = new InspectorToggle(tr("Use this zoom"), cue->isEnabled);
     connect(use, &InspectorToggle::flipped, this, [this](bool on) {
@@ -354,7 +375,7 @@ QWidget *StudioInspector::itemPage() {
     title = tr("Layout");
     symbol = cue->layout.systemImage();
     removeHelp = tr("Remove Layout");
-    back = [this] { m_model.setSelectedLayoutCueID(std::nullopt); };
+    back = [this] { m_model.layoutLane().setSelectedID(std::nullopt); };
     remove = [this, id] { m_model.removeLayoutCue(id); };
     active = m_model.hasCameraVideo() && m_model.style().camera.isVisible;
     body = layoutBody(id);
@@ -366,7 +387,7 @@ QWidget *StudioInspector::itemPage() {
     title = tr("Text");
     symbol = QStringLiteral("textformat");
     removeHelp = tr("Remove Text");
-    back = [this] { m_model.setSelectedTextID(std::nullopt); };
+    back = [this] { m_model.textLane().setSelectedID(std::nullopt); };
     remove = [this, id] { m_model.removeText(id); };
     break;
   case Kind::redaction: {
@@ -376,7 +397,7 @@ QWidget *StudioInspector::itemPage() {
     symbol = redactionSymbol(box->style);
     removeHelp = tr("Remove %1").arg(title);
     body = new StudioRedactionInspectorControls(m_model, *box);
-    back = [this] { m_model.setSelectedRedactionID(std::nullopt); };
+    back = [this] { m_model.redactionLane().setSelectedID(std::nullopt); };
     remove = [this, id] { m_model.removeRedaction(id); };
     break;
   }
@@ -387,7 +408,7 @@ QWidget *StudioInspector::itemPage() {
     symbol = picture->isAnimated ? QStringLiteral("photo.stack") : QStringLiteral("photo");
     removeHelp = tr("Remove Image");
     body = new StudioImageInspectorControls(m_model, *picture);
-    back = [this] { m_model.setSelectedImageID(std::nullopt); };
+    back = [this] { m_model.imageLane().setSelectedID(std::nullopt); };
     remove = [this, id] { m_model.removeImage(id); };
     break;
   }
@@ -398,7 +419,7 @@ QWidget *StudioInspector::itemPage() {
     symbol = QStringLiteral("music.note");
     removeHelp = tr("Remove Audio");
     body = new StudioAudioClipInspectorControls(m_model, *clip);
-    back = [this] { m_model.setSelectedAudioClipID(std::nullopt); };
+    back = [this] { m_model.audioLane().setSelectedID(std::nullopt); };
     remove = [this, id] { m_model.removeAudioClip(id); };
     break;
   }
@@ -448,9 +469,9 @@ QWidget *StudioInspector::layoutBody(const QUuid &id) {
           return;
         }
         // A finished choice is one undo step from where the pending edit began.
-        if (!m_model.layoutEditSnapshot()) m_model.setLayoutEditSnapshot(m_model.cameraLayoutCues());
+        m_model.layoutLane().beginEdit();
         m_model.resizeLayoutCue(*edited);
-        m_model.endLayoutCueEdit(tr("Change Layout"));
+        m_model.layoutLane().commitEdit(tr("Change Layout"));
       },
       3);
   parts.push_back(picker);

@@ -79,6 +79,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void refresh();

@@ -221,9 +221,8 @@ StudioTranscriptEditPanel::StudioTranscriptEditPanel(RecordingStudioModel &model
   connect(m_flow, &StudioTranscriptWordFlow::heightNeeded, this,
           [this](int height) { m_scroll->setFixedHeight(std::min(260, height)); });
   using M = RecordingStudioModel;
-  // Other words make the old positions mean nothing: the selection goes with them.
+  // The selection is a range of positions: after new words it marks the words now there.
   connect(&m_model, &M::transcriptWordsChanged, this, [this] {
-    setSelection(std::nullopt);
     m_flow->updateGeometry();
     m_flow->setMinimumHeight(m_flow->heightForWidth(m_flow->width()));
     m_scroll->setFixedHeight(std::min(260, m_flow->heightForWidth(m_flow->width())));

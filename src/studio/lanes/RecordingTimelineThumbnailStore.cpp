@@ -11,148 +11,221 @@
 
 namespace {
 
-// One worker decodes thumbnails, yielding to the window that shows them.
+// One worker makes thumbnails, yielding to the window that shows them.
 HandedOverPool &thumbnailPool() {
   static auto *pool = new HandedOverPool(1, BackgroundPriority::Work::shown);
   return *pool;
 }
 
+// Pictures are converted no larger than this on their longer side, well above
+// the thumbnail's: scaling the rest of the way is then cheap and smooth.
+constexpr int kConvertedSide = 2 * RecordingTimelineThumbnailStore::kMaxThumbnailSize.width();
+
+MovieMicros micros(double seconds) { return MovieMicros(std::llround(seconds * 1e6)); }
+
+QSize fitted(QSize size) {
+  const QSize bound = RecordingTimelineThumbnailStore::kMaxThumbnailSize;
+  const double scale = std::min({1.0, double(bound.width()) / size.width(), double(bound.height()) / size.height()});
+  return {std::max(1, int(std::lround(size.width() * scale))), std::max(1, int(std::lround(size.height() * scale)))};
+}
+
 }  // namespace
 
-RecordingTimelineThumbnailStore::RecordingTimelineThumbnailStore(QObject *parent)
-    : QObject(parent), m_reader(std::make_shared<std::unique_ptr<MovieReader>>()) {
+RecordingTimelineThumbnailStore::RecordingTimelineThumbnailStore(QObject *parent) : QObject(parent) {
   m_thaw.setSingleShot(true);
+  m_thaw.setTimerType(Qt::PreciseTimer);
   connect(&m_thaw, &QTimer::timeout, this, [this] {
+    if (!m_frozenLevel) return;
     m_frozenLevel.reset();
     Q_EMIT changed();
   });
 }
 
-RecordingTimelineThumbnailStore::~RecordingTimelineThumbnailStore() {
-  m_alive->store(false);
-  letReaderGo();
+RecordingTimelineThumbnailStore::~RecordingTimelineThumbnailStore() { cancel(); }
+
+double RecordingTimelineThumbnailStore::step(int level) const {
+  return m_duration / kLevelZeroSlots / std::pow(2.0, level);
 }
 
-void RecordingTimelineThumbnailStore::letReaderGo() {
-  // Closing a movie joins its decoder's threads: done on the worker, after any job still using it.
-  (void)thumbnailPool().run([reader = std::exchange(m_reader, std::make_shared<std::unique_ptr<MovieReader>>())] {});
+int RecordingTimelineThumbnailStore::level(double spacing, double duration) {
+  const double base = duration / kLevelZeroSlots;
+  if (!(duration > 0) || !(spacing > 0) || !(base > kFinestStep)) return 0;
+  const int wanted = int(std::floor(std::log2(base / std::max(kFinestStep, spacing))));
+  const int finest = int(std::floor(std::log2(base / kFinestStep)));
+  return std::min(std::max(wanted, 0), finest);
 }
 
-void RecordingTimelineThumbnailStore::prepare(const QString &moviePath) {
-  m_moviePath = moviePath;
-  auto reader = MovieReader::open(moviePath, {MovieReader::Streams::video});
-  m_duration = reader ? double((*reader)->duration().count()) / 1e6 : 0;
+RecordingTimelineThumbnailStore::Request RecordingTimelineThumbnailStore::request(Key key, double duration) {
+  const double slot = duration / kLevelZeroSlots / std::pow(2.0, key.level);
+  const double middle = std::max(0.0, (key.index + 0.5) * slot);
+  return {key, std::min(std::max(0.0, duration - kEndMargin), middle), std::min(slot / 3, 0.25)};
+}
+
+void RecordingTimelineThumbnailStore::forget() {
+  m_images.clear();
+  m_insertionOrder.clear();
+  m_pending.clear();
+  m_queue.clear();
+  m_settledLevel.reset();
 }
 
 void RecordingTimelineThumbnailStore::prepare(const QString &moviePath, double duration) {
-  // Thumbnails already being made for the previous movie are dropped when they arrive.
-  m_alive->store(false);
-  m_alive = std::make_shared<std::atomic<bool>>(true);
-  letReaderGo();
-  m_rendering = false;
+  cancel();
   m_moviePath = moviePath;
-  m_duration = std::isfinite(duration) && duration > 0 ? duration : 0;
-  m_images.clear();
-  m_failures.clear();
-  m_queue.clear();
-  m_frozenLevel.reset();
-  m_settledLevel = 0;
-  m_thaw.stop();
+  m_duration = std::isfinite(duration) && duration >= 0 ? duration : 0;
+  forget();
   if (!(m_duration > 0)) return;
-  for (int index = 31; index >= 0; --index) m_queue.push_back({0, index});
-  renderNext();
+  for (int index = 0; index < kLevelZeroSlots; ++index) enqueue({0, index});
+  pump();
 }
 
 void RecordingTimelineThumbnailStore::releaseResources() {
-  m_alive->store(false);
-  m_alive = std::make_shared<std::atomic<bool>>(true);
-  letReaderGo();
-  m_rendering = false;
+  cancel();
+  forget();
   m_moviePath.clear();
   m_duration = 0;
-  m_images.clear();
-  m_failures.clear();
-  m_queue.clear();
-  m_frozenLevel.reset();
-  m_settledLevel = 0;
-  m_thaw.stop();
   disconnect(this, &RecordingTimelineThumbnailStore::changed, nullptr, nullptr);
 }
 
-void RecordingTimelineThumbnailStore::insert(Key key, QImage image) { m_images.insert(key, std::move(image)); }
-
-RecordingTimelineThumbnailStore::Grid RecordingTimelineThumbnailStore::grid(double targetSpan) {
-  if (!(m_duration > 0)) return {0, 0};
-  const double base = m_duration / 32;
-  if (!(targetSpan > 0)) return {0, base};
-  int level = 0;
-  if (m_frozenLevel) {
-    level = *m_frozenLevel;
-  } else {
-    // The finest level whose slots are no closer than the wanted span.
-    level = std::clamp(int(std::floor(std::log2(base / targetSpan))), 0, kMaxLevel);
-    m_settledLevel = level;
-  }
-  double spacing = base / std::pow(2.0, level);
-  while (spacing < targetSpan) spacing *= 2;
-  return {level, spacing};
-}
-
-void RecordingTimelineThumbnailStore::enqueue(Key key) {
-  if (m_images.contains(key) || hasFailed(key) || std::find(m_queue.begin(), m_queue.end(), key) != m_queue.end()) return;
-  m_queue.push_back(key);
-  while (m_queue.size() > kMaxQueued) m_queue.pop_front();
-  renderNext();
+void RecordingTimelineThumbnailStore::cancel() {
+  if (m_batchCancelled) m_batchCancelled->store(true);
+  m_batchCancelled.reset();
+  m_batch.clear();
+  m_thaw.stop();
+  m_frozenLevel.reset();
 }
 
 void RecordingTimelineThumbnailStore::deferSampling(double seconds) {
   if (!m_frozenLevel) m_frozenLevel = m_settledLevel;
-  m_thaw.start(int(std::lround(seconds * 1000)));
+  m_thaw.start(int(std::lround(std::max(0.0, seconds) * 1000)));
 }
 
-void RecordingTimelineThumbnailStore::renderNext() {
-  if (m_rendering || m_queue.empty() || m_moviePath.isEmpty() || !(m_duration > 0)) return;
-  // Newest requests first: they are what the lane shows now.
-  const Key key = m_queue.back();
-  m_queue.pop_back();
-  m_rendering = true;
-  const double step = m_duration / 32 / std::pow(2.0, key.level);
-  const MovieMicros time(std::llround(key.index * step * 1e6));
-  const QString path = m_moviePath;
-  const auto alive = m_alive;
-  const auto reader = m_reader;
-  // The last one asked for lets the movie go; a later request opens it again.
-  const bool last = m_queue.empty();
-  FutureContinuation::whenReady(thumbnailPool().run([alive, reader, path, time, last] {
-    QImage thumbnail;
-    if (!alive->load()) return thumbnail;
-    // Opening a movie costs more than a seek in it: one stays open for the queue.
-    if (!*reader)
-      if (auto opened = MovieReader::open(path, {MovieReader::Streams::video})) *reader = std::move(opened.value());
-    if (*reader) {
-      if ((*reader)->seek(time)) {
-        if (auto frame = (*reader)->nextVideoFrame())
-          thumbnail = SerialImageOps::smoothlyScaled(
-              frame->image, QSize(std::max(1, qRound(frame->image.width() * double(kThumbnailHeight) / std::max(1, frame->image.height()))),
-                                  kThumbnailHeight));
-      }
-      // A movie that failed once is opened afresh for the next try.
-      if (last || thumbnail.isNull()) reader->reset();
-    }
-    return thumbnail;
-  }), this, [this, key](const QImage &thumbnail) { stored(key, thumbnail); });
-}
-
-void RecordingTimelineThumbnailStore::stored(Key key, const QImage &thumbnail) {
-  m_rendering = false;
-  if (!thumbnail.isNull()) {
-    m_failures.remove(key);
-    m_images.insert(key, thumbnail);
-    Q_EMIT changed();
-  } else if (++m_failures[key] < kMaxAttempts &&
-             std::find(m_queue.begin(), m_queue.end(), key) == m_queue.end()) {
-    // Tried again after everything asked for meanwhile (the newest requests go first).
-    m_queue.push_front(key);
+RecordingTimelineThumbnailStore::Grid RecordingTimelineThumbnailStore::grid(double targetSpan) {
+  if (!(m_duration > 0)) return {0, 0};
+  const double base = m_duration / kLevelZeroSlots;
+  if (!(targetSpan > 0)) return {0, base};
+  int chosen = 0;
+  if (m_frozenLevel) {
+    chosen = *m_frozenLevel;
+  } else {
+    chosen = level(targetSpan, m_duration);
+    m_settledLevel = chosen;
   }
-  renderNext();
+  double spacing = step(chosen);
+  while (spacing > 0 && spacing < targetSpan) spacing *= 2;
+  return {chosen, spacing};
+}
+
+QImage RecordingTimelineThumbnailStore::image(double time, int level) {
+  if (!(m_duration > 0)) return {};
+  const double slot = step(level);
+  int index = 0;
+  if (slot > 0) {
+    const double clamped = std::isfinite(time) ? std::clamp(time, 0.0, std::max(0.0, m_duration - 0.0001)) : 0.0;
+    index = std::max(0, int(clamped / slot));
+  }
+  if (const auto found = m_images.constFind({level, index}); found != m_images.constEnd()) return *found;
+  if (!m_frozenLevel) enqueue({level, index});
+  for (int coarser = level - 1; coarser >= 0; --coarser) {
+    index /= 2;
+    if (const auto found = m_images.constFind({coarser, index}); found != m_images.constEnd()) return *found;
+  }
+  return {};
+}
+
+void RecordingTimelineThumbnailStore::enqueue(Key key) {
+  if (m_images.contains(key) || m_pending.contains(key)) return;
+  m_pending.insert(key);
+  m_queue.push_back(key);
+  // The oldest requests are for what the lane showed a while ago; dropped, they may be asked for again.
+  while (m_queue.size() > kMaxQueued) {
+    m_pending.remove(m_queue.front());
+    m_queue.pop_front();
+  }
+  pump();
+}
+
+void RecordingTimelineThumbnailStore::pump() {
+  if (m_batchCancelled || m_moviePath.isEmpty() || !(m_duration > 0) || m_queue.empty()) return;
+  // The newest requests first: they are what the lane draws now.
+  const std::size_t taken = std::min(kBatchSize, m_queue.size());
+  for (auto key = m_queue.end() - std::ptrdiff_t(taken); key != m_queue.end(); ++key)
+    m_batch.push_back(request(*key, m_duration));
+  m_queue.erase(m_queue.end() - std::ptrdiff_t(taken), m_queue.end());
+  auto cancelled = std::make_shared<std::atomic<bool>>(false);
+  m_batchCancelled = cancelled;
+  FutureContinuation::whenReady(
+      thumbnailPool().run([path = m_moviePath, requests = m_batch, cancelled] { return render(path, requests, *cancelled); }),
+      this, [this, cancelled](const std::vector<Sample> &samples) {
+        if (cancelled->load()) return;
+        m_batchCancelled.reset();
+        m_batch.clear();
+        absorb(samples);
+        pump();
+      });
+}
+
+std::vector<RecordingTimelineThumbnailStore::Sample> RecordingTimelineThumbnailStore::render(
+    const QString &moviePath, std::vector<Request> requests, const std::atomic<bool> &cancelled) {
+  if (requests.empty() || cancelled.load()) return {};
+  MovieReader::Options options;
+  options.streams = MovieReader::Streams::video;
+  options.maxPictureSide = kConvertedSide;
+  // A fresh reader for each batch: a batch is short, and a movie still being written grows between batches.
+  auto opened = MovieReader::open(moviePath, options);
+  if (!opened) return {};
+  MovieReader &reader = *opened.value();
+  std::stable_sort(requests.begin(), requests.end(),
+                   [](const Request &a, const Request &b) { return a.sourceTime < b.sourceTime; });
+  std::vector<Sample> samples;
+  std::optional<MovieVideoFrame> shown;
+  for (const Request &wanted : requests) {
+    if (cancelled.load()) return {};
+    // A still stretch is one long frame: the frame already decoded may be the one shown then too.
+    const bool stillShown = shown && shown->duration.count() > 0 && shown->time <= micros(wanted.sourceTime) &&
+                            micros(wanted.sourceTime) < shown->time + shown->duration;
+    if (!stillShown) {
+      shown.reset();
+      if (!reader.seek(micros(wanted.sourceTime))) continue;
+      shown = reader.nextVideoFrame();
+    }
+    if (cancelled.load()) return {};
+    if (!shown || shown->image.isNull()) continue;
+    // Fitted from the movie's own size: the converted picture's is rounded.
+    const QSize size = fitted(reader.frameSize().isValid() ? reader.frameSize() : shown->image.size());
+    samples.push_back({wanted.key, size == shown->image.size() ? shown->image.copy()
+                                                               : SerialImageOps::smoothlyScaled(shown->image, size)});
+  }
+  return samples;
+}
+
+void RecordingTimelineThumbnailStore::absorb(const std::vector<Sample> &samples) {
+  if (samples.empty()) {
+    evictIfNeeded();
+    return;
+  }
+  for (const Sample &sample : samples) {
+    m_pending.remove(sample.key);
+    if (!m_images.contains(sample.key)) m_insertionOrder.push_back(sample.key);
+    m_images.insert(sample.key, sample.image);
+  }
+  evictIfNeeded();
+  Q_EMIT changed();
+}
+
+void RecordingTimelineThumbnailStore::evictIfNeeded() {
+  if (m_images.size() <= kMaxImages) return;
+  qsizetype excess = m_images.size() - kMaxImages;
+  std::vector<Key> kept;
+  kept.reserve(m_insertionOrder.size());
+  for (const Key &key : m_insertionOrder) {
+    // Level 0 stays whatever happens: the lane can always draw something.
+    if (key.level == 0 || excess == 0) {
+      kept.push_back(key);
+      continue;
+    }
+    m_images.remove(key);
+    --excess;
+  }
+  m_insertionOrder = std::move(kept);
 }

@@ -36,8 +36,10 @@ RecordingStudioModel::RecordingStudioModel(const QUrl &url, const RecordingStudi
       m_overlayImages(std::make_shared<RecordingOverlayImageStore>()),
       m_timelineThumbnails(new RecordingTimelineThumbnailStore(this)),
       m_lookModel(new RecordingStudioLookModel(services.defaults, this)),
-      m_timeObserver(new QTimer(this)), m_projectFiles(std::make_unique<QThreadPool>()) {
+      m_zoomLane(*this), m_layoutLane(*this), m_textLane(*this), m_redactionLane(*this), m_imageLane(*this),
+      m_audioLane(*this), m_timeObserver(new QTimer(this)), m_projectFiles(std::make_unique<QThreadPool>()) {
   m_projectFiles->setMaxThreadCount(1);
+  connectLanes();
   RecordingStudioStyle look;
   look.background = RecordingStudioDefaults::background(services.defaults);
   m_lookModel->setStyle(look);
@@ -121,10 +123,10 @@ void RecordingStudioModel::teardown() {
   m_playbackClipInputs.clear();
   setReplacementAudio(std::nullopt);
   m_undo.removeAllActions();
-  setZoomEditSnapshot(std::nullopt);
-  setLayoutEditSnapshot(std::nullopt);
-  setTextEditSnapshot(std::nullopt);
-  setRedactionEditSnapshot(std::nullopt);
+  m_zoomLane.cancelEdit();
+  m_layoutLane.cancelEdit();
+  m_textLane.cancelEdit();
+  m_redactionLane.cancelEdit();
   m_redactionRefreshTask.cancel();
   m_redactionRefreshTask = {};
   m_cameraBeautyRefreshTask.cancel();
@@ -132,8 +134,8 @@ void RecordingStudioModel::teardown() {
   for (StudioTask *task : {&m_textCoalesceTask, &m_redactionCoalesceTask, &m_imageCoalesceTask, &m_audioCoalesceTask,
                            &m_audioPlaybackRebuildTask, &m_mediaLoadTask})
     task->cancel();
-  setImageEditSnapshot(std::nullopt);
-  setAudioEditSnapshot(std::nullopt);
+  m_imageLane.cancelEdit();
+  m_audioLane.cancelEdit();
   m_lastSavedDocument.reset();
   m_documentToOpen.reset();
   assignAlways(m_pointerCapture, PointerCaptureFile{}, &RecordingStudioModel::pointerCaptureChanged);
@@ -143,12 +145,12 @@ void RecordingStudioModel::teardown() {
   assignAlways(m_previewReframe, std::optional<ReframeTrack>(), &RecordingStudioModel::previewReframeChanged);
   m_reframeFocusTimeline.reset();
   assignAlways(m_recordedPressTimes, {}, &RecordingStudioModel::recordedPressTimesChanged);
-  assignAlways(m_zoomCues, {}, &RecordingStudioModel::zoomCuesChanged);
-  assignAlways(m_cameraLayoutCues, {}, &RecordingStudioModel::cameraLayoutCuesChanged);
-  assignAlways(m_textOverlays, {}, &RecordingStudioModel::textOverlaysChanged);
-  assignAlways(m_redactions, {}, &RecordingStudioModel::redactionsChanged);
-  assignAlways(m_imageOverlays, {}, &RecordingStudioModel::imageOverlaysChanged);
-  assignAlways(m_audioClips, {}, &RecordingStudioModel::audioClipsChanged);
+  m_zoomLane.reset();
+  m_layoutLane.reset();
+  m_textLane.reset();
+  m_redactionLane.reset();
+  m_imageLane.reset();
+  m_audioLane.reset();
   assignAlways(m_audioTracksByFile, {}, &RecordingStudioModel::audioTracksByFileChanged);
   m_redactionPreview->update({}, {});
   m_overlayImages->removeAll();
@@ -233,118 +235,46 @@ bool RecordingStudioModel::canShowPressEffects() const {
 
 // --- Selection ------------------------------------------------------------------
 
-void RecordingStudioModel::setSelectedCueID(const std::optional<QUuid> &id) {
-  assign(m_selectedCueID, id, &RecordingStudioModel::selectedCueIDChanged);
-}
-void RecordingStudioModel::setSelectedLayoutCueID(const std::optional<QUuid> &id) {
-  assign(m_selectedLayoutCueID, id, &RecordingStudioModel::selectedLayoutCueIDChanged);
-}
-void RecordingStudioModel::setSelectedTextID(const std::optional<QUuid> &id) {
-  assign(m_selectedTextID, id, &RecordingStudioModel::selectedTextIDChanged);
-}
-void RecordingStudioModel::setSelectedRedactionID(const std::optional<QUuid> &id) {
-  assign(m_selectedRedactionID, id, &RecordingStudioModel::selectedRedactionIDChanged);
-}
-void RecordingStudioModel::setSelectedImageID(const std::optional<QUuid> &id) {
-  assign(m_selectedImageID, id, &RecordingStudioModel::selectedImageIDChanged);
-}
-void RecordingStudioModel::setSelectedAudioClipID(const std::optional<QUuid> &id) {
-  assign(m_selectedAudioClipID, id, &RecordingStudioModel::selectedAudioClipIDChanged);
-}
 void RecordingStudioModel::setSelectedClipID(const std::optional<QUuid> &id) {
   assign(m_selectedClipID, id, &RecordingStudioModel::selectedClipIDChanged);
 }
 
 void RecordingStudioModel::clearTimelineSelection() {
-  setSelectedCueID(std::nullopt);
+  m_zoomLane.setSelectedID(std::nullopt);
   setSelectedClipID(std::nullopt);
-  setSelectedLayoutCueID(std::nullopt);
-  setSelectedTextID(std::nullopt);
-  setSelectedRedactionID(std::nullopt);
-  setSelectedImageID(std::nullopt);
-  setSelectedAudioClipID(std::nullopt);
+  m_layoutLane.setSelectedID(std::nullopt);
+  m_textLane.setSelectedID(std::nullopt);
+  m_redactionLane.setSelectedID(std::nullopt);
+  m_imageLane.setSelectedID(std::nullopt);
+  m_audioLane.setSelectedID(std::nullopt);
 }
 
 namespace {
 
-template <typename Item>
-bool laneHolds(const std::vector<Item> &lane, const QUuid &id) {
-  return std::any_of(lane.begin(), lane.end(), [&](const Item &item) { return item.id == id; });
-}
-
-template <typename Item>
-std::optional<Item> laneItem(const std::vector<Item> &lane, const std::optional<QUuid> &id) {
-  if (!id) return std::nullopt;
-  const auto found = std::find_if(lane.begin(), lane.end(), [&](const Item &item) { return item.id == *id; });
-  if (found == lane.end()) return std::nullopt;
-  return *found;
+// Selects `id` on `lane` alone; an id the lane does not hold changes nothing.
+template <typename Lane>
+void selectOnly(RecordingStudioModel &model, Lane &lane, const QUuid &id) {
+  if (!lane.holds(id)) return;
+  model.clearTimelineSelection();
+  lane.setSelectedID(id);
 }
 
 }  // namespace
 
-void RecordingStudioModel::selectZoomCue(const QUuid &id) {
-  if (!laneHolds(m_zoomCues, id)) return;
-  clearTimelineSelection();
-  setSelectedCueID(id);
-}
-void RecordingStudioModel::selectLayoutCue(const QUuid &id) {
-  if (!laneHolds(m_cameraLayoutCues, id)) return;
-  clearTimelineSelection();
-  setSelectedLayoutCueID(id);
-}
-void RecordingStudioModel::selectText(const QUuid &id) {
-  if (!laneHolds(m_textOverlays, id)) return;
-  clearTimelineSelection();
-  setSelectedTextID(id);
-}
-void RecordingStudioModel::selectRedaction(const QUuid &id) {
-  if (!laneHolds(m_redactions, id)) return;
-  clearTimelineSelection();
-  setSelectedRedactionID(id);
-}
-void RecordingStudioModel::selectImage(const QUuid &id) {
-  if (!laneHolds(m_imageOverlays, id)) return;
-  clearTimelineSelection();
-  setSelectedImageID(id);
-}
-void RecordingStudioModel::selectAudioClip(const QUuid &id) {
-  if (!laneHolds(m_audioClips, id)) return;
-  clearTimelineSelection();
-  setSelectedAudioClipID(id);
-}
+void RecordingStudioModel::selectZoomCue(const QUuid &id) { selectOnly(*this, m_zoomLane, id); }
+void RecordingStudioModel::selectLayoutCue(const QUuid &id) { selectOnly(*this, m_layoutLane, id); }
+void RecordingStudioModel::selectText(const QUuid &id) { selectOnly(*this, m_textLane, id); }
+void RecordingStudioModel::selectRedaction(const QUuid &id) { selectOnly(*this, m_redactionLane, id); }
+void RecordingStudioModel::selectImage(const QUuid &id) { selectOnly(*this, m_imageLane, id); }
+void RecordingStudioModel::selectAudioClip(const QUuid &id) { selectOnly(*this, m_audioLane, id); }
 
-std::optional<ZoomCue> RecordingStudioModel::selectedCue() const { return laneItem(m_zoomCues, m_selectedCueID); }
+std::optional<ZoomCue> RecordingStudioModel::selectedCue() const { return m_zoomLane.selectedItem(); }
 std::optional<RecordingCameraLayoutCue> RecordingStudioModel::selectedLayoutCue() const {
-  return laneItem(m_cameraLayoutCues, m_selectedLayoutCueID);
+  return m_layoutLane.selectedItem();
 }
-std::optional<RecordingTextOverlay> RecordingStudioModel::selectedText() const {
-  return laneItem(m_textOverlays, m_selectedTextID);
-}
+std::optional<RecordingTextOverlay> RecordingStudioModel::selectedText() const { return m_textLane.selectedItem(); }
 std::optional<RecordingRedaction> RecordingStudioModel::selectedRedaction() const {
-  return laneItem(m_redactions, m_selectedRedactionID);
+  return m_redactionLane.selectedItem();
 }
-std::optional<RecordingImageOverlay> RecordingStudioModel::selectedImage() const {
-  return laneItem(m_imageOverlays, m_selectedImageID);
-}
-std::optional<RecordingAudioClip> RecordingStudioModel::selectedAudioClip() const {
-  return laneItem(m_audioClips, m_selectedAudioClipID);
-}
-
-void RecordingStudioModel::setZoomEditSnapshot(const std::optional<std::vector<ZoomCue>> &snapshot) {
-  assign(m_zoomEditSnapshot, snapshot, &RecordingStudioModel::editSnapshotsChanged);
-}
-void RecordingStudioModel::setLayoutEditSnapshot(const std::optional<std::vector<RecordingCameraLayoutCue>> &snapshot) {
-  assign(m_layoutEditSnapshot, snapshot, &RecordingStudioModel::editSnapshotsChanged);
-}
-void RecordingStudioModel::setTextEditSnapshot(const std::optional<std::vector<RecordingTextOverlay>> &snapshot) {
-  assign(m_textEditSnapshot, snapshot, &RecordingStudioModel::editSnapshotsChanged);
-}
-void RecordingStudioModel::setRedactionEditSnapshot(const std::optional<std::vector<RecordingRedaction>> &snapshot) {
-  assign(m_redactionEditSnapshot, snapshot, &RecordingStudioModel::editSnapshotsChanged);
-}
-void RecordingStudioModel::setImageEditSnapshot(const std::optional<std::vector<RecordingImageOverlay>> &snapshot) {
-  assign(m_imageEditSnapshot, snapshot, &RecordingStudioModel::editSnapshotsChanged);
-}
-void RecordingStudioModel::setAudioEditSnapshot(const std::optional<std::vector<RecordingAudioClip>> &snapshot) {
-  assign(m_audioEditSnapshot, snapshot, &RecordingStudioModel::editSnapshotsChanged);
-}
+std::optional<RecordingImageOverlay> RecordingStudioModel::selectedImage() const { return m_imageLane.selectedItem(); }
+std::optional<RecordingAudioClip> RecordingStudioModel::selectedAudioClip() const { return m_audioLane.selectedItem(); }

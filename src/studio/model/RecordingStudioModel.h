@@ -25,8 +25,10 @@
 #include "studio/model/RecordingMediaInspector.h"
 #include "studio/model/RecordingStudioExportState.h"
 #include "studio/model/RecordingStudioServices.h"
+#include "studio/model/StudioLane.h"
+#include "studio/model/StudioLaneTraits.h"
 #include "studio/model/StudioTask.h"
-#include "studio/model/StudioUndoManager.h"
+#include "Engine/UndoStack.h"
 #include "studio/motion/PointerTimeline.h"
 #include "studio/motion/RecordingOverlayEffects.h"
 #include "studio/motion/RecordingTextOverlay.h"
@@ -90,9 +92,23 @@ struct RecordingAudioFileTrack {
 //
 // GUI thread only. Asynchronous work holds the model through its context and
 // checks isTornDown() and its own task before it applies a result.
-class RecordingStudioModel final : public QObject, public StudioProjectEditor {
+class RecordingStudioModel final : public QObject,
+                                   public StudioProjectEditor,
+                                   private StudioLaneOwner<ZoomCue>,
+                                   private StudioLaneOwner<RecordingCameraLayoutCue>,
+                                   private StudioLaneOwner<RecordingTextOverlay>,
+                                   private StudioLaneOwner<RecordingRedaction>,
+                                   private StudioLaneOwner<RecordingImageOverlay>,
+                                   private StudioLaneOwner<RecordingAudioClip> {
   Q_OBJECT
 public:
+  using ZoomLane = StudioLane<ZoomLaneTraits>;
+  using LayoutLane = StudioLane<LayoutLaneTraits>;
+  using TextLane = StudioLane<TextLaneTraits>;
+  using RedactionLane = StudioLane<RedactionLaneTraits>;
+  using ImageLane = StudioLane<ImageLaneTraits>;
+  using AudioLane = StudioLane<AudioLaneTraits>;
+
   RecordingStudioModel(const QUrl &url, const RecordingStudioServices &services, QObject *parent = nullptr);
   // Releases storage only: tearing down is teardown()'s.
   ~RecordingStudioModel() override;
@@ -104,7 +120,7 @@ public:
   [[nodiscard]] StudioCameraBeautyPreviewSource &cameraBeautyPreview() const { return *m_cameraBeautyPreview; }
   [[nodiscard]] RecordingOverlayImageStore &overlayImages() const { return *m_overlayImages; }
   [[nodiscard]] RecordingTimelineThumbnailStore &timelineThumbnails() const { return *m_timelineThumbnails; }
-  [[nodiscard]] StudioUndoManager &editUndoManager() { return m_undo; }
+  [[nodiscard]] Engine::UndoStack &editUndoManager() { return m_undo; }
   // What the look views read and write: the style and the saved style applied.
   [[nodiscard]] RecordingStudioLookModel &lookModel() const { return *m_lookModel; }
 
@@ -200,18 +216,24 @@ public:
   void redo();
   [[nodiscard]] int undoRevision() const { return m_undoRevision; }
   void clearTimelineSelection();
-  [[nodiscard]] std::optional<QUuid> selectedCueID() const { return m_selectedCueID; }
-  void setSelectedCueID(const std::optional<QUuid> &id);
-  [[nodiscard]] std::optional<QUuid> selectedLayoutCueID() const { return m_selectedLayoutCueID; }
-  void setSelectedLayoutCueID(const std::optional<QUuid> &id);
-  [[nodiscard]] std::optional<QUuid> selectedTextID() const { return m_selectedTextID; }
-  void setSelectedTextID(const std::optional<QUuid> &id);
-  [[nodiscard]] std::optional<QUuid> selectedRedactionID() const { return m_selectedRedactionID; }
-  void setSelectedRedactionID(const std::optional<QUuid> &id);
-  [[nodiscard]] std::optional<QUuid> selectedImageID() const { return m_selectedImageID; }
-  void setSelectedImageID(const std::optional<QUuid> &id);
-  [[nodiscard]] std::optional<QUuid> selectedAudioClipID() const { return m_selectedAudioClipID; }
-  void setSelectedAudioClipID(const std::optional<QUuid> &id);
+  // The six lanes: their items, selections and edits. A view opens an edit of
+  // a lane with beginEdit() and ends it with commitEdit(), one undo step.
+  [[nodiscard]] ZoomLane &zoomLane() { return m_zoomLane; }
+  [[nodiscard]] const ZoomLane &zoomLane() const { return m_zoomLane; }
+  [[nodiscard]] LayoutLane &layoutLane() { return m_layoutLane; }
+  [[nodiscard]] const LayoutLane &layoutLane() const { return m_layoutLane; }
+  [[nodiscard]] TextLane &textLane() { return m_textLane; }
+  [[nodiscard]] const TextLane &textLane() const { return m_textLane; }
+  [[nodiscard]] RedactionLane &redactionLane() { return m_redactionLane; }
+  [[nodiscard]] const RedactionLane &redactionLane() const { return m_redactionLane; }
+  [[nodiscard]] ImageLane &imageLane() { return m_imageLane; }
+  [[nodiscard]] const ImageLane &imageLane() const { return m_imageLane; }
+  [[nodiscard]] AudioLane &audioLane() { return m_audioLane; }
+  [[nodiscard]] const AudioLane &audioLane() const { return m_audioLane; }
+  // The first invariant of the lanes or clips the edit breaks, by name; none
+  // when it keeps them all. Checked after every edit where assertions are on.
+  [[nodiscard]] std::optional<QString> consistencyFault() const;
+  // Selects an item of one lane and nothing on the others.
   void selectZoomCue(const QUuid &id);
   void selectLayoutCue(const QUuid &id);
   void selectText(const QUuid &id);
@@ -225,35 +247,6 @@ public:
   [[nodiscard]] std::optional<RecordingImageOverlay> selectedImage() const;
   [[nodiscard]] std::optional<RecordingAudioClip> selectedAudioClip() const;
 
-  // Edit snapshots: a view opens an edit of a lane by storing the lane here
-  // when it is none; the lane's end-edit makes one undo step of the edit.
-  [[nodiscard]] const std::optional<std::vector<ZoomCue>> &zoomEditSnapshot() const { return m_zoomEditSnapshot; }
-  void setZoomEditSnapshot(const std::optional<std::vector<ZoomCue>> &snapshot);
-  [[nodiscard]] const std::optional<std::vector<RecordingCameraLayoutCue>> &layoutEditSnapshot() const {
-    return m_layoutEditSnapshot;
-  }
-  void setLayoutEditSnapshot(const std::optional<std::vector<RecordingCameraLayoutCue>> &snapshot);
-  [[nodiscard]] const std::optional<std::vector<RecordingTextOverlay>> &textEditSnapshot() const { return m_textEditSnapshot; }
-  void setTextEditSnapshot(const std::optional<std::vector<RecordingTextOverlay>> &snapshot);
-  [[nodiscard]] const std::optional<std::vector<RecordingRedaction>> &redactionEditSnapshot() const {
-    return m_redactionEditSnapshot;
-  }
-  void setRedactionEditSnapshot(const std::optional<std::vector<RecordingRedaction>> &snapshot);
-  [[nodiscard]] const std::optional<std::vector<RecordingImageOverlay>> &imageEditSnapshot() const {
-    return m_imageEditSnapshot;
-  }
-  void setImageEditSnapshot(const std::optional<std::vector<RecordingImageOverlay>> &snapshot);
-  [[nodiscard]] const std::optional<std::vector<RecordingAudioClip>> &audioEditSnapshot() const {
-    return m_audioEditSnapshot;
-  }
-  void setAudioEditSnapshot(const std::optional<std::vector<RecordingAudioClip>> &snapshot);
-
-  void endZoomCueEdit(const QString &actionName);
-  void endLayoutCueEdit(const QString &actionName);
-  void endTextEdit(const QString &actionName);
-  void endRedactionEdit(const QString &actionName);
-  void endImageEdit(const QString &actionName);
-  void endAudioClipEdit(const QString &actionName);
   // Live changes without undo: the item with the same id, clamped.
   void setText(const RecordingTextOverlay &text);
   void setRedaction(const RecordingRedaction &redaction);
@@ -288,7 +281,7 @@ public:
   // --- Zoom -------------------------------------------------------------------
   [[nodiscard]] bool zoomEnabled() const { return m_zoomEnabled; }
   void setZoomEnabled(bool enabled);
-  [[nodiscard]] const std::vector<ZoomCue> &zoomCues() const { return m_zoomCues; }
+  [[nodiscard]] const std::vector<ZoomCue> &zoomCues() const { return m_zoomLane.items(); }
   [[nodiscard]] const ViewportTimeline &viewportTimeline() const { return m_viewportTimeline; }
   [[nodiscard]] const std::vector<double> &recordedPressTimes() const { return m_recordedPressTimes; }
   [[nodiscard]] std::vector<RecordingZoomTimelineBlock> zoomTimelineBlocks() const;
@@ -299,7 +292,7 @@ public:
   void moveZoomCue(const ZoomCue &cue);
 
   // --- Camera layouts ---------------------------------------------------------
-  [[nodiscard]] const std::vector<RecordingCameraLayoutCue> &cameraLayoutCues() const { return m_cameraLayoutCues; }
+  [[nodiscard]] const std::vector<RecordingCameraLayoutCue> &cameraLayoutCues() const { return m_layoutLane.items(); }
   [[nodiscard]] const RecordingCameraLayoutTimeline &cameraLayoutTimeline() const { return m_cameraLayoutTimeline; }
   [[nodiscard]] std::optional<RecordingCameraLayoutCue> layoutCue(double editorTime) const;
   void addLayoutCue(double editorTime, const std::optional<RecordingCameraLayout> &layout = std::nullopt);
@@ -310,14 +303,14 @@ public:
   [[nodiscard]] bool isPreparingCameraMatte() const { return m_cameraMatteTask.isSet(); }
 
   // --- Text, redaction and image lanes -------------------------------------------
-  [[nodiscard]] const std::vector<RecordingTextOverlay> &textOverlays() const { return m_textOverlays; }
+  [[nodiscard]] const std::vector<RecordingTextOverlay> &textOverlays() const { return m_textLane.items(); }
   [[nodiscard]] std::vector<RecordingTextOverlay> texts(double editorTime) const;
   void addText(double editorTime);
   void addText(double fromEditorTime, double toEditorTime);
-  [[nodiscard]] const std::vector<RecordingRedaction> &redactions() const { return m_redactions; }
+  [[nodiscard]] const std::vector<RecordingRedaction> &redactions() const { return m_redactionLane.items(); }
   [[nodiscard]] std::vector<RecordingRedaction> redactions(double editorTime) const;
   void addRedaction(double editorTime, RecordingRedaction::Style style);
-  [[nodiscard]] const std::vector<RecordingImageOverlay> &imageOverlays() const { return m_imageOverlays; }
+  [[nodiscard]] const std::vector<RecordingImageOverlay> &imageOverlays() const { return m_imageLane.items(); }
   [[nodiscard]] std::vector<RecordingImageOverlay> images(double editorTime) const;
   [[nodiscard]] int overlayImageRevision() const { return m_overlayImageRevision; }
   [[nodiscard]] const std::optional<QString> &mediaImportError() const { return m_mediaImportError; }
@@ -328,7 +321,7 @@ public:
   void loadOverlayMedia();
 
   // --- Audio lane ---------------------------------------------------------------
-  [[nodiscard]] const std::vector<RecordingAudioClip> &audioClips() const { return m_audioClips; }
+  [[nodiscard]] const std::vector<RecordingAudioClip> &audioClips() const { return m_audioLane.items(); }
   [[nodiscard]] const QHash<QString, std::vector<float>> &audioPeaks() const { return m_audioPeaks; }
 
   // --- Subtitles and transcription ------------------------------------------------
@@ -554,6 +547,8 @@ private:
   [[nodiscard]] std::function<Result<void>()> draftStore();
   void stampProject(std::function<void(RecordingProjectMetadata &)> stamp, QString failure);
   void flashSaveConfirmation();
+  // A finished export keeps the edit it was made from as the saved one.
+  void saveExportedDocument(const RecordingEditDocument &exported);
   void writeClipTimeline(const RecordingClipTimeline &timeline);
   [[nodiscard]] RecordingClipTimeline documentClipTimeline(const RecordingEditDocument &document) const;
 
@@ -578,22 +573,23 @@ private:
   // Undo and lanes.
   void registerUndo(const QString &actionName, std::function<void(RecordingStudioModel &)> operation);
   void bumpUndoRevision();
-  void applyZoomCues(std::vector<ZoomCue> cues, const QString &actionName);
-  void applyLayoutCues(std::vector<RecordingCameraLayoutCue> cues, const QString &actionName);
-  void applyTexts(std::vector<RecordingTextOverlay> texts, const QString &actionName);
-  void applyRedactions(std::vector<RecordingRedaction> redactions, const QString &actionName);
-  void applyImages(std::vector<RecordingImageOverlay> images, const QString &actionName);
-  void applyAudioClips(std::vector<RecordingAudioClip> clips, const QString &actionName);
-  void setZoomCues(const std::vector<ZoomCue> &cues);
-  void setCameraLayoutCues(const std::vector<RecordingCameraLayoutCue> &cues);
-  void setTextOverlays(const std::vector<RecordingTextOverlay> &texts);
-  void setImageOverlays(const std::vector<RecordingImageOverlay> &images);
-  void setRedactionsField(const std::vector<RecordingRedaction> &redactions);
-  void setAudioClipsField(const std::vector<RecordingAudioClip> &clips);
-  void replaceRedactions(const std::vector<RecordingRedaction> &redactions);
-  void replaceAudioClips(const std::vector<RecordingAudioClip> &clips);
+  // The lane ports: undo goes through registerUndo, a return through the lane's apply.
+  void applyLane(std::vector<ZoomCue> items, const QString &actionName) override;
+  void applyLane(std::vector<RecordingCameraLayoutCue> items, const QString &actionName) override;
+  void applyLane(std::vector<RecordingTextOverlay> items, const QString &actionName) override;
+  void applyLane(std::vector<RecordingRedaction> items, const QString &actionName) override;
+  void applyLane(std::vector<RecordingImageOverlay> items, const QString &actionName) override;
+  void applyLane(std::vector<RecordingAudioClip> items, const QString &actionName) override;
+  void registerLaneUndo(const QString &actionName, std::function<void()> undo) override;
+  void connectLanes();
+  template <typename Traits>
+  void removeFromLane(StudioLane<Traits> &lane, const QUuid &id, const QString &actionName);
+  // The follow-up work of a change of the redactions or the audio clips.
+  void redactionsStored(bool hadAny);
+  void audioClipsStored(const std::vector<RecordingAudioClip> &previous);
   void scheduleRedactionRefresh();
-  void startCoalescing(StudioTask &task, const QString &actionName, void (RecordingStudioModel::*end)(const QString &));
+  // Runs `end` 0.6 s after the last change of a burst.
+  void startCoalescing(StudioTask &task, std::function<void()> end);
   [[nodiscard]] RecordingClipTimeline::Range clampedSourceRange(double start, double end, double minimum) const;
   [[nodiscard]] std::optional<RecordingClipTimeline::Range> sourceRange(double startingAt, double length,
                                                                         double minimum) const;
@@ -704,7 +700,7 @@ private:
   std::shared_ptr<RecordingOverlayImageStore> m_overlayImages;
   RecordingTimelineThumbnailStore *m_timelineThumbnails;
   RecordingStudioLookModel *m_lookModel;
-  StudioUndoManager m_undo;
+  Engine::UndoStack m_undo;
 
   // Project, load and lifecycle.
   std::optional<RecordingSession> m_session;
@@ -774,46 +770,36 @@ private:
   QRectF m_workingVideoCropRect{0, 0, 1, 1};
   CropAspectRatio m_videoCropAspect = CropAspectRatio::freeform;
 
+  // The lanes, each with its items, selection and open edit.
+  ZoomLane m_zoomLane;
+  LayoutLane m_layoutLane;
+  TextLane m_textLane;
+  RedactionLane m_redactionLane;
+  ImageLane m_imageLane;
+  AudioLane m_audioLane;
+
   // Clips and zoom.
   RecordingClipTimeline m_clipTimeline;
   SpeedBadgeTimeline m_speedBadgeTimeline;
   std::optional<QUuid> m_selectedClipID;
   bool m_zoomEnabled = true;
-  std::vector<ZoomCue> m_zoomCues;
   ViewportTimeline m_viewportTimeline;
   std::vector<double> m_recordedPressTimes;
 
   // Camera layouts.
-  std::vector<RecordingCameraLayoutCue> m_cameraLayoutCues;
   RecordingCameraLayoutTimeline m_cameraLayoutTimeline;
   StudioTask m_cameraMatteTask;
   StudioTask m_cameraBeautyRefreshTask;
 
   // Overlay lanes.
-  std::vector<RecordingTextOverlay> m_textOverlays;
-  std::vector<RecordingRedaction> m_redactions;
   StudioTask m_redactionRefreshTask;
-  std::vector<RecordingImageOverlay> m_imageOverlays;
   int m_overlayImageRevision = 0;
   std::optional<QString> m_mediaImportError;
   StudioTask m_mediaLoadTask;
-  std::vector<RecordingAudioClip> m_audioClips;
   QHash<QString, std::vector<float>> m_audioPeaks;
 
-  // Selection, undo and coalesced edits.
-  std::optional<QUuid> m_selectedCueID;
-  std::optional<QUuid> m_selectedLayoutCueID;
-  std::optional<QUuid> m_selectedTextID;
-  std::optional<QUuid> m_selectedRedactionID;
-  std::optional<QUuid> m_selectedImageID;
-  std::optional<QUuid> m_selectedAudioClipID;
+  // Undo and coalesced edits.
   int m_undoRevision = 0;
-  std::optional<std::vector<ZoomCue>> m_zoomEditSnapshot;
-  std::optional<std::vector<RecordingCameraLayoutCue>> m_layoutEditSnapshot;
-  std::optional<std::vector<RecordingTextOverlay>> m_textEditSnapshot;
-  std::optional<std::vector<RecordingRedaction>> m_redactionEditSnapshot;
-  std::optional<std::vector<RecordingImageOverlay>> m_imageEditSnapshot;
-  std::optional<std::vector<RecordingAudioClip>> m_audioEditSnapshot;
   StudioTask m_textCoalesceTask;
   StudioTask m_redactionCoalesceTask;
   StudioTask m_imageCoalesceTask;

@@ -158,8 +158,9 @@ void RecordingStudioModel::updateSubtitleText(const QUuid &id, const QString &te
   cues[std::size_t(found - m_subtitleCues.begin())].text = text;
   setSubtitleCuesAndTimelines(cues);
   scheduleProjectSave();
-  startCoalescing(m_subtitleCoalesceTask, QCoreApplication::translate("Studio", "Edit Subtitle"),
-                  &RecordingStudioModel::endSubtitleEdit);
+  startCoalescing(m_subtitleCoalesceTask, [this, name = QCoreApplication::translate("Studio", "Edit Subtitle")] {
+    endSubtitleEdit(name);
+  });
 }
 
 void RecordingStudioModel::endSubtitleEdit(const QString &actionName) {
@@ -172,13 +173,13 @@ void RecordingStudioModel::endSubtitleEdit(const QString &actionName) {
 }
 
 void RecordingStudioModel::removeFillerWords() {
-  StudioUndoManager::Event event(m_undo);
+  Engine::UndoStack::Event event(m_undo);
   cutSourceRanges(TranscriptEditPlanner::fillerCutRanges(m_transcriptWords, m_sourceDuration),
                   QCoreApplication::translate("Studio", "Remove Filler Words"));
 }
 
 void RecordingStudioModel::trimNarrationSilences() {
-  StudioUndoManager::Event event(m_undo);
+  Engine::UndoStack::Event event(m_undo);
   cutSourceRanges(TranscriptEditPlanner::silenceCutRanges(m_transcriptWords, m_sourceDuration),
                   QCoreApplication::translate("Studio", "Trim Silences"));
 }
@@ -186,7 +187,7 @@ void RecordingStudioModel::trimNarrationSilences() {
 void RecordingStudioModel::cutTranscriptWords(int first, int last) {
   const auto range = TranscriptEditPlanner::cutRange(first, last, m_transcriptWords, m_sourceDuration);
   if (!range) return;
-  StudioUndoManager::Event event(m_undo);
+  Engine::UndoStack::Event event(m_undo);
   const QString name = QCoreApplication::translate("Studio", "Cut Word");
   cutSourceRanges({*range}, last - first + 1 == 1 ? name : name + QLatin1Char('s'));
 }

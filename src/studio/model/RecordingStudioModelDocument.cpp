@@ -8,6 +8,7 @@
 #include "studio/lanes/RecordingRedactionRenderer.h"
 #include "studio/lanes/StudioMediaFiles.h"
 #include "studio/look/RecordingStudioCanvas.h"
+#include "studio/model/StudioConsistency.h"
 #include "studio/model/StudioFailureAlerts.h"
 #include "studio/model/StudioModelLog.h"
 #include "studio/model/StudioProjectHousekeeping.h"
@@ -43,13 +44,13 @@ RecordingEditDocument RecordingStudioModel::currentDocument() const {
   document.formatVersion = RecordingEditDocument::kCurrentFormatVersion;
   document.style = style();
   document.zoomEnabled = m_zoomEnabled;
-  for (const ZoomCue &cue : m_zoomCues)
+  for (const ZoomCue &cue : m_zoomLane.items())
     if (!cue.isImplicit) document.zoomCues.push_back(cue);
-  document.cameraLayoutCues = unlessEmpty(m_cameraLayoutCues);
-  document.textOverlays = unlessEmpty(m_textOverlays);
-  document.redactions = unlessEmpty(m_redactions);
-  document.imageOverlays = unlessEmpty(m_imageOverlays);
-  document.audioClips = unlessEmpty(m_audioClips);
+  document.cameraLayoutCues = unlessEmpty(m_layoutLane.items());
+  document.textOverlays = unlessEmpty(m_textLane.items());
+  document.redactions = unlessEmpty(m_redactionLane.items());
+  document.imageOverlays = unlessEmpty(m_imageLane.items());
+  document.audioClips = unlessEmpty(m_audioLane.items());
   document.clips = m_clipTimeline.segments;
   if (m_clipTimeline.segments.size() == 1) {
     document.trimStart = m_clipTimeline.segments.front().sourceStart;
@@ -89,18 +90,17 @@ void RecordingStudioModel::applyDocumentSettings(const RecordingEditDocument &do
   setIsApplyingDocument(true);
   setStyle(m_session ? document.appliedStyle(m_session->path()) : document.appliedStyle());
   setZoomEnabled(document.zoomEnabled);
-  setZoomCues(document.appliedZoomCues());
-  std::vector<RecordingCameraLayoutCue> layouts = document.cameraLayoutCues.value_or(std::vector<RecordingCameraLayoutCue>{});
-  std::stable_sort(layouts.begin(), layouts.end(), [](const auto &a, const auto &b) { return a.start < b.start; });
-  setCameraLayoutCues(layouts);
-  setTextOverlays(document.appliedTextOverlays());
-  setRedactionsField(document.redactions.value_or(std::vector<RecordingRedaction>{}));
-  setImageOverlays(document.imageOverlays.value_or(std::vector<RecordingImageOverlay>{}));
+  // Both cue lanes keep their order whatever order the document wrote.
+  m_zoomLane.store(ZoomLane::ordered(document.appliedZoomCues()));
+  m_layoutLane.store(LayoutLane::ordered(document.cameraLayoutCues.value_or(std::vector<RecordingCameraLayoutCue>{})));
+  m_textLane.store(document.appliedTextOverlays());
+  m_redactionLane.store(document.redactions.value_or(std::vector<RecordingRedaction>{}));
+  m_imageLane.store(document.imageOverlays.value_or(std::vector<RecordingImageOverlay>{}));
   std::vector<RecordingAudioClip> clips = document.audioClips.value_or(std::vector<RecordingAudioClip>{});
   for (RecordingAudioClip &clip : clips) clip.start = std::isfinite(clip.start) ? std::max(0.0, clip.start) : 0.0;
-  setAudioClipsField(clips);
+  m_audioLane.store(clips);
   loadOverlayMedia();
-  m_redactionPreview->update(m_redactions, m_clipTimeline);
+  m_redactionPreview->update(m_redactionLane.items(), m_clipTimeline);
 
   std::optional<VideoCompressionSettings> settings;
   if (document.exportSettings)
@@ -191,7 +191,10 @@ void RecordingStudioModel::writeClipTimeline(const RecordingClipTimeline &timeli
 // --- Draft save, save, discard and delete ----------------------------------------
 
 void RecordingStudioModel::scheduleProjectSave() {
-  if (!m_isLoaded || m_isApplyingDocument || !m_session) return;
+  if (!m_isLoaded || m_isApplyingDocument) return;
+  // Every edit of a loaded project comes through here.
+  if constexpr (StudioConsistency::kChecks) StudioConsistency::require(consistencyFault(), "the Studio edit");
+  if (!m_session) return;
   // A finished or failed sound export no longer matches the edit: it may run again.
   if (m_audioExportState.kind == RecordingStudioExportState::Kind::finished ||
       m_audioExportState.kind == RecordingStudioExportState::Kind::failed)
@@ -277,6 +280,27 @@ bool RecordingStudioModel::saveProject() {
   m_services.projectStore.reload();
   flashSaveConfirmation();
   return true;
+}
+
+void RecordingStudioModel::saveExportedDocument(const RecordingEditDocument &exported) {
+  if (!m_isLoaded || !m_session) return;
+  // Edits made while the movie was written are not in it: they stay unsaved.
+  if (!(currentDocument() == exported)) return;
+  cancelPendingDraftSave();
+  if (auto saved = RecordingEditDocumentFiles::save(m_session->path(), exported); !saved) {
+    // The movie is out; the edit stays a draft, as before the export.
+    logWarning(lcStudioModel, QStringLiteral("The exported edit of “%1” could not be saved: %2")
+                                  .arg(projectDisplayName(), saved.errorMessage()));
+    (void)writeDraftNow();
+    return;
+  }
+  m_session->removeDraftDocument();
+  m_lastSavedDocument = exported;
+  m_draftDiscarded = false;
+  setHasUnsavedChanges(false);
+  stampProject([now = QDateTime::currentDateTimeUtc()](RecordingProjectMetadata &metadata) { metadata.savedAt = now; },
+               QStringLiteral("The time of saving could not be written: %1"));
+  m_services.projectStore.reload();
 }
 
 void RecordingStudioModel::flashSaveConfirmation() {

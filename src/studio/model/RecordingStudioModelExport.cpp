@@ -32,7 +32,7 @@ void RecordingStudioModel::setExportState(const RecordingStudioExportState &stat
 }
 
 QString RecordingStudioModel::exportSuggestedFileName() const {
-  const QString extension = m_exportSettings.container == VideoExportContainer::mp4 ? QStringLiteral("mp4") : QStringLiteral("mov");
+  const QString extension = enumName(m_exportSettings.resolvedContainer());
   if (m_session) return QFileInfo(m_session->path()).completeBaseName() + QLatin1Char('.') + extension;
   return QFileInfo(screenURL().toLocalFile()).completeBaseName() + QLatin1Char('.') + extension;
 }
@@ -85,10 +85,10 @@ RecordingStudioModel::PendingExportConfiguration RecordingStudioModel::makePendi
   edit.audioVolume = m_audioVolume;
   edit.reframe = makeReframeTrack();
   edit.motion = motionBuild(edit.reframe).build;
-  edit.textOverlays = m_textOverlays;
-  edit.redactions = m_redactions;
-  edit.imageOverlays = m_imageOverlays;
-  edit.audioClips = m_audioClips;
+  edit.textOverlays = m_textLane.items();
+  edit.redactions = m_redactionLane.items();
+  edit.imageOverlays = m_imageLane.items();
+  edit.audioClips = m_audioLane.items();
   return RecordingExportConfiguration::make(project, std::move(edit));
 }
 
@@ -107,12 +107,16 @@ void RecordingStudioModel::exportMovie() {
   const RecordingStudioServices services = m_services;
   const bool reveals = GlimmoraPreferences::revealExportInFinder(services.defaults);
   QPointer<RecordingStudioModel> self(this);
+  const RecordingEditDocument exported = currentDocument();
   // Shows a saved movie to the user; the state only while the run is still the model's.
-  auto announce = [self, services, sessionURL, reveals](const QUrl &saved, const StudioTask &task) {
+  auto announce = [self, services, sessionURL, reveals, exported](const QUrl &saved, const StudioTask &task) {
     services.notifier.notifySuccess(saved);
     if (reveals) services.notifier.reveal(saved.toLocalFile());
     services.housekeeping.dismissShelfVideo(sessionURL);
-    if (self && !task.isCancelled()) self->setExportState(RecordingStudioExportState::finished(saved));
+    if (self && !task.isCancelled()) {
+      self->setExportState(RecordingStudioExportState::finished(saved));
+      self->saveExportedDocument(exported);
+    }
   };
 
   if (reusable) {

@@ -143,7 +143,7 @@ RecordingStudioMotionTimeline::Inputs RecordingStudioModel::motionInputs(const s
   inputs.showsCamera = m_hasCameraVideo && look.camera.isVisible;
   inputs.cameraAspect = m_cameraVideoAspect;
   inputs.layoutTimeline = &m_cameraLayoutTimeline;
-  if (m_zoomEnabled) inputs.cues = m_zoomCues;
+  if (m_zoomEnabled) inputs.cues = m_zoomLane.items();
   inputs.capture = &m_pointerCapture;
   inputs.clipTimeline = &m_clipTimeline;
   return inputs;

@@ -5,6 +5,7 @@
 #include "media/EditedMoviePlayer.h"
 #include "studio/lanes/RecordingRedactionRenderer.h"
 #include "studio/model/RecordingRedactionPictureFilter.h"
+#include "studio/model/StudioConsistency.h"
 #include "studio/model/StudioScheduler.h"
 
 #include <QCoreApplication>
@@ -33,12 +34,6 @@ int indexOfItem(const std::vector<Item> &lane, const QUuid &id) {
   for (std::size_t i = 0; i < lane.size(); ++i)
     if (lane[i].id == id) return int(i);
   return -1;
-}
-
-template <typename Item>
-void keepSelectionInLane(const std::vector<Item> &lane, const std::optional<QUuid> &selected,
-                         const std::function<void()> &clear) {
-  if (selected && indexOfItem(lane, *selected) < 0) clear();
 }
 
 double limited(double value, double lower, double upper) { return std::min(upper, std::max(lower, value)); }
@@ -79,143 +74,77 @@ void RecordingStudioModel::redo() {
   bumpUndoRevision();
 }
 
-// --- Lane stores ---------------------------------------------------------------------
+// --- Lane ports -------------------------------------------------------------------
 
-void RecordingStudioModel::setZoomCues(const std::vector<ZoomCue> &cues) {
-  assign(m_zoomCues, cues, &RecordingStudioModel::zoomCuesChanged);
+void RecordingStudioModel::registerLaneUndo(const QString &actionName, std::function<void()> undo) {
+  registerUndo(actionName, [undo = std::move(undo)](RecordingStudioModel &) { undo(); });
 }
-void RecordingStudioModel::setCameraLayoutCues(const std::vector<RecordingCameraLayoutCue> &cues) {
-  assign(m_cameraLayoutCues, cues, &RecordingStudioModel::cameraLayoutCuesChanged);
+
+void RecordingStudioModel::connectLanes() {
+  const auto forward = [this](StudioLaneSignals &lane, void (RecordingStudioModel::*items)(),
+                              void (RecordingStudioModel::*selection)()) {
+    connect(&lane, &StudioLaneSignals::itemsChanged, this, items);
+    connect(&lane, &StudioLaneSignals::selectionChanged, this, selection);
+    connect(&lane, &StudioLaneSignals::editChanged, this, &RecordingStudioModel::editSnapshotsChanged);
+  };
+  forward(m_zoomLane, &RecordingStudioModel::zoomCuesChanged, &RecordingStudioModel::selectedCueIDChanged);
+  forward(m_layoutLane, &RecordingStudioModel::cameraLayoutCuesChanged, &RecordingStudioModel::selectedLayoutCueIDChanged);
+  forward(m_textLane, &RecordingStudioModel::textOverlaysChanged, &RecordingStudioModel::selectedTextIDChanged);
+  forward(m_redactionLane, &RecordingStudioModel::redactionsChanged, &RecordingStudioModel::selectedRedactionIDChanged);
+  forward(m_imageLane, &RecordingStudioModel::imageOverlaysChanged, &RecordingStudioModel::selectedImageIDChanged);
+  forward(m_audioLane, &RecordingStudioModel::audioClipsChanged, &RecordingStudioModel::selectedAudioClipIDChanged);
 }
-void RecordingStudioModel::setTextOverlays(const std::vector<RecordingTextOverlay> &texts) {
-  assign(m_textOverlays, texts, &RecordingStudioModel::textOverlaysChanged);
-}
-void RecordingStudioModel::setImageOverlays(const std::vector<RecordingImageOverlay> &images) {
-  assign(m_imageOverlays, images, &RecordingStudioModel::imageOverlaysChanged);
-}
-void RecordingStudioModel::setRedactionsField(const std::vector<RecordingRedaction> &redactions) {
-  assign(m_redactions, redactions, &RecordingStudioModel::redactionsChanged);
-}
-void RecordingStudioModel::setAudioClipsField(const std::vector<RecordingAudioClip> &clips) {
-  assign(m_audioClips, clips, &RecordingStudioModel::audioClipsChanged);
+
+std::optional<QString> RecordingStudioModel::consistencyFault() const {
+  using StudioConsistency::laneFault;
+  for (const std::optional<QString> &fault :
+       {laneFault(m_zoomLane), laneFault(m_layoutLane), laneFault(m_textLane), laneFault(m_redactionLane),
+        laneFault(m_imageLane), laneFault(m_audioLane),
+        StudioConsistency::clipFault(m_clipTimeline, m_sourceDuration, m_duration)})
+    if (fault) return fault;
+  return std::nullopt;
 }
 
 // --- Apply operations ------------------------------------------------------------------
 
-void RecordingStudioModel::applyZoomCues(std::vector<ZoomCue> cues, const QString &actionName) {
-  std::stable_sort(cues.begin(), cues.end(), [](const ZoomCue &a, const ZoomCue &b) { return a.start < b.start; });
-  if (cues == m_zoomCues) return;
-  const std::vector<ZoomCue> previous = m_zoomCues;
-  registerUndo(actionName, [previous, actionName](RecordingStudioModel &model) { model.applyZoomCues(previous, actionName); });
-  setZoomCues(cues);
+void RecordingStudioModel::applyLane(std::vector<ZoomCue> cues, const QString &actionName) {
+  if (!m_zoomLane.replace(std::move(cues), actionName)) return;
   rebuildViewportTimeline();
   scheduleProjectSave();
 }
 
-void RecordingStudioModel::applyLayoutCues(std::vector<RecordingCameraLayoutCue> cues, const QString &actionName) {
-  std::stable_sort(cues.begin(), cues.end(), [](const auto &a, const auto &b) { return a.start < b.start; });
-  if (cues == m_cameraLayoutCues) return;
-  const std::vector<RecordingCameraLayoutCue> previous = m_cameraLayoutCues;
-  registerUndo(actionName,
-               [previous, actionName](RecordingStudioModel &model) { model.applyLayoutCues(previous, actionName); });
-  setCameraLayoutCues(cues);
+void RecordingStudioModel::applyLane(std::vector<RecordingCameraLayoutCue> cues, const QString &actionName) {
+  if (!m_layoutLane.replace(std::move(cues), actionName)) return;
   rebuildCameraLayoutTimeline(true);
   scheduleProjectSave();
 }
 
-void RecordingStudioModel::applyTexts(std::vector<RecordingTextOverlay> texts, const QString &actionName) {
-  if (texts == m_textOverlays) return;
-  const std::vector<RecordingTextOverlay> previous = m_textOverlays;
-  registerUndo(actionName, [previous, actionName](RecordingStudioModel &model) { model.applyTexts(previous, actionName); });
-  setTextOverlays(texts);
+void RecordingStudioModel::applyLane(std::vector<RecordingTextOverlay> texts, const QString &actionName) {
+  if (!m_textLane.replace(std::move(texts), actionName)) return;
   scheduleProjectSave();
-  keepSelectionInLane(m_textOverlays, m_selectedTextID, [this] { setSelectedTextID(std::nullopt); });
 }
 
-void RecordingStudioModel::applyRedactions(std::vector<RecordingRedaction> redactions, const QString &actionName) {
-  if (redactions == m_redactions) return;
-  const std::vector<RecordingRedaction> previous = m_redactions;
-  registerUndo(actionName,
-               [previous, actionName](RecordingStudioModel &model) { model.applyRedactions(previous, actionName); });
-  replaceRedactions(redactions);
-  keepSelectionInLane(m_redactions, m_selectedRedactionID, [this] { setSelectedRedactionID(std::nullopt); });
+void RecordingStudioModel::applyLane(std::vector<RecordingRedaction> redactions, const QString &actionName) {
+  const bool hadAny = !m_redactionLane.items().empty();
+  if (!m_redactionLane.replace(std::move(redactions), actionName)) return;
+  redactionsStored(hadAny);
 }
 
-void RecordingStudioModel::applyImages(std::vector<RecordingImageOverlay> images, const QString &actionName) {
-  if (images == m_imageOverlays) return;
-  const std::vector<RecordingImageOverlay> previous = m_imageOverlays;
-  registerUndo(actionName, [previous, actionName](RecordingStudioModel &model) { model.applyImages(previous, actionName); });
-  setImageOverlays(images);
+void RecordingStudioModel::applyLane(std::vector<RecordingImageOverlay> images, const QString &actionName) {
+  if (!m_imageLane.replace(std::move(images), actionName)) return;
   scheduleProjectSave();
-  keepSelectionInLane(m_imageOverlays, m_selectedImageID, [this] { setSelectedImageID(std::nullopt); });
 }
 
-void RecordingStudioModel::applyAudioClips(std::vector<RecordingAudioClip> clips, const QString &actionName) {
-  if (clips == m_audioClips) return;
-  const std::vector<RecordingAudioClip> previous = m_audioClips;
-  registerUndo(actionName,
-               [previous, actionName](RecordingStudioModel &model) { model.applyAudioClips(previous, actionName); });
-  replaceAudioClips(clips);
-  keepSelectionInLane(m_audioClips, m_selectedAudioClipID, [this] { setSelectedAudioClipID(std::nullopt); });
-}
-
-// --- End of an edit --------------------------------------------------------------------
-
-void RecordingStudioModel::endZoomCueEdit(const QString &actionName) {
-  if (!m_zoomEditSnapshot) return;
-  const std::vector<ZoomCue> snapshot = *m_zoomEditSnapshot;
-  setZoomEditSnapshot(std::nullopt);
-  if (snapshot == m_zoomCues) return;
-  registerUndo(actionName, [snapshot, actionName](RecordingStudioModel &model) { model.applyZoomCues(snapshot, actionName); });
-}
-
-void RecordingStudioModel::endLayoutCueEdit(const QString &actionName) {
-  if (!m_layoutEditSnapshot) return;
-  const std::vector<RecordingCameraLayoutCue> snapshot = *m_layoutEditSnapshot;
-  setLayoutEditSnapshot(std::nullopt);
-  if (snapshot == m_cameraLayoutCues) return;
-  registerUndo(actionName,
-               [snapshot, actionName](RecordingStudioModel &model) { model.applyLayoutCues(snapshot, actionName); });
-}
-
-void RecordingStudioModel::endTextEdit(const QString &actionName) {
-  if (!m_textEditSnapshot) return;
-  const std::vector<RecordingTextOverlay> snapshot = *m_textEditSnapshot;
-  setTextEditSnapshot(std::nullopt);
-  if (snapshot == m_textOverlays) return;
-  registerUndo(actionName, [snapshot, actionName](RecordingStudioModel &model) { model.applyTexts(snapshot, actionName); });
-}
-
-void RecordingStudioModel::endRedactionEdit(const QString &actionName) {
-  if (!m_redactionEditSnapshot) return;
-  const std::vector<RecordingRedaction> snapshot = *m_redactionEditSnapshot;
-  setRedactionEditSnapshot(std::nullopt);
-  if (snapshot == m_redactions) return;
-  registerUndo(actionName,
-               [snapshot, actionName](RecordingStudioModel &model) { model.applyRedactions(snapshot, actionName); });
-}
-
-void RecordingStudioModel::endImageEdit(const QString &actionName) {
-  if (!m_imageEditSnapshot) return;
-  const std::vector<RecordingImageOverlay> snapshot = *m_imageEditSnapshot;
-  setImageEditSnapshot(std::nullopt);
-  if (snapshot == m_imageOverlays) return;
-  registerUndo(actionName, [snapshot, actionName](RecordingStudioModel &model) { model.applyImages(snapshot, actionName); });
-}
-
-void RecordingStudioModel::endAudioClipEdit(const QString &actionName) {
-  if (!m_audioEditSnapshot) return;
-  const std::vector<RecordingAudioClip> snapshot = *m_audioEditSnapshot;
-  setAudioEditSnapshot(std::nullopt);
-  if (snapshot == m_audioClips) return;
-  registerUndo(actionName,
-               [snapshot, actionName](RecordingStudioModel &model) { model.applyAudioClips(snapshot, actionName); });
+void RecordingStudioModel::applyLane(std::vector<RecordingAudioClip> clips, const QString &actionName) {
+  const std::vector<RecordingAudioClip> previous = m_audioLane.items();
+  if (!m_audioLane.replace(std::move(clips), actionName)) return;
+  audioClipsStored(previous);
 }
 
 // --- Live changes ------------------------------------------------------------------------
 
 void RecordingStudioModel::setText(const RecordingTextOverlay &text) {
-  const int index = indexOfItem(m_textOverlays, text.id);
+  const int index = indexOfItem(m_textLane.items(), text.id);
   if (index < 0) return;
   RecordingTextOverlay clamped = text;
   const auto range = clampedSourceRange(text.start, text.end, kShortestOverlay);
@@ -223,14 +152,14 @@ void RecordingStudioModel::setText(const RecordingTextOverlay &text) {
   clamped.end = range.upper;
   clamped.fontSize = limited(finiteOr(text.fontSize, 0.08), 0.02, 0.3);
   clamped.center = QPointF(limited(finiteOr(text.center.x(), 0.5), 0, 1), limited(finiteOr(text.center.y(), 0.5), 0, 1));
-  std::vector<RecordingTextOverlay> lane = m_textOverlays;
+  std::vector<RecordingTextOverlay> lane = m_textLane.items();
   lane[std::size_t(index)] = clamped;
-  setTextOverlays(lane);
+  m_textLane.store(lane);
   scheduleProjectSave();
 }
 
 void RecordingStudioModel::setRedaction(const RecordingRedaction &redaction) {
-  const int index = indexOfItem(m_redactions, redaction.id);
+  const int index = indexOfItem(m_redactionLane.items(), redaction.id);
   if (index < 0) return;
   RecordingRedaction clamped = redaction;
   const auto range = clampedSourceRange(redaction.start, redaction.end, kShortestOverlay);
@@ -238,13 +167,14 @@ void RecordingStudioModel::setRedaction(const RecordingRedaction &redaction) {
   clamped.end = range.upper;
   clamped.rect = RecordingRedaction::clamped(redaction.rect);
   clamped.amount = limited(finiteOr(redaction.amount, 0.6), 0, 1);
-  std::vector<RecordingRedaction> lane = m_redactions;
+  std::vector<RecordingRedaction> lane = m_redactionLane.items();
   lane[std::size_t(index)] = clamped;
-  replaceRedactions(lane);
+  m_redactionLane.store(lane);
+  redactionsStored(true);
 }
 
 void RecordingStudioModel::setImage(const RecordingImageOverlay &image) {
-  const int index = indexOfItem(m_imageOverlays, image.id);
+  const int index = indexOfItem(m_imageLane.items(), image.id);
   if (index < 0) return;
   RecordingImageOverlay clamped = image;
   const auto range = clampedSourceRange(image.start, image.end, kShortestOverlay);
@@ -253,14 +183,14 @@ void RecordingStudioModel::setImage(const RecordingImageOverlay &image) {
   clamped.width = limited(finiteOr(image.width, 0.4), 0.02, 1.5);
   clamped.center = QPointF(limited(finiteOr(image.center.x(), 0.5), 0, 1), limited(finiteOr(image.center.y(), 0.5), 0, 1));
   clamped.opacity = limited(finiteOr(image.opacity, 1), 0, 1);
-  std::vector<RecordingImageOverlay> lane = m_imageOverlays;
+  std::vector<RecordingImageOverlay> lane = m_imageLane.items();
   lane[std::size_t(index)] = clamped;
-  setImageOverlays(lane);
+  m_imageLane.store(lane);
   scheduleProjectSave();
 }
 
 void RecordingStudioModel::setAudioClip(const RecordingAudioClip &clip) {
-  const int index = indexOfItem(m_audioClips, clip.id);
+  const int index = indexOfItem(m_audioLane.items(), clip.id);
   if (index < 0) return;
   RecordingAudioClip clamped = clip;
   const double fileDuration = std::max(0.0, finiteOr(clip.fileDuration, 0));
@@ -268,67 +198,63 @@ void RecordingStudioModel::setAudioClip(const RecordingAudioClip &clip) {
   clamped.trimEnd = std::min(std::max(finiteOr(clip.trimEnd, fileDuration), clamped.trimStart + 0.1), fileDuration);
   clamped.start = std::max(0.0, finiteOr(clip.start, 0));
   clamped.volume = limited(finiteOr(clip.volume, 1), 0, 1);
-  std::vector<RecordingAudioClip> lane = m_audioClips;
+  const std::vector<RecordingAudioClip> previous = m_audioLane.items();
+  std::vector<RecordingAudioClip> lane = previous;
   lane[std::size_t(index)] = clamped;
-  replaceAudioClips(lane);
+  m_audioLane.store(lane);
+  audioClipsStored(previous);
 }
 
-void RecordingStudioModel::startCoalescing(StudioTask &task, const QString &actionName,
-                                           void (RecordingStudioModel::*end)(const QString &)) {
+void RecordingStudioModel::startCoalescing(StudioTask &task, std::function<void()> end) {
   task.cancel();
   task = StudioTask::make();
-  m_services.scheduler.schedule(kCoalesceDelay, this, task, [this, actionName, end] { (this->*end)(actionName); });
+  m_services.scheduler.schedule(kCoalesceDelay, this, task, std::move(end));
 }
 
 void RecordingStudioModel::editText(const RecordingTextOverlay &text, const QString &actionName) {
-  if (!m_textEditSnapshot) setTextEditSnapshot(m_textOverlays);
+  m_textLane.beginEdit();
   setText(text);
-  startCoalescing(m_textCoalesceTask, actionName, &RecordingStudioModel::endTextEdit);
+  startCoalescing(m_textCoalesceTask, [this, actionName] { m_textLane.commitEdit(actionName); });
 }
 
 void RecordingStudioModel::editRedaction(const RecordingRedaction &redaction, const QString &actionName) {
-  if (!m_redactionEditSnapshot) setRedactionEditSnapshot(m_redactions);
+  m_redactionLane.beginEdit();
   setRedaction(redaction);
-  startCoalescing(m_redactionCoalesceTask, actionName, &RecordingStudioModel::endRedactionEdit);
+  startCoalescing(m_redactionCoalesceTask, [this, actionName] { m_redactionLane.commitEdit(actionName); });
 }
 
 void RecordingStudioModel::editImage(const RecordingImageOverlay &image, const QString &actionName) {
-  if (!m_imageEditSnapshot) setImageEditSnapshot(m_imageOverlays);
+  m_imageLane.beginEdit();
   setImage(image);
-  startCoalescing(m_imageCoalesceTask, actionName, &RecordingStudioModel::endImageEdit);
+  startCoalescing(m_imageCoalesceTask, [this, actionName] { m_imageLane.commitEdit(actionName); });
 }
 
 void RecordingStudioModel::editAudioClip(const RecordingAudioClip &clip, const QString &actionName) {
-  if (!m_audioEditSnapshot) setAudioEditSnapshot(m_audioClips);
+  m_audioLane.beginEdit();
   setAudioClip(clip);
-  startCoalescing(m_audioCoalesceTask, actionName, &RecordingStudioModel::endAudioClipEdit);
+  startCoalescing(m_audioCoalesceTask, [this, actionName] { m_audioLane.commitEdit(actionName); });
 }
 
 // --- Removal -----------------------------------------------------------------------------
 
-void RecordingStudioModel::removeZoomCue(const QUuid &id) {
-  applyZoomCues(withoutItem(m_zoomCues, id), studioTr("Remove Zoom"));
-  if (m_selectedCueID == id) setSelectedCueID(std::nullopt);
+template <typename Traits>
+void RecordingStudioModel::removeFromLane(StudioLane<Traits> &lane, const QUuid &id, const QString &actionName) {
+  applyLane(withoutItem(lane.items(), id), actionName);
+  // A cue lane keeps the selection of an item that goes by undo, not by removal.
+  if (lane.selectedID() == id) lane.setSelectedID(std::nullopt);
 }
+
+void RecordingStudioModel::removeZoomCue(const QUuid &id) { removeFromLane(m_zoomLane, id, studioTr("Remove Zoom")); }
 void RecordingStudioModel::removeLayoutCue(const QUuid &id) {
-  applyLayoutCues(withoutItem(m_cameraLayoutCues, id), studioTr("Remove Layout"));
-  if (m_selectedLayoutCueID == id) setSelectedLayoutCueID(std::nullopt);
+  removeFromLane(m_layoutLane, id, studioTr("Remove Layout"));
 }
-void RecordingStudioModel::removeText(const QUuid &id) {
-  applyTexts(withoutItem(m_textOverlays, id), studioTr("Remove Text"));
-  if (m_selectedTextID == id) setSelectedTextID(std::nullopt);
-}
+void RecordingStudioModel::removeText(const QUuid &id) { removeFromLane(m_textLane, id, studioTr("Remove Text")); }
 void RecordingStudioModel::removeRedaction(const QUuid &id) {
-  applyRedactions(withoutItem(m_redactions, id), studioTr("Remove Pixelate"));
-  if (m_selectedRedactionID == id) setSelectedRedactionID(std::nullopt);
+  removeFromLane(m_redactionLane, id, studioTr("Remove Pixelate"));
 }
-void RecordingStudioModel::removeImage(const QUuid &id) {
-  applyImages(withoutItem(m_imageOverlays, id), studioTr("Remove Image"));
-  if (m_selectedImageID == id) setSelectedImageID(std::nullopt);
-}
+void RecordingStudioModel::removeImage(const QUuid &id) { removeFromLane(m_imageLane, id, studioTr("Remove Image")); }
 void RecordingStudioModel::removeAudioClip(const QUuid &id) {
-  applyAudioClips(withoutItem(m_audioClips, id), studioTr("Remove Audio"));
-  if (m_selectedAudioClipID == id) setSelectedAudioClipID(std::nullopt);
+  removeFromLane(m_audioLane, id, studioTr("Remove Audio"));
 }
 
 // --- Source ranges of new items --------------------------------------------------------------
@@ -367,16 +293,16 @@ std::optional<RecordingClipTimeline::Range> RecordingStudioModel::draggedSourceR
 std::vector<RecordingTextOverlay> RecordingStudioModel::texts(double editorTime) const {
   std::vector<RecordingTextOverlay> shown;
   const auto location = m_clipTimeline.location(editorTime);
-  if (m_textOverlays.empty() || !location) return shown;
-  for (const RecordingTextOverlay &text : m_textOverlays)
+  if (m_textLane.items().empty() || !location) return shown;
+  for (const RecordingTextOverlay &text : m_textLane.items())
     if (text.start <= location->sourceTime && location->sourceTime < text.end) shown.push_back(text);
   return shown;
 }
 
 void RecordingStudioModel::insertText(const RecordingTextOverlay &text) {
-  std::vector<RecordingTextOverlay> lane = m_textOverlays;
+  std::vector<RecordingTextOverlay> lane = m_textLane.items();
   lane.push_back(text);
-  applyTexts(lane, studioTr("Add Text"));
+  applyLane(lane, studioTr("Add Text"));
   selectText(text.id);
 }
 
@@ -397,8 +323,8 @@ void RecordingStudioModel::addText(double fromEditorTime, double toEditorTime) {
 std::vector<RecordingRedaction> RecordingStudioModel::redactions(double editorTime) const {
   std::vector<RecordingRedaction> shown;
   const auto location = m_clipTimeline.location(editorTime);
-  if (m_redactions.empty() || !location) return shown;
-  for (const RecordingRedaction &redaction : m_redactions)
+  if (m_redactionLane.items().empty() || !location) return shown;
+  for (const RecordingRedaction &redaction : m_redactionLane.items())
     if (redaction.start <= location->sourceTime && location->sourceTime < redaction.end) shown.push_back(redaction);
   return shown;
 }
@@ -416,15 +342,14 @@ void RecordingStudioModel::addRedaction(double editorTime, RecordingRedaction::S
   redaction.cornerRadius = 12;
   redaction.fadeIn = 0;
   redaction.fadeOut = 0;
-  std::vector<RecordingRedaction> lane = m_redactions;
+  std::vector<RecordingRedaction> lane = m_redactionLane.items();
   lane.push_back(redaction);
-  applyRedactions(lane, style == RecordingRedaction::Style::blur ? studioTr("Add Blur") : studioTr("Add Pixelate"));
+  applyLane(lane, style == RecordingRedaction::Style::blur ? studioTr("Add Blur") : studioTr("Add Pixelate"));
   selectRedaction(redaction.id);
 }
 
-void RecordingStudioModel::replaceRedactions(const std::vector<RecordingRedaction> &redactions) {
-  const bool hadAny = !m_redactions.empty();
-  setRedactionsField(redactions);
+void RecordingStudioModel::redactionsStored(bool hadAny) {
+  const std::vector<RecordingRedaction> &redactions = m_redactionLane.items();
   m_redactionPreview->update(redactions, m_clipTimeline);
   if (m_player->hasItem()) {
     if (redactions.empty()) m_player->setScreenFilter(nullptr);
@@ -440,7 +365,7 @@ void RecordingStudioModel::scheduleRedactionRefresh() {
   m_services.scheduler.schedule(kPreviewRefreshDelay, this, m_redactionRefreshTask, [this] {
     m_redactionRefreshTask = {};
     if (m_isPlaying || !m_player->hasItem()) return;
-    if (!m_redactions.empty()) applyRedactionFilter();
+    if (!m_redactionLane.items().empty()) applyRedactionFilter();
     movePlayers(displayTime());
   });
 }
@@ -450,17 +375,16 @@ void RecordingStudioModel::scheduleRedactionRefresh() {
 std::vector<RecordingImageOverlay> RecordingStudioModel::images(double editorTime) const {
   std::vector<RecordingImageOverlay> shown;
   const auto location = m_clipTimeline.location(editorTime);
-  if (m_imageOverlays.empty() || !location) return shown;
-  for (const RecordingImageOverlay &image : m_imageOverlays)
+  if (m_imageLane.items().empty() || !location) return shown;
+  for (const RecordingImageOverlay &image : m_imageLane.items())
     if (image.start <= location->sourceTime && location->sourceTime < image.end) shown.push_back(image);
   return shown;
 }
 
 // --- Audio lane -------------------------------------------------------------------------------
 
-void RecordingStudioModel::replaceAudioClips(const std::vector<RecordingAudioClip> &clips) {
-  const std::vector<RecordingAudioClip> previous = m_audioClips;
-  setAudioClipsField(clips);
+void RecordingStudioModel::audioClipsStored(const std::vector<RecordingAudioClip> &previous) {
+  const std::vector<RecordingAudioClip> &clips = m_audioLane.items();
   scheduleProjectSave();
   const bool samePlaces = previous.size() == clips.size() &&
                           std::equal(previous.begin(), previous.end(), clips.begin(), [](const auto &a, const auto &b) {

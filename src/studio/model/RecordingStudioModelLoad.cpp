@@ -163,7 +163,7 @@ void RecordingStudioModel::continueLoadAfterCamera() {
       setStyle(plainStyle());
       setZoomEnabled(false);
     } else {
-      setZoomCues(ZoomCueSynthesizer::cues(m_pointerCapture, m_sourceDuration));
+      m_zoomLane.store(ZoomCueSynthesizer::cues(m_pointerCapture, m_sourceDuration));
       if (const auto preset = m_services.presetStore.activePreset()) {
         setStyle(preset->style);
         setAppliedStylePresetID(preset->id);
@@ -235,9 +235,11 @@ void RecordingStudioModel::finishOpening() {
   rebuildPreviewReframe();
   m_timelineThumbnails->prepare(screenURL().toLocalFile(), m_sourceDuration);
   if (m_session) {
-    if (m_openedUnsavedDraft || !m_lastSavedDocument) {
+    if (m_openedUnsavedDraft) {
       setHasUnsavedChanges(true);
     } else {
+      // What opened is the saved state, also for a recording never edited:
+      // the recording as made, with the defaults. Edits are measured from it.
       setHasUnsavedChanges(false);
       m_lastSavedDocument = currentDocument();
     }

@@ -147,9 +147,9 @@ void RecordingStudioModel::importImage(std::shared_ptr<MediaImportBatch> batch, 
     overlay.fadeOut = 0;
     overlay.isAnimated = picture->frames().size() >= 2;
     setOverlayImageRevision(m_overlayImageRevision + 1);
-    std::vector<RecordingImageOverlay> lane = m_imageOverlays;
+    std::vector<RecordingImageOverlay> lane = m_imageLane.items();
     lane.push_back(overlay);
-    applyImages(lane, QCoreApplication::translate("Studio", "Add Image"));
+    applyLane(lane, QCoreApplication::translate("Studio", "Add Image"));
     selectImage(overlay.id);
     batch->pictureCursor = m_clipTimeline.editorTime(overlay.end).value_or(batch->pictureCursor + 4);
     importNext(batch);
@@ -201,9 +201,9 @@ void RecordingStudioModel::measureImportedSound(std::shared_ptr<MediaImportBatch
                                   clip.volume = 1;
                                   clip.fadeIn = 0;
                                   clip.fadeOut = 0;
-                                  std::vector<RecordingAudioClip> lane = m_audioClips;
+                                  std::vector<RecordingAudioClip> lane = m_audioLane.items();
                                   lane.push_back(clip);
-                                  applyAudioClips(lane, QCoreApplication::translate("Studio", "Add Audio"));
+                                  applyLane(lane, QCoreApplication::translate("Studio", "Add Audio"));
                                   selectAudioClip(clip.id);
                                   batch->soundCursor = start + clip.trimEnd;
                                   importNext(batch);
@@ -212,13 +212,13 @@ void RecordingStudioModel::measureImportedSound(std::shared_ptr<MediaImportBatch
 
 void RecordingStudioModel::loadOverlayMedia() {
   m_mediaLoadTask.cancel();
-  if (!m_session || (m_imageOverlays.empty() && m_audioClips.empty())) return;
+  if (!m_session || (m_imageLane.items().empty() && m_audioLane.items().empty())) return;
   const QString folder = mediaFolder();
   QStringList pictures;
-  for (const RecordingImageOverlay &overlay : m_imageOverlays)
+  for (const RecordingImageOverlay &overlay : m_imageLane.items())
     if (!pictures.contains(overlay.fileName)) pictures.append(overlay.fileName);
   QStringList sounds;
-  for (const RecordingAudioClip &clip : m_audioClips)
+  for (const RecordingAudioClip &clip : m_audioLane.items())
     if (!m_audioTracksByFile.contains(clip.fileName) && !sounds.contains(clip.fileName)) sounds.append(clip.fileName);
   const StudioTask task = StudioTask::make();
   m_mediaLoadTask = task;

@@ -43,7 +43,7 @@ EditedMoviePlayer::Program RecordingStudioModel::playerProgram(PlaybackClipInput
 
   // The clips whose file is open, placed on the edited timeline.
   std::vector<RecordingAudioClip> sounding;
-  for (const RecordingAudioClip &clip : m_audioClips)
+  for (const RecordingAudioClip &clip : m_audioLane.items())
     if (m_audioTracksByFile.contains(clip.fileName)) sounding.push_back(clip);
   const auto placements = RecordingAudioClipMixer::place(sounding, m_duration);
   const auto envelopes = RecordingAudioClipMixer::envelopes(sounding, placements);
@@ -75,14 +75,14 @@ void RecordingStudioModel::startPlayerItem(std::shared_ptr<EditedMoviePlayer::Op
   const double at = std::min(m_duration, preserving > 0 ? preserving : 0.0);
   m_player->open(std::move(opened), micros(at));
   m_playbackClipInputs = inputs;
-  m_redactionPreview->update(m_redactions, m_clipTimeline);
+  m_redactionPreview->update(m_redactionLane.items(), m_clipTimeline);
   applyRedactionFilter();
   updatePlaybackVolume();
   setCurrentTime(at);
 }
 
 void RecordingStudioModel::applyRedactionFilter() {
-  if (m_redactions.empty()) m_player->setScreenFilter(nullptr);
+  if (m_redactionLane.items().empty()) m_player->setScreenFilter(nullptr);
   else m_player->setScreenFilter(std::make_shared<RecordingRedactionPictureFilter>(m_redactionPreview));
 }
 
@@ -90,7 +90,7 @@ void RecordingStudioModel::updatePlaybackVolume() {
   if (!m_player->hasItem()) return;
   m_player->setSoundGain(m_audioVolume);
   std::vector<RecordingAudioClip> sounding;
-  for (const RecordingAudioClip &clip : m_audioClips)
+  for (const RecordingAudioClip &clip : m_audioLane.items())
     if (m_playbackClipInputs.contains(clip.id)) sounding.push_back(clip);
   const auto placements = RecordingAudioClipMixer::place(sounding, m_duration);
   for (const RecordingAudioClipEnvelope &envelope : RecordingAudioClipMixer::envelopes(sounding, placements))

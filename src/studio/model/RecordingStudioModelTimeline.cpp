@@ -188,7 +188,7 @@ ZoomCue RecordingStudioModel::sanitized(ZoomCue cue) const {
 
 std::vector<RecordingZoomTimelineBlock> RecordingStudioModel::zoomTimelineBlocks() const {
   std::vector<RecordingZoomTimelineBlock> blocks;
-  for (const ZoomCue &cue : m_zoomCues) {
+  for (const ZoomCue &cue : m_zoomLane.items()) {
     if (cue.isImplicit) continue;
     const auto slices = m_clipTimeline.slices(cue.start, cue.end);
     if (slices.empty()) continue;
@@ -198,7 +198,7 @@ std::vector<RecordingZoomTimelineBlock> RecordingStudioModel::zoomTimelineBlocks
 }
 
 void RecordingStudioModel::insertZoomCue(double start, double end) {
-  const auto span = freeSpan(start, end, cueSpans(m_zoomCues));
+  const auto span = freeSpan(start, end, cueSpans(m_zoomLane.items()));
   if (!span) return;
   const bool hasPointer = !m_pointerCapture.travel.isEmpty() || !m_pointerCapture.presses.isEmpty();
   const double t = m_clipTimeline.editorTime(span->lower).value_or(m_currentTime);
@@ -215,11 +215,11 @@ void RecordingStudioModel::insertZoomCue(double start, double end) {
   cue.isEnabled = true;
   cue.isImplicit = false;
   cue.skipsEasing = false;
-  std::vector<ZoomCue> cues = m_zoomCues;
+  std::vector<ZoomCue> cues = m_zoomLane.items();
   cues.push_back(cue);
-  applyZoomCues(cues, timelineTr("Add Zoom"));
+  applyLane(cues, timelineTr("Add Zoom"));
   clearTimelineSelection();
-  setSelectedCueID(cue.id);
+  m_zoomLane.setSelectedID(cue.id);
 }
 
 void RecordingStudioModel::addZoomCue(double editorTime) {
@@ -237,37 +237,35 @@ void RecordingStudioModel::addZoomCue(double fromEditorTime, double toEditorTime
 }
 
 void RecordingStudioModel::resynthesizeZoomCues() {
-  applyZoomCues(ZoomCueSynthesizer::cues(m_pointerCapture, m_sourceDuration), timelineTr("Reset Zooms"));
+  applyLane(ZoomCueSynthesizer::cues(m_pointerCapture, m_sourceDuration), timelineTr("Reset Zooms"));
 }
 
 void RecordingStudioModel::updateZoomCue(const ZoomCue &cue) {
-  const int index = cueIndex(m_zoomCues, cue.id);
+  const int index = cueIndex(m_zoomLane.items(), cue.id);
   if (index < 0) return;
-  const auto [lower, upper] = neighborBounds(index, cueSpans(m_zoomCues));
+  const auto [lower, upper] = neighborBounds(index, cueSpans(m_zoomLane.items()));
   ZoomCue c = sanitized(cue);
   c.start = std::min(std::max(c.start, lower), std::max(lower, upper - kShortestCue));
   c.end = std::min(upper, std::max(c.end, c.start + kShortestCue));
-  std::vector<ZoomCue> cues = m_zoomCues;
+  std::vector<ZoomCue> cues = m_zoomLane.items();
   cues[std::size_t(index)] = c;
-  std::stable_sort(cues.begin(), cues.end(), [](const ZoomCue &a, const ZoomCue &b) { return a.start < b.start; });
-  setZoomCues(cues);
+  m_zoomLane.store(ZoomLane::ordered(std::move(cues)));
   rebuildViewportTimeline();
   scheduleProjectSave();
 }
 
 void RecordingStudioModel::moveZoomCue(const ZoomCue &cue) {
-  const int index = cueIndex(m_zoomCues, cue.id);
+  const int index = cueIndex(m_zoomLane.items(), cue.id);
   if (index < 0) return;
-  const auto [lower, upper] = neighborBounds(index, cueSpans(m_zoomCues));
+  const auto [lower, upper] = neighborBounds(index, cueSpans(m_zoomLane.items()));
   double length = std::min(std::max(kShortestCue, upper - lower), std::max(kShortestCue, cue.end - cue.start));
   if (!(length >= 0)) length = kShortestCue;
   ZoomCue c = sanitized(cue);
   c.start = std::min(std::max(cue.start, lower), std::max(lower, upper - length));
   c.end = std::min(upper, c.start + length);
-  std::vector<ZoomCue> cues = m_zoomCues;
+  std::vector<ZoomCue> cues = m_zoomLane.items();
   cues[std::size_t(index)] = c;
-  std::stable_sort(cues.begin(), cues.end(), [](const ZoomCue &a, const ZoomCue &b) { return a.start < b.start; });
-  setZoomCues(cues);
+  m_zoomLane.store(ZoomLane::ordered(std::move(cues)));
   rebuildViewportTimeline();
   scheduleProjectSave();
 }
@@ -276,7 +274,7 @@ void RecordingStudioModel::rebuildViewportTimeline() {
   rebuildCameraLayoutTimeline(false);
   if (m_sourceDuration > 0) {
     ViewportTimeline::Inputs inputs;
-    inputs.cues = m_zoomCues;
+    inputs.cues = m_zoomLane.items();
     inputs.capture = &m_pointerCapture;
     inputs.clipTimeline = &m_clipTimeline;
     inputs.visibleFraction = QSizeF(1, 1);
@@ -292,22 +290,22 @@ void RecordingStudioModel::rebuildViewportTimeline() {
 // --- Camera layout cues -------------------------------------------------------------------------
 
 std::optional<RecordingCameraLayoutCue> RecordingStudioModel::layoutCue(double editorTime) const {
-  for (const auto &block : RecordingCameraLayoutTimeline::blocks(m_cameraLayoutCues, m_clipTimeline))
+  for (const auto &block : RecordingCameraLayoutTimeline::blocks(m_layoutLane.items(), m_clipTimeline))
     if (block.editorStart <= editorTime && editorTime < block.editorEnd) return block.cue;
   return std::nullopt;
 }
 
 void RecordingStudioModel::insertLayoutCue(double start, double end, const std::optional<RecordingCameraLayout> &layout) {
-  const auto span = freeSpan(start, end, cueSpans(m_cameraLayoutCues));
+  const auto span = freeSpan(start, end, cueSpans(m_layoutLane.items()));
   if (!span) return;
   RecordingCameraLayoutCue cue;
   cue.id = QUuid::createUuid();
   cue.start = span->lower;
   cue.end = span->upper;
   cue.layout = layout ? *layout : RecordingCameraLayout::suggestedCue(style().camera.layout);
-  std::vector<RecordingCameraLayoutCue> cues = m_cameraLayoutCues;
+  std::vector<RecordingCameraLayoutCue> cues = m_layoutLane.items();
   cues.push_back(cue);
-  applyLayoutCues(cues, timelineTr("Add Layout"));
+  applyLane(cues, timelineTr("Add Layout"));
   selectLayoutCue(cue.id);
 }
 
@@ -326,33 +324,31 @@ void RecordingStudioModel::addLayoutCue(double fromEditorTime, double toEditorTi
 }
 
 void RecordingStudioModel::resizeLayoutCue(const RecordingCameraLayoutCue &cue) {
-  const int index = cueIndex(m_cameraLayoutCues, cue.id);
+  const int index = cueIndex(m_layoutLane.items(), cue.id);
   if (index < 0) return;
-  const auto [lower, upper] = neighborBounds(index, cueSpans(m_cameraLayoutCues));
+  const auto [lower, upper] = neighborBounds(index, cueSpans(m_layoutLane.items()));
   RecordingCameraLayoutCue stored = cue;
   stored.start = std::min(std::max(cue.start, lower), std::max(lower, upper - kShortestCue));
   stored.end = std::min(upper, std::max(cue.end, stored.start + kShortestCue));
-  std::vector<RecordingCameraLayoutCue> cues = m_cameraLayoutCues;
+  std::vector<RecordingCameraLayoutCue> cues = m_layoutLane.items();
   cues[std::size_t(index)] = stored;
-  std::stable_sort(cues.begin(), cues.end(), [](const auto &a, const auto &b) { return a.start < b.start; });
-  setCameraLayoutCues(cues);
+  m_layoutLane.store(LayoutLane::ordered(std::move(cues)));
   rebuildCameraLayoutTimeline(true);
   scheduleProjectSave();
 }
 
 void RecordingStudioModel::moveLayoutCue(const RecordingCameraLayoutCue &cue) {
-  const int index = cueIndex(m_cameraLayoutCues, cue.id);
+  const int index = cueIndex(m_layoutLane.items(), cue.id);
   if (index < 0) return;
-  const auto [lower, upper] = neighborBounds(index, cueSpans(m_cameraLayoutCues));
+  const auto [lower, upper] = neighborBounds(index, cueSpans(m_layoutLane.items()));
   double length = std::min(std::max(kShortestCue, upper - lower), std::max(kShortestCue, cue.end - cue.start));
   if (!(length >= 0)) length = kShortestCue;
   RecordingCameraLayoutCue stored = cue;
   stored.start = std::min(std::max(cue.start, lower), std::max(lower, upper - length));
   stored.end = std::min(upper, stored.start + length);
-  std::vector<RecordingCameraLayoutCue> cues = m_cameraLayoutCues;
+  std::vector<RecordingCameraLayoutCue> cues = m_layoutLane.items();
   cues[std::size_t(index)] = stored;
-  std::stable_sort(cues.begin(), cues.end(), [](const auto &a, const auto &b) { return a.start < b.start; });
-  setCameraLayoutCues(cues);
+  m_layoutLane.store(LayoutLane::ordered(std::move(cues)));
   rebuildCameraLayoutTimeline(true);
   scheduleProjectSave();
 }
@@ -361,9 +357,9 @@ void RecordingStudioModel::editLayout(double editorTime, const QString &actionNa
                                       const std::function<void(RecordingCameraLayout &)> &change) {
   if (auto cue = layoutCue(editorTime)) {
     change(cue->layout);
-    if (!m_layoutEditSnapshot) setLayoutEditSnapshot(m_cameraLayoutCues);
+    m_layoutLane.beginEdit();
     resizeLayoutCue(*cue);
-    endLayoutCueEdit(actionName);
+    m_layoutLane.commitEdit(actionName);
     return;
   }
   RecordingStudioStyle look = style();
@@ -373,7 +369,7 @@ void RecordingStudioModel::editLayout(double editorTime, const QString &actionNa
 
 void RecordingStudioModel::rebuildCameraLayoutTimeline(bool rebuildsZoom) {
   const RecordingCameraLayoutTimeline timeline = RecordingCameraLayoutTimeline::build(
-      style().camera.layout, RecordingCameraLayoutTimeline::blocks(m_cameraLayoutCues, m_clipTimeline));
+      style().camera.layout, RecordingCameraLayoutTimeline::blocks(m_layoutLane.items(), m_clipTimeline));
   if (!(timeline == m_cameraLayoutTimeline)) {
     assign(m_cameraLayoutTimeline, timeline, &RecordingStudioModel::cameraLayoutTimelineChanged);
     updateCameraMatteCache();

@@ -151,8 +151,10 @@ ViewportFrame StudioFrameCompositor::viewportFrame(double editorTime) const {
 }
 
 QRectF StudioFrameCompositor::screenRect(double editorTime) const {
-  const RecordingStudioLayout layout = frameLayout(editorTime).layout;
-  const ViewportFrame viewport = viewportFrame(editorTime);
+  return screenRect(frameLayout(editorTime).layout, viewportFrame(editorTime));
+}
+
+QRectF StudioFrameCompositor::screenRect(const RecordingStudioLayout &layout, const ViewportFrame &viewport) {
   const QSizeF size(layout.contentFillSize.width() * viewport.magnification,
                     layout.contentFillSize.height() * viewport.magnification);
   const QPointF centre = layout.cardRect.center();
@@ -216,7 +218,7 @@ StudioFrameCompositor::LayoutResources &StudioFrameCompositor::resources(const S
 
 std::optional<StudioFrameCompositor::ComposedFrameState> StudioFrameCompositor::composedState(
     const Frame &frame, const FrameLayout &geometry, const std::vector<QRectF> &sampleRects) const {
-  if (m_switches.bypassFrameCache || !geometry.settled || sampleRects.size() >= 2) return std::nullopt;
+  if (m_switches.bypassFrameCache || !geometry.settled || sampleRects.size() >= 2 || frame.viewport) return std::nullopt;
   const double t = frame.sourceTime;
   const auto active = [t](const auto &item) { return item.start <= t && t < item.end; };
   if (std::any_of(m_textOverlays.begin(), m_textOverlays.end(), active)) return std::nullopt;
@@ -268,14 +270,21 @@ void StudioFrameCompositor::planScreenCache(PendingFrame &pending) {
 }
 
 Result<StudioFrameCompositor::PendingFrame> StudioFrameCompositor::begin(const Frame &frame, StudioFramePool &pool) {
-  const FrameLayout geometry = frameLayout(frame.editorTime);
+  FrameLayout geometry = frameLayout(frame.editorTime);
+  // Geometry given with the frame is no layout of the edit: nothing settled is reused for it.
+  if (frame.layoutFrame) geometry = FrameLayout{m_baseLayout.applying(*frame.layoutFrame), std::nullopt};
   PendingFrame pending;
   pending.frame = frame;
   pending.layout = geometry.layout;
   pending.settled = geometry.settled;
-  if (geometry.layout.screenOpacity > kVisible && !frame.screen.isNull())
-    for (const double t : m_timing.sampleTimes(frame.editorTime, [this](double u) { return screenRect(u); }))
-      pending.sampleRects.push_back(screenRect(t));
+  pending.viewport = frame.viewport.value_or(viewportFrame(frame.editorTime));
+  if (geometry.layout.screenOpacity > kVisible && !frame.screen.isNull()) {
+    if (frame.layoutFrame || frame.viewport)
+      pending.sampleRects.push_back(screenRect(geometry.layout, pending.viewport));
+    else
+      for (const double t : m_timing.sampleTimes(frame.editorTime, [this](double u) { return screenRect(u); }))
+        pending.sampleRects.push_back(screenRect(t));
+  }
 
   const std::optional<ComposedFrameState> state = composedState(frame, geometry, pending.sampleRects);
   if (state)
@@ -284,6 +293,11 @@ Result<StudioFrameCompositor::PendingFrame> StudioFrameCompositor::begin(const F
       pending.destination = *kept;
       return pending;
     }
+  if (state && m_begunBuffer && m_begunState == state) {
+    pending.reusesComposedFrame = true;
+    pending.composedBuffer = m_begunBuffer;
+    return pending;
+  }
   pending.destination = pool.acquire();
   if (pending.destination.isNull())
     return RecordingStudioExporter::failure(RecordingStudioExporter::ExportError::writerFailed);
@@ -291,17 +305,22 @@ Result<StudioFrameCompositor::PendingFrame> StudioFrameCompositor::begin(const F
   // The buffer is kept once finish() has drawn it: a copy held now would make the drawing detach from it.
   m_composedFrames.clear();
   pending.keptState = state;
+  m_begunState = state;
+  m_begunBuffer = state ? std::make_shared<QImage>() : nullptr;
+  pending.composedBuffer = m_begunBuffer;
   scheduleBubblePicture(pending);
   return pending;
 }
 
 void StudioFrameCompositor::finish(PendingFrame &pending) {
   if (pending.reusesComposedFrame) {
+    if (pending.destination.isNull() && pending.composedBuffer) pending.destination = *pending.composedBuffer;
     ++m_statistics.reusedComposedFrames;
     return;
   }
   ++m_statistics.composedFrames;
   m_layout = pending.layout;
+  m_viewport = pending.viewport;
   LayoutResources *layoutResources = pending.settled ? &resources(*pending.settled, pending.layout) : nullptr;
   QImage &destination = pending.destination;
 
@@ -339,6 +358,7 @@ void StudioFrameCompositor::finish(PendingFrame &pending) {
   drawSubtitleBar(painter, pending.frame.sourceTime);
   painter.end();
   if (pending.keptState) m_composedFrames.store(*pending.keptState, destination);
+  if (pending.composedBuffer) *pending.composedBuffer = destination;
 }
 
 QImage StudioFrameCompositor::compose(const Frame &frame) {

@@ -5,6 +5,7 @@
 #include "studio/exportsettings/RecordingStudioExporter.h"
 #include "studio/lanes/RecordingCameraLayoutResolver.h"
 #include "studio/render/StudioCameraMatte.h"
+#include "studio/render/StudioMorphCameraRenderer.h"
 #include "studio/render/StudioScreenLayerCache.h"
 
 #include <QHash>
@@ -21,6 +22,7 @@ class RecordingOverlayImageStore;
 namespace render {
 class StudioCameraMatteGenerator;
 class StudioCameraMatteTrack;
+class StudioScreenRenderer;
 }
 struct StudioFrameOps;
 
@@ -105,6 +107,12 @@ public:
     double sourceTime = 0;
     // The next output frame shows this same screen picture in the same clip.
     bool sourceRepeatsOnNextFrame = false;
+    // Geometry in place of the edit's own at this time, in the compositor's
+    // pixels: the preview's glide after a layout edit, a bubble being dragged,
+    // the whole picture while a crop is edited. Drawn as one instant, without
+    // motion blur, and never kept for a later frame.
+    std::optional<RecordingCameraLayoutFrame> layoutFrame;
+    std::optional<ViewportFrame> viewport;
   };
 
   // Everything that decides the pixels of a composed frame.
@@ -131,9 +139,14 @@ public:
     bool reusesComposedFrame = false;
     // Once drawn, the frame is kept for later frames of this state.
     std::optional<ComposedFrameState> keptState;
+    // The zoom viewport the frame is drawn with.
+    ViewportFrame viewport;
     // The bubble's picture, scaling since `begin`.
     QFuture<QImage> bubblePicture;
     QImage destination;
+    // A frame reusing one begun but not yet finished takes its buffer from
+    // here in `finish`, where the earlier frame's `finish` leaves it.
+    std::shared_ptr<QImage> composedBuffer;
   };
 
   struct Statistics {
@@ -143,8 +156,12 @@ public:
     int backdropsRendered = 0;
     // Seconds the cut-out camera waited for its mattes.
     double matteWaitSeconds = 0;
+    // Seconds spent in the screen renderer, frames it declined included.
+    double rendererSeconds = 0;
     // Frames whose screen layer a renderer drew.
     int rendererScreenFrames = 0;
+    // Frames whose moving bubble or cut-out person the camera renderer drew.
+    int rendererCameraFrames = 0;
     // Cut-out frames whose matte came from the matte track, and those segmented here.
     int trackMattes = 0;
     int segmentedMattes = 0;
@@ -166,6 +183,10 @@ public:
 
   // Person mattes for the cut-out camera; frames it has none for are segmented here.
   void setCameraMattes(std::shared_ptr<render::StudioCameraMatteTrack> mattes);
+  // Pixels of the frames per point: the preview's device pixel ratio, 1 for
+  // the export. The smallest sizes of the keystroke pill and the speed badge
+  // are points.
+  void setPixelsPerPoint(double ratio) { m_pixelsPerPoint = ratio > 0 ? ratio : 1; }
 
   // Plans a frame and takes its destination from `pool` (or reuses an earlier
   // frame whole); nothing is drawn yet. Fails (writerFailed) when the pool
@@ -183,6 +204,7 @@ public:
   // Where the whole screen picture is drawn at an editor time so that the
   // zoom's anchor lands on the card's centre; the card clips it.
   [[nodiscard]] QRectF screenRect(double editorTime) const;
+  [[nodiscard]] static QRectF screenRect(const RecordingStudioLayout &layout, const ViewportFrame &viewport);
 
   [[nodiscard]] QSize canvasSize() const { return m_canvasSize; }
   [[nodiscard]] const RecordingStudioLayout &baseLayout() const { return m_baseLayout; }
@@ -221,6 +243,9 @@ private:
   // Drawing steps (StudioFrameCompositorLayers.cpp, …Camera.cpp, …Overlays.cpp).
   void drawScreenLayer(QImage &destination, const PendingFrame &pending, LayoutResources *resources);
   [[nodiscard]] bool drawScreenWithRenderer(QImage &destination, const PendingFrame &pending, LayoutResources &resources);
+  // A changing layout's screen layer, its card shaped by the renderer itself.
+  [[nodiscard]] bool drawMorphWithRenderer(QImage &destination, const PendingFrame &pending,
+                                           const std::vector<QRectF> &sampleRects);
   void scheduleBubblePicture(PendingFrame &pending);
   void drawCardShadow(QPainter &painter, const RecordingStudioLayout &layout);
   void drawPointer(QPainter &painter, double editorTime);
@@ -228,7 +253,11 @@ private:
   void drawSpeedBadge(QPainter &painter, double editorTime);
   void drawCamera(QPainter &painter, PendingFrame &pending, LayoutResources *resources);
   void drawBubble(QPainter &painter, PendingFrame &pending, LayoutResources &resources);
-  void drawMorphingCamera(QPainter &painter, const QImage &camera, double editorTime);
+  void drawMorphingCamera(QPainter &painter, PendingFrame &pending);
+  // The camera renderer, made at its first use; none once it could not be made.
+  [[nodiscard]] render::StudioMorphCameraRenderer *cameraRenderer();
+  // The camera renderer's look of the bubble in the layout being finished.
+  [[nodiscard]] render::StudioMorphCameraRenderer::Bubble rendererBubble(double cutout) const;
   [[nodiscard]] bool drawCutoutCamera(QPainter &painter, PendingFrame &pending);
   // The person's matte segmented from the picture itself, for frames the matte track does not serve.
   [[nodiscard]] render::StudioCameraMatteRef fallbackMatte(const QImage &camera, double time);
@@ -263,9 +292,11 @@ private:
   std::vector<RecordingImageOverlay> m_imageOverlays;
   QString m_mediaDirectory;
   double m_pointerScale = 1;
+  double m_pixelsPerPoint = 1;
 
   // The frame being finished.
   RecordingStudioLayout m_layout;
+  ViewportFrame m_viewport;
   double m_overlayOpacity = 1;
 
   QImage m_plainBackdrop;
@@ -294,7 +325,21 @@ private:
   std::optional<SettledLayout> m_screenLayerLayout;
 
   render::StudioComposedFrameCache<ComposedFrameState> m_composedFrames;
+  // The state of the last frame begun afresh and where its finish leaves its buffer,
+  // so that the next frame may reuse it before it is finished (the export keeps one frame begun ahead).
+  std::optional<ComposedFrameState> m_begunState;
+  std::shared_ptr<QImage> m_begunBuffer;
 
+  // A frame the screen renderer declined: the rest of the frames are drawn on the processor.
+  bool m_screenRendererFailed = false;
+  // The renderer of changing layouts, over the plain backdrop; once it fails,
+  // changing layouts are drawn on the processor.
+  std::unique_ptr<render::StudioScreenRenderer> m_morphRenderer;
+  bool m_morphRendererRefused = false;
+  // Draws the moving bubble and the cut-out person; the processor draws the
+  // frames it declines, and every frame when it cannot be made.
+  std::unique_ptr<render::StudioMorphCameraRenderer> m_cameraRenderer;
+  bool m_cameraRendererRefused = false;
   std::unique_ptr<StudioFramePool> m_previewPool;
   Statistics m_statistics;
 };

@@ -63,13 +63,13 @@ void StudioFrameCompositor::drawCamera(QPainter &painter, PendingFrame &pending,
   if (camera.isNull() || !(m_layout.bubbleRect.width() > 0) || !(m_layout.cameraOpacity > kCameraVisible)) return;
   if (m_layout.cameraCutout > kCameraVisible) {
     // Without a matte for this picture the person shows in the moving bubble's look.
-    if (!drawCutoutCamera(painter, pending)) drawMorphingCamera(painter, camera, pending.frame.editorTime);
+    if (!drawCutoutCamera(painter, pending)) drawMorphingCamera(painter, pending);
     return;
   }
   if (layoutResources)
     drawBubble(painter, pending, *layoutResources);
   else
-    drawMorphingCamera(painter, camera, pending.frame.editorTime);
+    drawMorphingCamera(painter, pending);
 }
 
 void StudioFrameCompositor::scheduleBubblePicture(PendingFrame &pending) {
@@ -138,18 +138,61 @@ void StudioFrameCompositor::drawBubble(QPainter &painter, PendingFrame &pending,
   painter.drawImage(integral.topLeft(), resources.bubbleContentImage);
 }
 
-void StudioFrameCompositor::drawMorphingCamera(QPainter &painter, const QImage &camera, double editorTime) {
-  const double alpha = m_layout.cameraOpacity;
-  const std::vector<double> times = morphCameraSampleTimes(editorTime);
-  if (times.empty() || m_layout.bubbleRect.isEmpty() || camera.isNull()) return;
+render::StudioMorphCameraRenderer *StudioFrameCompositor::cameraRenderer() {
+  if (m_switches.forceProcessor || m_cameraRendererRefused) return nullptr;
+  if (!m_cameraRenderer) {
+    m_cameraRenderer = render::StudioMorphCameraRenderer::create(render::studioRenderOps());
+    if (!m_cameraRenderer) {
+      qCDebug(lcStudioRender) << "Camera drawn on the processor: no camera renderer";
+      m_cameraRendererRefused = true;
+    }
+  }
+  return m_cameraRenderer.get();
+}
+
+render::StudioMorphCameraRenderer::Bubble StudioFrameCompositor::rendererBubble(double cutout) const {
   const double minDimension = std::min(m_canvasSize.width(), m_canvasSize.height());
-  // The moving bubble stays on the processor: the camera renderer measured slower for it (bench/studio_render_bench).
+  const double opacity = m_layout.cameraOpacity;
+  render::StudioMorphCameraRenderer::Bubble bubble;
+  bubble.rect = m_layout.bubbleRect;
+  bubble.cornerRadius = m_layout.bubbleCornerRadius;
+  bubble.opacity = opacity;
+  bubble.strokeWidth = std::max(0.0018 * minDimension, 1.0);
+  bubble.strokeAlpha = 0.25 * opacity * (1 - cutout);
+  bubble.shadowOffset = 0.009 * minDimension;
+  bubble.shadowRadius = 0.022 * minDimension;
+  bubble.shadowAlpha = 0.35 * opacity * (1 - cutout);
+  return bubble;
+}
+
+void StudioFrameCompositor::drawMorphingCamera(QPainter &painter, PendingFrame &pending) {
+  const QImage &camera = pending.frame.camera;
+  const double alpha = m_layout.cameraOpacity;
+  // Geometry given with the frame is one instant; the edit's own changing layout is blurred along its way.
+  std::vector<QRectF> bubbles;
+  if (pending.frame.layoutFrame)
+    bubbles.push_back(m_layout.bubbleRect);
+  else
+    for (const double t : morphCameraSampleTimes(pending.frame.editorTime)) bubbles.push_back(frameLayout(t).layout.bubbleRect);
+  if (bubbles.empty() || m_layout.bubbleRect.isEmpty() || camera.isNull()) return;
+  if (render::StudioMorphCameraRenderer *renderer = cameraRenderer()) {
+    std::vector<QRectF> fills;
+    for (const QRectF &bubble : bubbles)
+      if (bubble.width() > 0 && bubble.height() > 0) fills.push_back(cameraFillRect(QSizeF(camera.size()), bubble));
+    // What the painter drew so far is in the frame's pixels already: the raster engine draws at once.
+    if (!fills.empty() && renderer->render(camera, fills, rendererBubble(0), std::nullopt, pending.destination)) {
+      ++m_statistics.rendererCameraFrames;
+      return;
+    }
+    qCDebug(lcStudioRender) << "Moving bubble drawn on the processor: the camera renderer declined the frame";
+  }
+  const double minDimension = std::min(m_canvasSize.width(), m_canvasSize.height());
   const QPainterPath path = roundedPath(m_layout.bubbleRect, m_layout.bubbleCornerRadius);
   StudioFrameDrawing::drawShadow(painter, path, 0.35 * alpha, 0.022 * minDimension, 0.009 * minDimension, m_ops);
   const QRect canvas(QPoint(), m_canvasSize);
   painter.save();
-  for (std::size_t k = 1; k <= times.size(); ++k) {
-    const QRectF bubble = frameLayout(times[k - 1]).layout.bubbleRect;
+  for (std::size_t k = 1; k <= bubbles.size(); ++k) {
+    const QRectF &bubble = bubbles[k - 1];
     if (!(bubble.width() > 0) || !(bubble.height() > 0)) continue;
     const QRectF fill = cameraFillRect(QSizeF(camera.size()), bubble);
     const QRect target = fill.toAlignedRect().intersected(m_layout.bubbleRect.toAlignedRect()).intersected(canvas);
@@ -185,7 +228,20 @@ bool StudioFrameCompositor::drawCutoutCamera(QPainter &painter, PendingFrame &pe
   const QRect layerRect = picture.toAlignedRect().intersected(QRect(QPoint(), m_canvasSize));
   if (layerRect.isEmpty()) return true;
   const auto feather = render::StudioCutoutStyle::feather(picture, QSizeF(m_canvasSize));
-  // On the processor: the cut-out camera renderer measured no faster here (and slower at 4K).
+  if (render::StudioMorphCameraRenderer *renderer = cameraRenderer()) {
+    // The person with the matte's own shadow, the bubble fading out as the cut-out comes in.
+    render::StudioMorphCameraRenderer::Cutout look;
+    look.matte = matteRef;
+    look.amount = cutout;
+    look.feather = feather;
+    look.picture = picture;
+    look.shadowAlpha = 0.32 * alpha * cutout;
+    if (renderer->render(camera, {picture}, rendererBubble(cutout), look, pending.destination)) {
+      ++m_statistics.rendererCameraFrames;
+      return true;
+    }
+    qCDebug(lcStudioRender) << "Cut-out camera drawn on the processor: the camera renderer declined the frame";
+  }
   const StudioFrameDrawing::CutoutPlacement placement{m_layout.bubbleRect, m_layout.bubbleCornerRadius, alpha, cutout,
                                                      minDimension, picture, layerRect, feather};
   return StudioFrameDrawing::drawCutout(painter, camera, matteRef->matte, placement, m_ops);

@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -139,7 +140,7 @@ void StudioFrameCompositor::drawCardShadow(QPainter &painter, const RecordingStu
 
 bool StudioFrameCompositor::drawScreenWithRenderer(QImage &destination, const PendingFrame &pending,
                                                    LayoutResources &resources) {
-  if (m_switches.forceProcessor || resources.screenRendererRefused) return false;
+  if (m_switches.forceProcessor || m_screenRendererFailed || resources.screenRendererRefused) return false;
   const QImage &screen = pending.frame.screen;
   if (pending.sampleRects.empty() || screen.isNull() || resources.backdrop.isNull()) return false;
   // A screen picture the renderer would shrink first is drawn quicker here (the export's measurements).
@@ -151,6 +152,11 @@ bool StudioFrameCompositor::drawScreenWithRenderer(QImage &destination, const Pe
     qCDebug(lcStudioRender) << "Screen layer drawn on the processor: a sample is under a quarter of the picture";
     return false;
   }
+  const auto started = std::chrono::steady_clock::now();
+  const auto timed = [&](bool drawn) {
+    m_statistics.rendererSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return drawn;
+  };
   if (!resources.screenRenderer) {
     const RecordingStudioLayout &layout = resources.layout;
     resources.screenRenderer =
@@ -159,11 +165,59 @@ bool StudioFrameCompositor::drawScreenWithRenderer(QImage &destination, const Pe
     if (!resources.screenRenderer) {
       qCDebug(lcStudioRender) << "Screen layers drawn on the processor: no screen renderer for the layout";
       resources.screenRendererRefused = true;
-      return false;
+      return timed(false);
     }
   }
   if (!resources.screenRenderer->submit(screen, pending.sampleRects, std::nullopt, destination)) {
-    qCDebug(lcStudioRender) << "Screen layer drawn on the processor: the renderer declined the frame";
+    // A renderer that declined one frame is not trusted with the next ones.
+    qCDebug(lcStudioRender) << "Screen layers drawn on the processor from here on: the renderer declined a frame";
+    m_screenRendererFailed = true;
+    return timed(false);
+  }
+  ++m_statistics.rendererScreenFrames;
+  return timed(true);
+}
+
+bool StudioFrameCompositor::drawMorphWithRenderer(QImage &destination, const PendingFrame &pending,
+                                                  const std::vector<QRectF> &sampleRects) {
+  if (m_switches.forceProcessor || m_screenRendererFailed || m_morphRendererRefused) return false;
+  const QImage &screen = pending.frame.screen;
+  if (sampleRects.empty() || screen.isNull()) return false;
+  if (render::studioShrinks(screen.size(), sampleRects) ||
+      !render::StudioScreenRenderer::shouldAccelerate(screen.size(), sampleRects))
+    return false;
+  if (!m_morphRenderer) {
+    if (!m_plainBackdropMade) {
+      m_plainBackdrop = renderBackdrop(m_canvasSize, std::nullopt, m_style, m_ops);
+      m_plainBackdropMade = true;
+    }
+    if (m_plainBackdrop.isNull()) return false;
+    // No card path: the morph kernel shapes the card of each frame itself.
+    m_morphRenderer = render::StudioScreenRenderer::create(m_canvasSize, m_plainBackdrop, QPainterPath(), render::studioRenderOps());
+    if (!m_morphRenderer || !m_morphRenderer->hasMorph()) {
+      qCDebug(lcStudioRender) << "Changing layouts drawn on the processor: no morph renderer";
+      m_morphRenderer.reset();
+      m_morphRendererRefused = true;
+      return false;
+    }
+  }
+  const RecordingStudioLayout &layout = pending.layout;
+  render::StudioScreenRenderer::MorphCard card;
+  card.rect = layout.cardRect;
+  // As roundedPath has it: at most half the shorter side, none at half a pixel or less.
+  const double radius = std::min(std::min(card.rect.width(), card.rect.height()) * 0.5, layout.cardCornerRadius);
+  card.cornerRadius = radius > 0.5 ? radius : 0;
+  card.opacity = std::clamp(layout.screenOpacity, 0.0, 1.0);
+  if (castsCardShadow(m_style)) {
+    const double blur = std::min<double>(m_canvasSize.width(), m_canvasSize.height()) * 0.045 * m_style.shadow;
+    card.shadow = render::StudioMorphShadow{0.35 * blur, blur, card.opacity * 0.55 * m_style.shadow};
+  }
+  const auto started = std::chrono::steady_clock::now();
+  const auto submission = m_morphRenderer->submit(screen, sampleRects, card, destination);
+  m_statistics.rendererSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (!submission || !submission->usedMorph) {
+    qCDebug(lcStudioRender) << "Changing layouts drawn on the processor from here on: the morph renderer declined a frame";
+    m_morphRendererRefused = true;
     return false;
   }
   ++m_statistics.rendererScreenFrames;
@@ -174,6 +228,15 @@ void StudioFrameCompositor::drawScreenLayer(QImage &destination, const PendingFr
                                             LayoutResources *layoutResources) {
   // A settled layout's card: the screen renderer draws backdrop and screen in one pass.
   if (layoutResources && drawScreenWithRenderer(destination, pending, *layoutResources)) return;
+  // A changing layout's card: the morph renderer draws it, with its shadow, over the plain backdrop.
+  std::vector<QRectF> morphRects;
+  if (!layoutResources && pending.layout.screenOpacity > kLayerVisible && !pending.sampleRects.empty()) {
+    if (pending.frame.layoutFrame)
+      morphRects.push_back(pending.sampleRects.front());
+    else
+      for (const double t : morphSampleTimes(pending.frame.editorTime)) morphRects.push_back(screenRect(t));
+    if (drawMorphWithRenderer(destination, pending, morphRects)) return;
+  }
   // The backdrop: baked for a settled layout; the plain one and a drawn card shadow while the layout changes.
   const QImage *backdrop = nullptr;
   if (layoutResources) {
@@ -201,6 +264,10 @@ void StudioFrameCompositor::drawScreenLayer(QImage &destination, const PendingFr
   if (pending.settled) {
     for (const QRectF &rect : pending.sampleRects)
       samples.push_back(StudioScreenSample{rect, pending.layout.cardRect, pending.layout.cardCornerRadius});
+  } else if (pending.frame.layoutFrame) {
+    // Geometry given with the frame is one instant.
+    samples.push_back(StudioScreenSample{pending.sampleRects.front(), pending.layout.cardRect, pending.layout.cardCornerRadius});
+    opacity = pending.layout.screenOpacity;
   } else {
     // Each sample of a changing layout is clipped to the card of its own time.
     for (const double t : morphSampleTimes(pending.frame.editorTime)) {

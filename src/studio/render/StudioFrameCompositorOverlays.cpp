@@ -3,6 +3,7 @@
 #include "studio/render/StudioFrameCompositor.h"
 
 #include "studio/render/StudioFrameCompositorParts.h"
+#include "studio/render/StudioFrameOpsModule.h"
 #include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/lanes/StudioMediaFiles.h"
 #include "studio/motion/RecordingTextOverlayRenderer.h"
@@ -29,6 +30,53 @@ QColor withAlpha(QColor colour, double alpha) {
   return colour;
 }
 
+// Metrics made for a card measured in points, in the frame's pixels: their floors are points.
+KeystrokeCaptionMetrics pillMetrics(double cardHeight, double pixelsPerPoint) {
+  KeystrokeCaptionMetrics metrics(cardHeight / pixelsPerPoint);
+  for (double *length : {&metrics.fontSize, &metrics.paddingHorizontal, &metrics.paddingVertical, &metrics.cornerRadius,
+                         &metrics.margin})
+    *length *= pixelsPerPoint;
+  return metrics;
+}
+
+SpeedBadgeMetrics badgeMetrics(double cardHeight, double pixelsPerPoint) {
+  SpeedBadgeMetrics metrics(cardHeight / pixelsPerPoint);
+  for (double *length : {&metrics.fontSize, &metrics.paddingHorizontal, &metrics.paddingVertical, &metrics.cornerRadius,
+                         &metrics.margin, &metrics.textGap, &metrics.chevronWidth, &metrics.chevronHeight,
+                         &metrics.chevronAdvance, &metrics.chevronLineWidth})
+    *length *= pixelsPerPoint;
+  return metrics;
+}
+
+// The soft shadow of a picture's own pixels where `place` puts them (its
+// transparent parts cast none): black at `alpha`, blurred as drawShadow does,
+// moved `offsetDown` pixels down.
+void drawPictureShadow(QPainter &painter, const QImage &picture, const QTransform &place, double alpha, double blur,
+                       double offsetDown, const StudioFrameOps *ops) {
+  if (!(alpha > 0) || painter.device() == nullptr) return;
+  const double sigma = std::max(0.0, blur) / 2;
+  const double margin = std::ceil(3 * sigma) + 1;
+  const QRectF canvas(0, 0, painter.device()->width(), painter.device()->height());
+  const QRect area = place.mapRect(QRectF(picture.rect()))
+                         .adjusted(-margin, -margin, margin, margin)
+                         .intersected(canvas.translated(0, -offsetDown).adjusted(-margin, -margin, margin, margin))
+                         .toAlignedRect();
+  if (area.isEmpty()) return;
+  QImage mask(area.size(), QImage::Format_Alpha8);
+  if (mask.isNull()) return;
+  mask.fill(0);
+  {
+    QPainter draw(&mask);
+    draw.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    draw.translate(-area.topLeft());
+    draw.setTransform(place, true);
+    draw.setOpacity(std::clamp(alpha, 0.0, 1.0));
+    draw.drawImage(QPointF(0, 0), picture);
+  }
+  if (ops && sigma > 0) ops->blurAlpha(mask, sigma);
+  painter.drawImage(QPointF(area.topLeft()) + QPointF(0, offsetDown), mask.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
 }  // namespace
 
 QImage StudioFrameCompositor::artworkImage(const PointerArtwork &artwork) {
@@ -49,10 +97,7 @@ void StudioFrameCompositor::drawPointer(QPainter &painter, double editorTime) {
   if (!pointer) return;
   const QRectF card = m_layout.cardRect;
   const QSizeF fill = m_layout.contentFillSize;
-  const ViewportFrame viewport = viewportFrame(editorTime);
-  const QSizeF size(fill.width() * viewport.magnification, fill.height() * viewport.magnification);
-  const QRectF content(card.center().x() - viewport.anchor.x() * size.width(),
-                       card.center().y() - viewport.anchor.y() * size.height(), size.width(), size.height());
+  const QRectF content = screenRect(m_layout, m_viewport);
   const auto place = [&content](QPointF unit) {
     return QPointF(content.left() + unit.x() * content.width(), content.top() + unit.y() * content.height());
   };
@@ -121,7 +166,7 @@ void StudioFrameCompositor::drawKeystrokeCaption(QPainter &painter, double sourc
   const auto caption = m_keystrokeTimeline->frame(sourceTime);
   if (!caption) return;
   const QRectF card = m_layout.cardRect;
-  const KeystrokeCaptionMetrics metrics(card.height());
+  const KeystrokeCaptionMetrics metrics = pillMetrics(card.height(), m_pixelsPerPoint);
   const QFont font = StudioFrameDrawing::pillFont(metrics.fontSize);
   const QFontMetricsF measure(font, painter.device());
   QString prefix = caption->modifiers.join(QLatin1Char(' '));
@@ -166,7 +211,7 @@ void StudioFrameCompositor::drawSpeedBadge(QPainter &painter, double editorTime)
       smoothstep(std::min((span->end - editorTime) / 0.18, (editorTime - span->start) / 0.22));
   if (!(presence > 0.001)) return;
   const QRectF card = m_layout.cardRect;
-  const SpeedBadgeMetrics metrics(card.height());
+  const SpeedBadgeMetrics metrics = badgeMetrics(card.height(), m_pixelsPerPoint);
   const QFont font = StudioFrameDrawing::pillFont(metrics.fontSize);
   const QFontMetricsF measure(font, painter.device());
   const QString title = RecordingClipSegment::speedTitle(span->speed);
@@ -250,17 +295,21 @@ void StudioFrameCompositor::drawImageOverlays(QPainter &painter, double sourceTi
       outline.addRoundedRect(box, radius, radius);
     else
       outline.addRect(box);
-    // The shadow falls straight down on the screen whatever the turn.
-    if (shadow > 0)
+    QTransform place;
+    place.translate(box.left(), box.top());
+    place.scale(boxWidth / picture.width(), boxHeight / picture.height());
+    // The shadow falls straight down on the screen whatever the turn: a rounded
+    // picture's from its outline, a square one's from its own pixels.
+    if (shadow > 0 && radius > 0)
       StudioFrameDrawing::drawShadow(painter, turn.map(outline), 0.5 * shadow * opacity, unit * 40 * shadow,
                                      unit * 12 * shadow, m_ops);
+    else if (shadow > 0)
+      drawPictureShadow(painter, picture, place * turn, 0.5 * shadow * opacity, unit * 40 * shadow, unit * 12 * shadow,
+                        m_ops);
     painter.save();
     painter.setOpacity(opacity);
     painter.setTransform(turn, true);
     QBrush brush(picture);
-    QTransform place;
-    place.translate(box.left(), box.top());
-    place.scale(boxWidth / picture.width(), boxHeight / picture.height());
     brush.setTransform(place);
     painter.setPen(Qt::NoPen);
     painter.fillPath(outline, brush);

@@ -428,39 +428,24 @@ void RecordingClipTimelineControl::drawThumbnails(QPainter &painter, const QRect
   for (int i = i0; i <= i1; ++i) {
     const double lo = std::max(clip.sourceStart, i * grid.spacing);
     const double hi = std::min(clip.sourceEnd, (i + 1) * grid.spacing);
-    if (!(hi > lo) || !(store->duration() > 0)) continue;
-    const double step = store->duration() / 32 / std::pow(2.0, grid.level);
-    int index = 0;
-    if (step > 0) {
-      double middle = (i + 0.5) * grid.spacing;
-      middle = middle > 0 ? std::min(middle, std::max(0.0, store->duration() - 0.0001)) : 0;
-      index = std::max(0, int(std::floor(middle / step)));
-    }
-    const QImage *found = nullptr;
-    const auto &images = store->images();
-    auto it = images.constFind({grid.level, index});
-    if (it != images.constEnd()) {
-      found = &*it;
-    } else {
-      if (!store->frozenLevel()) store->enqueue({grid.level, index});
-      for (int level = grid.level - 1, coarse = index >> 1; level >= 0 && !found; --level, coarse >>= 1)
-        if (auto fallback = images.constFind({level, coarse}); fallback != images.constEnd()) found = &*fallback;
-    }
-    if (!found || found->isNull()) continue;
+    if (!(hi > lo)) continue;
+    // The tile's middle, at the grid's level or the nearest coarser one there is.
+    const QImage found = store->image((i + 0.5) * grid.spacing, grid.level);
+    if (found.isNull()) continue;
     const QRectF target(rect.left() + (lo - clip.sourceStart) * perSecond, rect.top(), std::ceil((hi - lo) * perSecond),
                         rect.height());
     // Aspect fill with a centred crop.
-    const double imageAspect = double(found->width()) / found->height();
+    const double imageAspect = double(found.width()) / found.height();
     const double targetAspect = target.width() / target.height();
-    QRectF source(0, 0, found->width(), found->height());
+    QRectF source(0, 0, found.width(), found.height());
     if (imageAspect > targetAspect) {
-      const double width = found->height() * targetAspect;
-      source = QRectF((found->width() - width) / 2, 0, width, found->height());
+      const double width = found.height() * targetAspect;
+      source = QRectF((found.width() - width) / 2, 0, width, found.height());
     } else {
-      const double height = found->width() / targetAspect;
-      source = QRectF(0, (found->height() - height) / 2, found->width(), height);
+      const double height = found.width() / targetAspect;
+      source = QRectF(0, (found.height() - height) / 2, found.width(), height);
     }
-    painter.drawImage(target, *found, source);
+    painter.drawImage(target, found, source);
   }
 }
 

@@ -105,7 +105,7 @@ public:
                                                                               : QStringLiteral("magnifyingglass");
       block.title = each.cue.isEnabled ? StudioLaneSources::zoomLabel(each.cue.zoom) : laneText("Off");
       block.isMuted = !each.cue.isEnabled;
-      block.isSelected = m_model.selectedCueID() == each.cue.id;
+      block.isSelected = m_model.zoomLane().selectedID() == each.cue.id;
       block.help = each.cue.isEnabled ? laneText("Drag to move, drag an edge to resize, right-click for options")
                                       : laneText("Turned off. Right-click to turn it back on.");
       blocks.push_back(block);
@@ -119,7 +119,7 @@ public:
     m_base.reset();
     for (const RecordingZoomTimelineBlock &block : m_model.zoomTimelineBlocks())
       if (block.cue.id == id) m_base = block;
-    if (!m_model.zoomEditSnapshot()) m_model.setZoomEditSnapshot(m_model.zoomCues());
+    m_model.zoomLane().beginEdit();
     m_model.selectZoomCue(id);
   }
 
@@ -150,7 +150,7 @@ public:
 
   void endEdit(StudioLaneEdit kind) override {
     m_base.reset();
-    m_model.endZoomCueEdit(editName(kind, "Move Zoom", "Resize Zoom"));
+    m_model.zoomLane().commitEdit(editName(kind, "Move Zoom", "Resize Zoom"));
   }
 
   void fillMenu(QMenu &menu, const QUuid &id) override {
@@ -234,9 +234,9 @@ private:
   void editCue(ZoomCue cue, const QString &name, const std::function<void(ZoomCue &)> &change) {
     change(cue);
     m_motion.run(Animation::morphQuick(), [&] {
-      if (!m_model.zoomEditSnapshot()) m_model.setZoomEditSnapshot(m_model.zoomCues());
+      m_model.zoomLane().beginEdit();
       m_model.updateZoomCue(cue);
-      m_model.endZoomCueEdit(name);
+      m_model.zoomLane().commitEdit(name);
     });
   }
 
@@ -268,7 +268,7 @@ public:
       block.style = &StudioBlockStyle::layout();
       block.systemImage = each.cue.layout.systemImage();
       block.title = each.cue.layout.title();
-      block.isSelected = m_model.selectedLayoutCueID() == each.cue.id;
+      block.isSelected = m_model.layoutLane().selectedID() == each.cue.id;
       block.help = each.cue.layout.detailedTitle() + laneText(". Drag to move, drag an edge to resize, right-click to change.");
       blocks.push_back(block);
     }
@@ -282,7 +282,7 @@ public:
     for (const RecordingCameraLayoutTimelineBlock &block :
          RecordingCameraLayoutTimeline::blocks(m_model.cameraLayoutCues(), m_model.clipTimeline()))
       if (block.cue.id == id) m_base = block;
-    if (!m_model.layoutEditSnapshot()) m_model.setLayoutEditSnapshot(m_model.cameraLayoutCues());
+    m_model.layoutLane().beginEdit();
     m_model.selectLayoutCue(id);
   }
 
@@ -301,7 +301,7 @@ public:
 
   void endEdit(StudioLaneEdit kind) override {
     m_base.reset();
-    m_model.endLayoutCueEdit(editName(kind, "Move Layout", "Resize Layout"));
+    m_model.layoutLane().commitEdit(editName(kind, "Move Layout", "Resize Layout"));
   }
 
   void fillMenu(QMenu &menu, const QUuid &id) override {
@@ -320,9 +320,9 @@ public:
         changed.layout = cue.layout.adopting(preset);
         // The checked entry changes nothing, so it leaves no undo step.
         if (changed.layout == cue.layout) return;
-        if (!m_model.layoutEditSnapshot()) m_model.setLayoutEditSnapshot(m_model.cameraLayoutCues());
+        m_model.layoutLane().beginEdit();
         m_model.resizeLayoutCue(changed);
-        m_model.endLayoutCueEdit(laneText("Change Layout"));
+        m_model.layoutLane().commitEdit(laneText("Change Layout"));
       });
     }
     menu.addSeparator();
@@ -371,7 +371,7 @@ public:
       block.style = &StudioBlockStyle::text();
       block.systemImage = QStringLiteral("textformat");
       block.title = text.text.simplified();
-      block.isSelected = m_model.selectedTextID() == text.id;
+      block.isSelected = m_model.textLane().selectedID() == text.id;
       block.help = block.title + laneText(". Drag to move, drag an edge to resize, right-click for options.");
       return block;
     });
@@ -384,7 +384,7 @@ public:
       if (block.id == id)
         for (const RecordingTextOverlay &text : m_model.textOverlays())
           if (text.id == id) m_base = Base{text, block.editorStart, block.editorEnd};
-    if (!m_model.textEditSnapshot()) m_model.setTextEditSnapshot(m_model.textOverlays());
+    m_model.textLane().beginEdit();
     m_model.selectText(id);
   }
   void edit(StudioLaneEdit kind, double seconds) override {
@@ -396,7 +396,7 @@ public:
   }
   void endEdit(StudioLaneEdit kind) override {
     m_base.reset();
-    m_model.endTextEdit(editName(kind, "Move Text", "Resize Text"));
+    m_model.textLane().commitEdit(editName(kind, "Move Text", "Resize Text"));
   }
   void fillMenu(QMenu &menu, const QUuid &id) override {
     QObject::connect(menu.addAction(laneText("Delete Text")), &QAction::triggered, [this, id] { morph([&] { m_model.removeText(id); }); });
@@ -437,7 +437,7 @@ public:
           block.style = &StudioBlockStyle::image();
           block.systemImage = image.isAnimated ? QStringLiteral("photo.stack") : QStringLiteral("photo");
           block.title = image.isAnimated ? image.displayName + QStringLiteral(" · GIF") : image.displayName;
-          block.isSelected = m_model.selectedImageID() == image.id;
+          block.isSelected = m_model.imageLane().selectedID() == image.id;
           block.help = block.title + laneText(". Drag to move, drag an edge to resize, right-click for options.");
           return block;
         });
@@ -449,7 +449,7 @@ public:
                                                                                  : QStringLiteral("squareshape.split.3x3");
           block.title = RecordingRedaction::title(redaction.style);
           block.isHatched = true;
-          block.isSelected = m_model.selectedRedactionID() == redaction.id;
+          block.isSelected = m_model.redactionLane().selectedID() == redaction.id;
           block.help = block.title + laneText(". Drag to move, drag an edge to resize, right-click for options.");
           return block;
         });
@@ -472,8 +472,8 @@ public:
       if (image.id == id) m_base->image = image;
     for (const RecordingRedaction &redaction : m_model.redactions())
       if (redaction.id == id) m_base->redaction = redaction;
-    if (m_base->image && !m_model.imageEditSnapshot()) m_model.setImageEditSnapshot(m_model.imageOverlays());
-    if (m_base->redaction && !m_model.redactionEditSnapshot()) m_model.setRedactionEditSnapshot(m_model.redactions());
+    if (m_base->image) m_model.imageLane().beginEdit();
+    if (m_base->redaction) m_model.redactionLane().beginEdit();
     select(id);
   }
   void edit(StudioLaneEdit kind, double seconds) override {
@@ -495,9 +495,9 @@ public:
     const bool image = m_base->image.has_value();
     m_base.reset();
     if (image)
-      m_model.endImageEdit(editName(kind, "Move Image", "Resize Image"));
+      m_model.imageLane().commitEdit(editName(kind, "Move Image", "Resize Image"));
     else
-      m_model.endRedactionEdit(editName(kind, "Move Pixelate", "Resize Pixelate"));
+      m_model.redactionLane().commitEdit(editName(kind, "Move Pixelate", "Resize Pixelate"));
   }
   void fillMenu(QMenu &menu, const QUuid &id) override {
     if (isImage(id)) {
@@ -519,9 +519,9 @@ public:
         if (redaction.style == style) return;
         RecordingRedaction changed = redaction;
         changed.style = style;
-        if (!m_model.redactionEditSnapshot()) m_model.setRedactionEditSnapshot(m_model.redactions());
+        m_model.redactionLane().beginEdit();
         m_model.setRedaction(changed);
-        m_model.endRedactionEdit(laneText("Change Pixelate Style"));
+        m_model.redactionLane().commitEdit(laneText("Change Pixelate Style"));
       });
     }
     menu.addSeparator();
@@ -578,7 +578,7 @@ public:
       block.style = &StudioBlockStyle::audio();
       block.systemImage = QStringLiteral("music.note");
       block.title = clip.displayName;
-      block.isSelected = m_model.selectedAudioClipID() == clip.id;
+      block.isSelected = m_model.audioLane().selectedID() == clip.id;
       block.help = clip.displayName + laneText(". Drag to move, drag an edge to trim, right-click for options.");
       blocks.push_back(block);
     }
@@ -591,7 +591,7 @@ public:
     for (const RecordingAudioClip &clip : m_model.audioClips())
       if (clip.id == id) m_base = clip;
     m_model.selectAudioClip(id);
-    if (!m_model.audioEditSnapshot()) m_model.setAudioEditSnapshot(m_model.audioClips());
+    m_model.audioLane().beginEdit();
   }
   void edit(StudioLaneEdit kind, double seconds) override {
     if (!m_base) return;
@@ -599,7 +599,7 @@ public:
   }
   void endEdit(StudioLaneEdit kind) override {
     m_base.reset();
-    m_model.endAudioClipEdit(editName(kind, "Move Audio", "Trim Audio"));
+    m_model.audioLane().commitEdit(editName(kind, "Move Audio", "Trim Audio"));
   }
   void fillMenu(QMenu &menu, const QUuid &id) override {
     QObject::connect(menu.addAction(laneText("Delete Audio")), &QAction::triggered, [this, id] { morph([&] { m_model.removeAudioClip(id); }); });

@@ -136,8 +136,8 @@ GlassIconButton *StudioTimelineDock::button(const QString &name) const {
 QString StudioTimelineDock::timecodeText() const { return m_timecode->text(); }
 
 bool StudioTimelineDock::canDeleteSelection() const {
-  return m_model.selectedCueID() || m_model.selectedLayoutCueID() || m_model.selectedTextID() ||
-         m_model.selectedRedactionID() || m_model.selectedImageID() || m_model.selectedAudioClipID() ||
+  return m_model.zoomLane().selectedID() || m_model.layoutLane().selectedID() || m_model.textLane().selectedID() ||
+         m_model.redactionLane().selectedID() || m_model.imageLane().selectedID() || m_model.audioLane().selectedID() ||
          m_model.canDeleteSelectedClip();
 }
 
@@ -212,12 +212,12 @@ void StudioTimelineDock::animated(const std::function<void()> &change) { m_motio
 
 void StudioTimelineDock::deleteSelection() {
   animated([this] {
-    if (const auto id = m_model.selectedTextID()) return m_model.removeText(*id);
-    if (const auto id = m_model.selectedImageID()) return m_model.removeImage(*id);
-    if (const auto id = m_model.selectedAudioClipID()) return m_model.removeAudioClip(*id);
-    if (const auto id = m_model.selectedRedactionID()) return m_model.removeRedaction(*id);
-    if (const auto id = m_model.selectedCueID()) return m_model.removeZoomCue(*id);
-    if (const auto id = m_model.selectedLayoutCueID()) return m_model.removeLayoutCue(*id);
+    if (const auto id = m_model.textLane().selectedID()) return m_model.removeText(*id);
+    if (const auto id = m_model.imageLane().selectedID()) return m_model.removeImage(*id);
+    if (const auto id = m_model.audioLane().selectedID()) return m_model.removeAudioClip(*id);
+    if (const auto id = m_model.redactionLane().selectedID()) return m_model.removeRedaction(*id);
+    if (const auto id = m_model.zoomLane().selectedID()) return m_model.removeZoomCue(*id);
+    if (const auto id = m_model.layoutLane().selectedID()) return m_model.removeLayoutCue(*id);
     if (m_model.selectedClipID()) m_model.deleteSelectedClip();
   });
 }

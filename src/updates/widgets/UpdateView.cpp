@@ -405,6 +405,7 @@ void UpdateView::refresh() {
   m_cancel->setVisible(stage == Stage::checking || stage == Stage::downloading);
   m_skip->setVisible(found && m_model.canSkip());
   m_later->setVisible(found);
+  m_install->setText(m_model.opensPageOnly() ? viewTr("Open the page") : viewTr("Install and reopen"));
   m_install->setVisible(found);
   m_reopen->setVisible(stage == Stage::ready);
   m_reopen->setEnabled(!m_model.isRecording() && m_model.relaunchHold() == RelaunchHold::none);

@@ -118,8 +118,9 @@ TEST(CutoutExport, KeepsTheFigureAndDropsItsBackground) {
 }
 
 // The compositor draws a cut-out frame with the matte the track hands it for
-// the camera picture's exact time, through the renderer or, when told to use
-// the processor only, through its own drawing; both keep the figure and drop the room.
+// the camera picture's exact time, through the camera renderer (with the
+// matte's own shadow) or, when told to use the processor only, through its own
+// drawing; both keep the figure and drop the room.
 TEST(CutoutExport, TheCompositorDrawsTheTracksMatteWithEitherDrawing) {
   QTemporaryDir folder;
   const QString camera = folder.filePath(QStringLiteral("camera.mov"));
@@ -167,6 +168,7 @@ TEST(CutoutExport, TheCompositorDrawsTheTracksMatteWithEitherDrawing) {
     const QImage composed = compositor.compose(frame).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(compositor.statistics().trackMattes, 1);
     EXPECT_EQ(compositor.statistics().segmentedMattes, 0);
+    EXPECT_EQ(compositor.statistics().rendererCameraFrames, processorOnly ? 0 : 1) << "the person is the camera renderer's";
 
     const QRectF bubble = compositor.frameLayout(0.2).layout.bubbleRect;
     const QRectF placed = StudioFrameCompositor::cameraFillRect(QSizeF(kCamera), bubble);

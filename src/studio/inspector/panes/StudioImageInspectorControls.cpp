@@ -31,12 +31,12 @@ StudioImageInspectorControls::StudioImageInspectorControls(RecordingStudioModel 
 
   auto *sizeAndOpacity = new InspectorFieldPair(
       m_sliders.add(imageText("Size"), &Image::width, 0.02, 1.5, percent, imageText("Resize Image"),
-                    imageText("Width as a share of the canvas width")),
+                    imageText("Width as a share of the video's width")),
       m_sliders.add(imageText("Opacity"), &Image::opacity, 0, 1, percent, imageText("Change Image Opacity")));
   auto *rotationAndCorners = new InspectorFieldPair(
       m_sliders.add(imageText("Rotation"), &Image::rotation, -180, 180, degrees, imageText("Rotate Image")),
       m_sliders.add(imageText("Corners"), &Image::cornerRadius, 0, 200, InspectorValueFormat::pixels(),
-                    imageText("Change Image Corners"), imageText("Corner radius, measured on a 1080p canvas")));
+                    imageText("Change Image Corners"), imageText("Corner radius, measured on a 1080p video")));
   auto *shadow = new InspectorHalfField(
       m_sliders.add(imageText("Shadow"), &Image::shadow, 0, 1, percent, imageText("Change Image Shadow")));
   auto *fades = new InspectorFieldPair(m_sliders.add(imageText("In"), &Image::fadeIn, 0, 2, seconds, fade),

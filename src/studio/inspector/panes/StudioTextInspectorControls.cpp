@@ -265,7 +265,7 @@ QWidget *StudioTextInspectorControls::makeLook() {
   m_size = new InspectorSlider(textPaneText("Size"), StudioPaneControls::shown(m_text.fontSize), 0.02, 0.3, sizeFormat);
   m_size->setObjectName(QStringLiteral("Size"));
   // The renderer sizes the words by the canvas the overlay is drawn on.
-  m_size->setToolTip(textPaneText("Font size as a share of the canvas height"));
+  m_size->setToolTip(textPaneText("Font size as a share of the video's height"));
   connect(m_size, &InspectorSlider::valueEdited, this, [this](double value) {
     edit([value](RecordingTextOverlay &edited) { edited.fontSize = value; }, textPaneText("Change Text Size"));
   });
