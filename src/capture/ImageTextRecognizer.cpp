@@ -29,11 +29,10 @@ namespace {
 
 // One thread for every text capture: its recogniser is set up once and kept
 // (a fresh one costs a tenth of a second or more), and captures queue on it.
-// A thread starts with the priority of the thread that starts it, and the
-// warm-up, at idle priority, used to start this one when it handed its
-// recogniser over: every capture after it was read in the idle class, which a
-// busy machine starves. The thread starts here, from the caller (the GUI
-// thread), and is kept.
+// A thread starts with the priority of the thread that starts it: started by
+// the warm-up (idle priority) as it hands its recogniser over, it would read
+// every later capture in the idle class, which a busy machine starves. It
+// starts here, from the caller (the GUI thread), and is kept.
 QThreadPool *textThread() {
   static QThreadPool *pool = [] {
     auto *created = new QThreadPool;
