@@ -6,6 +6,7 @@
 #include <QDBusInterface>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -18,6 +19,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 using namespace e2e;
 
@@ -67,6 +70,24 @@ protected:
 private:
   QStringList m_lines;
 };
+
+// The scheduling policies of the threads of process `pid` whose name (as the
+// system keeps it, cut to 15 letters) is `name`.
+QList<int> threadPolicies(qint64 pid, const QByteArray &name) {
+  QList<int> policies;
+  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+  for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+    QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+    if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name.left(15) || !stat.open(QIODevice::ReadOnly))
+      continue;
+    // After the name in parentheses the state is field 3 and the policy field 41.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 38) policies << fields[38].toInt();
+  }
+  return policies;
+}
 
 }  // namespace
 
@@ -179,6 +200,33 @@ TEST(CaptureIntents, TheTextRecognizerComesWithTheFirstTextCapture) {
   ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
   EXPECT_EQ(reply.value(), QStringLiteral("Meeting moved to Friday"));
   EXPECT_TRUE(mapsRecognizer());
+  EXPECT_EQ(app.process.terminate(), 0);
+}
+
+// The first text capture sets the recogniser up at idle priority and hands it
+// to the text thread; the captures after it are read there at the
+// application's own priority, which a busy machine does not starve.
+TEST(CaptureIntents, TextCapturesAfterTheFirstAreReadAtTheApplicationsPriority) {
+  TextWindow window({QStringLiteral("Meeting moved to Friday")});
+  window.show();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible(); }));
+  pause(500);
+  const QRect area = window.geometry();
+
+  QuietGlimmora app;
+  ASSERT_TRUE(app.process.waitForService());
+  for (int capture = 0; capture < 2; ++capture) {
+    QDBusPendingCall call = callIntent(QStringLiteral("CaptureText"));
+    ASSERT_TRUE(waitForSelection());
+    // The warm-up began as the capture did; it has handed over once its thread is gone.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return threadPolicies(app.process.pid(), "Text warm-up").isEmpty(); }, 60'000));
+    drag(area.topLeft() + QPoint(5, 5), area.bottomRight() - QPoint(5, 5));
+    ASSERT_TRUE(finished(call));
+    QDBusPendingReply<QString> reply = call;
+    ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
+    EXPECT_EQ(reply.value(), QStringLiteral("Meeting moved to Friday"));
+  }
+  EXPECT_EQ(threadPolicies(app.process.pid(), "Text recognition"), QList<int>{SCHED_OTHER});
   EXPECT_EQ(app.process.terminate(), 0);
 }
 
