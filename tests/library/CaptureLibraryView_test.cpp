@@ -346,7 +346,12 @@ TEST_F(LibraryWindowTest, SelectionCountRollsAndTheStackMovesAsTheSelectionGrows
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->shownIDs().size(), 3);
     EXPECT_TRUE(stack->isMoving()) << "the third card comes in on a spring";
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !count->isRolling() && !stack->isMoving(); }));
+    // Found again at each look: the inspector may be laid out anew meanwhile (its queued rebuild).
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+      LibraryLabel *shown = countLabel(QStringLiteral("3 Captures"));
+      auto *moving = inspector.findChild<LibraryCardStack *>();
+      return shown && !shown->isRolling() && moving && !moving->isMoving();
+    }));
   }
   LibraryMotionPin pin(true);
   model->setSelection({ids[0], ids[1]});
