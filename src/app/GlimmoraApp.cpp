@@ -321,14 +321,18 @@ void GlimmoraApp::registerScenes() {
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760), [this](const QUrl &url) {
     return m_annotation->makeWindow(url, *m_history, *m_activationPolicy);
   });
-  m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_shelf, *m_studioProjects,
-                                                      m_recording->projects(), *m_editDocuments,
-                                                      m_annotation->editor().picker());
   // A Studio window keeps its recording out of the Trash while it shows.
-  m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
-                           [services = &m_studioServices->services(), policy = m_activationPolicy.get()](const QUrl &url) {
-                             return new RecordingStudioWindow(url, *services, *policy);
-                           });
+  m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860), [this](const QUrl &url) {
+    return new RecordingStudioWindow(url, studioServices(), *m_activationPolicy);
+  });
+}
+
+const RecordingStudioServices &GlimmoraApp::studioServices() {
+  if (!m_studioServices)
+    m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_shelf, *m_studioProjects,
+                                                        m_recording->projects(), *m_editDocuments,
+                                                        m_annotation->editor().picker());
+  return m_studioServices->services();
 }
 
 void GlimmoraApp::attachCommands(QWidget *window) {
