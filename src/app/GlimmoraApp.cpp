@@ -123,6 +123,11 @@ namespace {
 
 const QString &kShowMenuBarIcon = GlimmoraPreferenceKeys::kShowMenuBarIcon;
 
+// The launch hands the jobs pool its font registrations and the recovery
+// scan, then little for a long while: its threads end this soon after their
+// last job rather than idling for Qt's 30 s.
+constexpr int kJobThreadExpiryMs = 1000;
+
 bool showMenuBarIcon() {
   const auto value = UserDefaults::standard().object(kShowMenuBarIcon);
   return value ? UserDefaults::boolFromValue(*value) : true;
@@ -218,6 +223,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
                                       {*m_menuContents, *m_menuShortcuts, *m_menuCommands, *m_menuCommands, *m_menuDesktop},
                                       this)),
       m_launchTurns(new LaunchTurns(this)) {
+  m_jobs->setExpiryTimeout(kJobThreadExpiryMs);
   // exit(), not quit(): quitting must not look like the user closing each window.
   // A long history takes a while to write whole: that happens first, while the windows still paint.
   terminate = [history = m_history.get()] { history->writeWholeThen([] { QCoreApplication::exit(0); }); };
