@@ -19,7 +19,7 @@ runs=${1:-3}
 build=${GLIMMORA_BUILD_DIR:-$root/build/test}
 app="$build/bin/glimmora"
 [[ -x "$app" ]] || { echo "missing $app: build first (ninja -C $build glimmora)" >&2; exit 1; }
-for command in Xvfb dbus-send xdpyinfo; do
+for command in Xvfb dbus-send xdpyinfo taskset; do
   command -v "$command" >/dev/null || { echo "missing the command $command" >&2; exit 1; }
 done
 
