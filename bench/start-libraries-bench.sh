@@ -3,9 +3,14 @@
 # up: how many, and which of them belong to the back ends that are meant to
 # come in only at their first use (image processing, text recognition, media,
 # HEIF, speech, the secret service, archives, event sounds), and the time from
-# exec to the D-Bus name. Starts the application RUNS times (default 3) on a
-# private Xvfb and prints the count and time of each run, the load beside it,
-# the median time, and the back-end libraries of the last run.
+# exec to the D-Bus name; then, IDLE seconds after exec (GLIMMORA_BENCH_IDLE,
+# default 4), its threads and anonymous memory (smaps_rollup). Starts the
+# application RUNS times (default 3) on a private Xvfb as a login launch
+# (--autostart, welcome done), pinned to GLIMMORA_BENCH_CORES (default 2,3),
+# and prints the figures of each run, the load beside it, the medians, the
+# threads by name and the back-end libraries of the last run. Where the tray
+# capture daemon of peer-start-bench.sh is installed, it is started as often
+# beside it, and its idle figures and the ratio come after.
 # Uses the build in build/test (or $GLIMMORA_BUILD_DIR).
 # Usage: bench/start-libraries-bench.sh [RUNS]
 set -euo pipefail
@@ -14,7 +19,7 @@ runs=${1:-3}
 build=${GLIMMORA_BUILD_DIR:-$root/build/test}
 app="$build/bin/glimmora"
 [[ -x "$app" ]] || { echo "missing $app: build first (ninja -C $build glimmora)" >&2; exit 1; }
-for command in Xvfb dbus-send xdpyinfo; do
+for command in Xvfb dbus-send xdpyinfo taskset; do
   command -v "$command" >/dev/null || { echo "missing the command $command" >&2; exit 1; }
 done
 
@@ -51,22 +56,60 @@ name_owned() {
 # secret service client, libarchive, libcanberra.
 back_ends='opencv|lapack|blas|tbb|gfortran|quadmath|libGLX|libGL\.|tesseract|lept|libav|libsw'
 back_ends+='|heif|de265|x265|libaom|dav1d|sphinx|keychain|secret|libarchive|canberra'
-starts=()
+cores=${GLIMMORA_BENCH_CORES:-2,3}
+idle=${GLIMMORA_BENCH_IDLE:-4}
+peer=
+command -v flameshot >/dev/null && peer=flameshot
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+threads_of() { awk '/^Threads:/ { print $2 }' "/proc/$1/status"; }
+anonymous_kb() { awk '/^Anonymous:/ { print $2 }' "/proc/$1/smaps_rollup"; }
+# Sleeps until `idle` seconds after the start time $1 (date +%s%N).
+wait_idle() { sleep "$(awk -v s="$1" -v now="$(date +%s%N)" -v idle="$idle" 'BEGIN { d = idle - (now - s) / 1e9; print (d > 0 ? d : 0) }')"; }
+
+starts=() threads=() anonymous=() peer_threads=() peer_anonymous=()
 for run in $(seq "$runs"); do
   rm -rf "$XDG_CONFIG_HOME"/* "$XDG_DATA_HOME"/*
+  mkdir -p "$XDG_CONFIG_HOME/Glimmora"
+  echo '{"glimmora.welcomeDone": true}' >"$XDG_CONFIG_HOME/Glimmora/defaults.json"
   started=$(date +%s%N)
-  "$app" >/dev/null 2>&1 &
+  taskset -c "$cores" "$app" --autostart >/dev/null 2>&1 &
   app_pid=$!
   for _ in $(seq 3000); do name_owned && break; sleep 0.01; done
   name_owned || { echo "the application did not take its D-Bus name" >&2; exit 1; }
   elapsed=$(( ($(date +%s%N) - started) / 1000000 ))
   starts+=("$elapsed")
   awk '$6 ~ /\.so/ { print $6 }' "/proc/$app_pid/maps" | sort -u >"$work/maps"
-  echo "run $run: $(wc -l <"$work/maps") shared objects mapped, $(grep -Ec "$back_ends" "$work/maps" || true) of the back ends, exec -> D-Bus name $elapsed ms (load $(cut -d' ' -f1-3 /proc/loadavg))"
+  wait_idle "$started"
+  threads+=("$(threads_of "$app_pid")")
+  anonymous+=("$(anonymous_kb "$app_pid")")
+  cat /proc/"$app_pid"/task/*/comm | sort | uniq -c | sort -rn >"$work/threads"
+  echo "run $run: $(wc -l <"$work/maps") shared objects mapped, $(grep -Ec "$back_ends" "$work/maps" || true) of the back ends, exec -> D-Bus name $elapsed ms; after ${idle} s ${threads[-1]} threads, ${anonymous[-1]} kB anonymous (load $(cut -d' ' -f1-3 /proc/loadavg))"
   kill "$app_pid"
   wait "$app_pid" 2>/dev/null || true
   app_pid=
+  if [[ -n "$peer" ]]; then
+    rm -rf "$XDG_CONFIG_HOME"/* "$XDG_DATA_HOME"/*
+    started=$(date +%s%N)
+    taskset -c "$cores" "$peer" >/dev/null 2>&1 &
+    app_pid=$!
+    wait_idle "$started"
+    peer_threads+=("$(threads_of "$app_pid")")
+    peer_anonymous+=("$(anonymous_kb "$app_pid")")
+    echo "       $peer: after ${idle} s ${peer_threads[-1]} threads, ${peer_anonymous[-1]} kB anonymous"
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+  fi
 done
-echo "exec -> D-Bus name, median of $runs: $(printf '%s\n' "${starts[@]}" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }') ms"
+echo "exec -> D-Bus name, median of $runs: $(printf '%s\n' "${starts[@]}" | median) ms"
+app_anonymous=$(printf '%s\n' "${anonymous[@]}" | median)
+echo "after ${idle} s, median of $runs: $(printf '%s\n' "${threads[@]}" | median) threads, $app_anonymous kB anonymous (cores $cores)"
+if [[ -n "$peer" ]]; then
+  peer_median=$(printf '%s\n' "${peer_anonymous[@]}" | median)
+  echo "$peer after ${idle} s, median of $runs: $(printf '%s\n' "${peer_threads[@]}" | median) threads, $peer_median kB anonymous; anonymous ratio $(awk -v a="$app_anonymous" -v p="$peer_median" 'BEGIN { printf "%.2f", a / p }')"
+fi
+echo "threads by name in the last run:"
+sed 's/^/  /' "$work/threads"
 echo "back-end libraries mapped at start in the last run:"
 grep -E "$back_ends" "$work/maps" | sed 's/^/  /' || echo "  none"

@@ -80,21 +80,26 @@ struct AnnotationServices::Parts {
 
 AnnotationServices::AnnotationServices(UserDefaults &defaults, Keychain &keychain, const QString &supportDirectory,
                                        const GlimmoraApp &app)
-    : m_parts(std::make_unique<Parts>(defaults, keychain, supportDirectory, app)) {}
+    : m_defaults(defaults), m_keychain(keychain), m_supportDirectory(supportDirectory), m_app(app) {}
 
 AnnotationServices::~AnnotationServices() = default;
 
+AnnotationServices::Parts &AnnotationServices::parts() const {
+  if (!m_parts) m_parts = std::make_unique<Parts>(m_defaults, m_keychain, m_supportDirectory, m_app);
+  return *m_parts;
+}
+
 AnnotationEditorCollaborators AnnotationServices::editor() const {
-  Parts &p = *m_parts;
+  Parts &p = parts();
   return {p.wallpapers, p.presets, p.unsplash, p.wallpaperPreviews, p.previewWorker, p.colorPanel, p.userDefaults};
 }
 
-AnnotationBackgroundPresetStore &AnnotationServices::presets() const { return m_parts->presets; }
+AnnotationBackgroundPresetStore &AnnotationServices::presets() const { return parts().presets; }
 
-QThreadPool &AnnotationServices::pictures() const { return m_parts->pictures; }
+QThreadPool &AnnotationServices::pictures() const { return parts().pictures; }
 
 std::unique_ptr<AnnotationEditorModel> AnnotationServices::makeModel(ScreenshotHistoryStore &history) const {
-  Parts &p = *m_parts;
+  Parts &p = parts();
   return std::make_unique<AnnotationEditorModel>(history, p.userDefaults, p.presets, p.rendering, p.sensitiveRegions,
                                                  p.wallpaperLeases, p.keyboard, p.pictures,
                                                  AnnotationEditorModel::PictureThreads::yieldToGui);
@@ -102,6 +107,6 @@ std::unique_ptr<AnnotationEditorModel> AnnotationServices::makeModel(ScreenshotH
 
 AnnotationEditorWindow *AnnotationServices::makeWindow(const QUrl &url, ScreenshotHistoryStore &history,
                                                        AppActivationPolicy &policy) const {
-  Parts &p = *m_parts;
+  Parts &p = parts();
   return new AnnotationEditorWindow(url, editor(), p.shelf, p.openEditors, p.dialogs, policy, makeModel(history));
 }

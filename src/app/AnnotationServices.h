@@ -24,7 +24,8 @@ class UserDefaults;
 // and the keyboard every editor model works with, and the shelf, the open
 // editors' list and the file dialogs every window works with. The Studio's
 // look page shares the wallpapers, the photo search, the previews and the
-// colour chooser.
+// colour chooser. They are made at their first use: a launch that opens no
+// editor reads no wallpaper and starts none of their threads.
 class AnnotationServices final {
 public:
   // Wallpapers live below `supportDirectory`. The shelf is made after these
@@ -46,5 +47,11 @@ public:
 
 private:
   struct Parts;
-  std::unique_ptr<Parts> m_parts;
+  Parts &parts() const;
+
+  UserDefaults &m_defaults;
+  Keychain &m_keychain;
+  QString m_supportDirectory;
+  const GlimmoraApp &m_app;
+  mutable std::unique_ptr<Parts> m_parts;
 };

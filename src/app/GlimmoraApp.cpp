@@ -123,6 +123,11 @@ namespace {
 
 const QString &kShowMenuBarIcon = GlimmoraPreferenceKeys::kShowMenuBarIcon;
 
+// The launch hands the jobs pool its font registrations and the recovery
+// scan, then little for a long while: its threads end this soon after their
+// last job rather than idling for Qt's 30 s.
+constexpr int kJobThreadExpiryMs = 1000;
+
 bool showMenuBarIcon() {
   const auto value = UserDefaults::standard().object(kShowMenuBarIcon);
   return value ? UserDefaults::boolFromValue(*value) : true;
@@ -218,6 +223,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
                                       {*m_menuContents, *m_menuShortcuts, *m_menuCommands, *m_menuCommands, *m_menuDesktop},
                                       this)),
       m_launchTurns(new LaunchTurns(this)) {
+  m_jobs->setExpiryTimeout(kJobThreadExpiryMs);
   // exit(), not quit(): quitting must not look like the user closing each window.
   // A long history takes a while to write whole: that happens first, while the windows still paint.
   terminate = [history = m_history.get()] { history->writeWholeThen([] { QCoreApplication::exit(0); }); };
@@ -321,14 +327,18 @@ void GlimmoraApp::registerScenes() {
   m_windows->registerGroup(kAnnotationScene, tr("Glimmora Annotate"), QSize(1100, 760), [this](const QUrl &url) {
     return m_annotation->makeWindow(url, *m_history, *m_activationPolicy);
   });
-  m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_shelf, *m_studioProjects,
-                                                      m_recording->projects(), *m_editDocuments,
-                                                      m_annotation->editor().picker());
   // A Studio window keeps its recording out of the Trash while it shows.
-  m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860),
-                           [services = &m_studioServices->services(), policy = m_activationPolicy.get()](const QUrl &url) {
-                             return new RecordingStudioWindow(url, *services, *policy);
-                           });
+  m_windows->registerGroup(kStudioScene, tr("Glimmora Recording Editor"), QSize(1360, 860), [this](const QUrl &url) {
+    return new RecordingStudioWindow(url, studioServices(), *m_activationPolicy);
+  });
+}
+
+const RecordingStudioServices &GlimmoraApp::studioServices() {
+  if (!m_studioServices)
+    m_studioServices = std::make_unique<StudioServices>(*m_studioExport, *m_history, *m_shelf, *m_studioProjects,
+                                                        m_recording->projects(), *m_editDocuments,
+                                                        m_annotation->editor().picker());
+  return m_studioServices->services();
 }
 
 void GlimmoraApp::attachCommands(QWidget *window) {

@@ -90,6 +90,7 @@ class UpdateApplicationHost;
 class UpdaterManager;
 class StudioProjectRegistry;
 class StudioServices;
+struct RecordingStudioServices;
 class SystemCaptureFeedback;
 class WelcomeWindowController;
 class WidgetQuitAlerts;
@@ -195,6 +196,8 @@ private:
   [[nodiscard]] PoboEnvironment poboEnvironment();
   void installSettingsServices();
   void registerScenes();
+  // Made with the first Studio window.
+  [[nodiscard]] const RecordingStudioServices &studioServices();
   void installRecordingServices();
   void installUpdates();
   void finishQuit(bool shouldTerminate);

@@ -174,19 +174,30 @@ TEST(Shelf, FiveCapturesStackUpTheEdge) {
   ShelfGlimmora app(R"(, "poboEnabled": false)");
   ASSERT_TRUE(app.process.waitForService());
   for (int i = 0; i < 5; ++i) ASSERT_FALSE(shelfCall(QStringLiteral("TakeFullScreenScreenshot")).isEmpty());
-  pause(1200);
+  // The column shows once the first card is placed; the others slide in after it.
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Shelf")));
   screenshot(QStringLiteral("shelf-five-cards"));
   // The top card of five stands four card heights above the lowest.
   const auto panel = windowFrame(QStringLiteral("Glimmora Shelf"));
   ASSERT_TRUE(panel);
   const QRect top = onlyCard(*panel).translated(0, -4 * 130);
-  pointAt(top.center());
-  screenshot(QStringLiteral("shelf-five-cards-hovered"));
-  const QImage photo(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/shelf-five-cards-hovered.png"));
+  const QPoint chip = top.topLeft() + QPoint(33, 48);
+  QImage photo;
+  // The fifth card has come once it shows its chip under the pointer, which
+  // moves a point each time so that a card arriving under it is hovered.
+  int moves = 0;
+  testsupport::waitUntil(
+      [&] {
+        pointAt(top.center() + QPoint(moves++ % 2, 0));
+        screenshot(QStringLiteral("shelf-five-cards-hovered"));
+        photo = QImage(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/shelf-five-cards-hovered.png"));
+        return !photo.isNull() && qGray(photo.pixel(chip)) > 200;
+      },
+      10000);
   ASSERT_FALSE(photo.isNull());
   // The white "Copy" chip (above its title) of the hovered card shows where the fifth card stands.
-  EXPECT_GT(qGray(photo.pixel(top.topLeft() + QPoint(33, 48))), 200);
-  EXPECT_LT(qGray(photo.pixel(top.topLeft() + QPoint(33, 48) - QPoint(0, 130))), 200) << "nothing above it";
+  EXPECT_GT(qGray(photo.pixel(chip)), 200);
+  EXPECT_LT(qGray(photo.pixel(chip - QPoint(0, 130))), 200) << "nothing above it";
 }
 
 // Captures asked for one after another, as fast as each answers: none shows
