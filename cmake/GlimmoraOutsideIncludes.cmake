@@ -16,11 +16,6 @@ set(GLIMMORA_OUTSIDE_INCLUDE_ROOMS "^(platform|media|tools|app|imageops)/")
 set(GLIMMORA_SEALED_INCLUDE_PATTERN
   "^[ \t]*#[ \t]*include[ \t]*[<\"](libavcodec/|libavformat/|libavutil/|libavfilter/|libavdevice/|libswscale/|libswresample/|libpostproc/|tesseract/|leptonica/|linux/videodev2\\.h|sodium\\.h|sodium/|archive\\.h|archive_entry\\.h|unicode/)")
 set(GLIMMORA_SEALED_INCLUDE_ROOMS "^(platform|media/libav|tools)/")
-# Files that still call ICU beside platform/, each to move behind a class of
-# the platform layer; no file joins this list.
-set(GLIMMORA_SEALED_INCLUDE_PENDING
-  "annotation/AnnotationWallpaperStore.cpp"
-  "annotation/SmartRedactionRecognizer.cpp")
 
 function(glimmora_check_outside_includes root result)
   file(GLOB_RECURSE files RELATIVE ${root} ${root}/*.cpp ${root}/*.h ${root}/*.hpp ${root}/*.cc)
@@ -31,9 +26,7 @@ function(glimmora_check_outside_includes root result)
     if(NOT file MATCHES "${GLIMMORA_OUTSIDE_INCLUDE_ROOMS}")
       file(STRINGS ${root}/${file} lines REGEX "${GLIMMORA_OUTSIDE_INCLUDE_PATTERN}")
     endif()
-    # list(FIND) rather than IN_LIST: run as a script, no policy is set.
-    list(FIND GLIMMORA_SEALED_INCLUDE_PENDING "${file}" pending)
-    if(NOT file MATCHES "${GLIMMORA_SEALED_INCLUDE_ROOMS}" AND pending EQUAL -1)
+    if(NOT file MATCHES "${GLIMMORA_SEALED_INCLUDE_ROOMS}")
       file(STRINGS ${root}/${file} sealed REGEX "${GLIMMORA_SEALED_INCLUDE_PATTERN}")
       list(APPEND lines ${sealed})
     endif()

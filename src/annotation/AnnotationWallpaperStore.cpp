@@ -5,6 +5,7 @@
 #include "annotation/BoundedDownload.h"
 #include "platform/ArchiveExtractor.h"
 #include "platform/FutureContinuation.h"
+#include "platform/LocaleCollator.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -20,9 +21,6 @@
 #include <QThreadPool>
 #include <QUuid>
 #include <QtConcurrent>
-
-#include <unicode/coll.h>
-#include <unicode/unistr.h>
 
 #include <memory>
 
@@ -135,20 +133,11 @@ QStringList AnnotationWallpaperStore::wallpaperPaths(const QString &folder) {
     if (isSupportedImageFile(path)) paths.append(path);
   }
   // A file manager's order: letter case ignored, digit runs compared by value.
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Collator> collator(
-      icu::Collator::createInstance(icu::Locale(QLocale().name().toUtf8().constData()), status));
-  if (U_FAILURE(status) || !collator) return paths;
-  collator->setStrength(icu::Collator::SECONDARY);
-  collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-  auto name = [](const QString &path) {
-    const QString file = QFileInfo(path).fileName();
-    return icu::UnicodeString(reinterpret_cast<const char16_t *>(file.utf16()), static_cast<int32_t>(file.size()));
-  };
-  std::stable_sort(paths.begin(), paths.end(), [&](const QString &a, const QString &b) {
-    UErrorCode compareStatus = U_ZERO_ERROR;
-    return collator->compare(name(a), name(b), compareStatus) == UCOL_LESS;
-  });
+  const LocaleCollator collator(QLocale().name());
+  if (!collator.isValid()) return paths;
+  auto name = [](const QString &path) { return QFileInfo(path).fileName(); };
+  std::stable_sort(paths.begin(), paths.end(),
+                   [&](const QString &a, const QString &b) { return collator.less(name(a), name(b)); });
   return paths;
 }
 

@@ -3,15 +3,12 @@
 #include "annotation/AnnotationLog.h"
 #include "capture/TextSymbols.h"
 #include "platform/ScreenshotImageLoader.h"
+#include "platform/UnicodeProperties.h"
+#include "platform/UnicodeRegex.h"
 
-#include <QElapsedTimer>
 #include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <unicode/regex.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,39 +74,16 @@ const std::vector<RegexRule> &regexRules() {
 constexpr char16_t kSecretPattern[] =
     uR"(\b(password|passcode|secret|api\s*key|access\s*key|client\s*secret|private\s*key|authorization|bearer|token)\b\s*[:=]\s*\S+)";
 
-icu::UnicodeString unicodeString(const QString &text) {
-  return icu::UnicodeString(reinterpret_cast<const UChar *>(text.constData()), int32_t(text.size()));
-}
-
-std::unique_ptr<icu::RegexPattern> compiled(const char16_t *pattern) {
-  UParseError parseError{};
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexPattern> result(
-      icu::RegexPattern::compile(icu::UnicodeString(pattern), UREGEX_CASE_INSENSITIVE, parseError, status));
-  if (U_FAILURE(status)) return nullptr;
-  return result;
+std::optional<UnicodeRegex> compiled(const char16_t *pattern) {
+  return UnicodeRegex::compile(QString::fromUtf16(pattern), Qt::CaseInsensitive);
 }
 
 // The matches of a pattern over the whole text, each offered to `take`
 // (which returns false to stop). The matcher's own limit bounds each search;
 // the clock bounds the rule over the whole line.
-void forEachMatch(const icu::RegexPattern &pattern, const icu::UnicodeString &text,
-                  const std::function<bool(TextRange)> &take) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
-  if (U_FAILURE(status) || !matcher) return;
-  // The matcher's steps are of the order of a millisecond each.
-  matcher->setTimeLimit(kRuleTimeLimitMilliseconds, status);
-  if (U_FAILURE(status)) return;
-  QElapsedTimer clock;
-  clock.start();
-  while (matcher->find(status) && U_SUCCESS(status)) {
-    const int32_t start = matcher->start(status);
-    const int32_t end = matcher->end(status);
-    if (U_FAILURE(status)) return;
-    if (!take(TextRange{start, end - start})) return;
-    if (clock.elapsed() > kRuleTimeLimitMilliseconds) return;
-  }
+void forEachMatch(const UnicodeRegex &pattern, const QString &text, const std::function<bool(TextRange)> &take) {
+  pattern.forEachMatch(text, std::chrono::milliseconds(kRuleTimeLimitMilliseconds),
+                       [&take](UnicodeRegex::Match match) { return take(TextRange{match.start, match.length}); });
 }
 
 // A UTF-16 offset that does not split a surrogate pair.
@@ -132,8 +106,7 @@ QList<double> numericValues(const QString &text) {
       codePoint = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
       ++i;
     }
-    const double value = u_getNumericValue(UChar32(codePoint));
-    if (value != U_NO_NUMERIC_VALUE) values.append(value);
+    if (const auto value = UnicodeProperties::numericValue(codePoint)) values.append(*value);
   }
   return values;
 }
@@ -188,9 +161,8 @@ bool isLikelyOpaqueToken(const QString &text) {
 std::optional<TextRange> secretValueRange(const QString &text) {
   const auto pattern = compiled(kSecretPattern);
   if (!pattern) return std::nullopt;
-  const icu::UnicodeString unicode = unicodeString(text);
   std::optional<TextRange> match;
-  forEachMatch(*pattern, unicode, [&](TextRange range) {
+  forEachMatch(*pattern, text, [&](TextRange range) {
     match = range;
     return false;
   });
@@ -229,12 +201,11 @@ QList<TextRange> mergedRanges(QList<TextRange> ranges, const QString &text) {
 }
 
 QList<TextRange> sensitiveRanges(const QString &text) {
-  const icu::UnicodeString unicode = unicodeString(text);
   QList<TextRange> ranges;
   for (const RegexRule &rule : regexRules()) {
     const auto pattern = compiled(rule.pattern);
     if (!pattern) continue;
-    forEachMatch(*pattern, unicode, [&](TextRange range) {
+    forEachMatch(*pattern, text, [&](TextRange range) {
       if (isConvertible(text, range) && rule.accepts(text.mid(range.location, range.length))) ranges.append(range);
       return true;
     });

@@ -10,7 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 bool AppCameraMatteMovies::isComplete(const QUrl &cameraURL) const {
-  return cameraURL.isLocalFile() && render::StudioCameraMatteCache::isComplete(cameraURL.toLocalFile());
+  return cameraURL.isLocalFile() && render::StudioCameraMatteMovie::isComplete(cameraURL.toLocalFile());
 }
 
 QFuture<void> AppCameraMatteMovies::generate(const QUrl &cameraURL) {
@@ -22,7 +22,7 @@ QFuture<void> AppCameraMatteMovies::generate(const QUrl &cameraURL) {
     auto generator = render::StudioCameraMatteGenerator::create(
         ops, render::makeStudioFaceDetector(ops, render::StudioFaceModelLoading::now));
     if (!generator) return;
-    render::StudioCameraMatteCache::generate(path, *generator, [&promise] { return promise.isCanceled(); });
+    render::StudioCameraMatteMovie::generate(path, *generator, [&promise] { return promise.isCanceled(); });
   });
 }
 

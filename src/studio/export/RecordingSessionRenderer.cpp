@@ -22,7 +22,7 @@ namespace {
 
 const QString kMediaFolder = QStringLiteral("media");
 // The camera's person mattes, when they were made; the export reads them beside the camera movie.
-const QString kCameraMatteMovie = QString::fromLatin1(render::StudioCameraMatteCache::kMatteName);
+const QString kCameraMatteMovie = QString::fromLatin1(render::StudioCameraMatteMovie::kMatteName);
 
 std::optional<RecordingEditDocument> currentDocument(const RecordingSession &session) {
   if (auto draft = RecordingEditDocumentFiles::read(session.filePath(RecordingSession::kDraftDocument))) return draft;

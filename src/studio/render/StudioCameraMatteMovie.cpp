@@ -18,7 +18,7 @@
 #include <cmath>
 #include <thread>
 
-namespace render::StudioCameraMatteCache {
+namespace render {
 
 namespace {
 
@@ -54,15 +54,17 @@ QImage greyAsPicture(const QImage &grey) {
 
 }  // namespace
 
-QString matteMoviePath(const QString &cameraPath) { return besideCamera(cameraPath, kMatteName); }
+QString StudioCameraMatteMovie::matteMoviePath(const QString &cameraPath) {
+  return besideCamera(cameraPath, kMatteName);
+}
 
-std::pair<int, int> decodeSize(int width, int height) {
+std::pair<int, int> StudioCameraMatteMovie::decodeSize(int width, int height) {
   const int rows = std::min(height, 384);
   const int columns = std::max(2, int(std::lround(double(width) * rows / height)) & ~1);
   return {columns, rows};
 }
 
-bool isComplete(const QString &cameraPath) {
+bool StudioCameraMatteMovie::isComplete(const QString &cameraPath) {
   const QFileInfo matte(matteMoviePath(cameraPath));
   const QFileInfo camera(cameraPath);
   if (!matte.exists() || !camera.exists() || !matte.lastModified().isValid() || !camera.lastModified().isValid())
@@ -77,11 +79,13 @@ bool isComplete(const QString &cameraPath) {
   return fresh;
 }
 
-bool generate(const QString &cameraPath, StudioCameraMatteGenerator &generator, const std::atomic<bool> &cancel) {
+bool StudioCameraMatteMovie::generate(const QString &cameraPath, StudioCameraMatteGenerator &generator,
+                                      const std::atomic<bool> &cancel) {
   return generate(cameraPath, generator, [&cancel] { return cancel.load(); });
 }
 
-bool generate(const QString &cameraPath, StudioCameraMatteGenerator &generator, const std::function<bool()> &cancelled) {
+bool StudioCameraMatteMovie::generate(const QString &cameraPath, StudioCameraMatteGenerator &generator,
+                                      const std::function<bool()> &cancelled) {
   const QString partial = besideCamera(cameraPath, kPartialName);
   const auto note = cameraNote(cameraPath);
   const auto fail = [&partial](const char *why) {
@@ -151,4 +155,4 @@ bool generate(const QString &cameraPath, StudioCameraMatteGenerator &generator, 
   return true;
 }
 
-}  // namespace render::StudioCameraMatteCache
+}  // namespace render

@@ -22,8 +22,8 @@ std::unique_ptr<StudioCameraMatteTrack> StudioCameraMatteTrack::open(const QStri
   const QSize natural = camera.value()->frameSize();
   if (natural.width() <= 0 || natural.height() <= 0) return nullptr;
   std::unique_ptr<StudioCameraMatteTrack> track(new StudioCameraMatteTrack);
-  if (StudioCameraMatteCache::isComplete(cameraPath)) {
-    if (auto matte = MovieReader::open(StudioCameraMatteCache::matteMoviePath(cameraPath), options)) {
+  if (StudioCameraMatteMovie::isComplete(cameraPath)) {
+    if (auto matte = MovieReader::open(StudioCameraMatteMovie::matteMoviePath(cameraPath), options)) {
       track->m_reader = std::move(matte).value();
       track->m_cachedAspect = double(natural.width()) / natural.height();
     }
@@ -31,7 +31,7 @@ std::unique_ptr<StudioCameraMatteTrack> StudioCameraMatteTrack::open(const QStri
   if (!track->m_reader) {
     qCDebug(lcStudioRender) << "Mattes segmented live: no up-to-date matte movie beside" << cameraPath;
     track->m_reader = std::move(camera).value();
-    const auto [width, height] = StudioCameraMatteCache::decodeSize(natural.width(), natural.height());
+    const auto [width, height] = StudioCameraMatteMovie::decodeSize(natural.width(), natural.height());
     track->m_decodeSize = QSize(width, height);
   }
   track->m_offset = offset;

@@ -18,7 +18,7 @@
 
 namespace matte_movie_test {
 
-namespace StudioCameraMatteCache = render::StudioCameraMatteCache;
+using render::StudioCameraMatteMovie;
 using render::StudioCameraMatteGenerator;
 using render::StudioCameraMatteTrack;
 using render::studioRenderOps;
@@ -38,7 +38,7 @@ struct DecodeCase {
 class MatteDecodeSize : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(MatteDecodeSize, AtMost384RowsAndAnEvenWidth) {
-  EXPECT_EQ(StudioCameraMatteCache::decodeSize(GetParam().width, GetParam().height), GetParam().decoded);
+  EXPECT_EQ(StudioCameraMatteMovie::decodeSize(GetParam().width, GetParam().height), GetParam().decoded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Movies, MatteDecodeSize,
@@ -60,14 +60,14 @@ protected:
 };
 
 TEST_F(MatteMovie, IsWrittenBesideTheCameraWithItsTimesAndThenComplete) {
-  EXPECT_FALSE(StudioCameraMatteCache::isComplete(camera));
+  EXPECT_FALSE(StudioCameraMatteMovie::isComplete(camera));
   auto generator = makeGenerator();
-  ASSERT_TRUE(StudioCameraMatteCache::generate(camera, *generator, cancel));
+  ASSERT_TRUE(StudioCameraMatteMovie::generate(camera, *generator, cancel));
   EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("camera-matte.partial.mov"))));
-  EXPECT_TRUE(StudioCameraMatteCache::isComplete(camera));
+  EXPECT_TRUE(StudioCameraMatteMovie::isComplete(camera));
   MovieReader::Options options;
   options.streams = MovieReader::Streams::video;
-  auto reader = MovieReader::open(StudioCameraMatteCache::matteMoviePath(camera), options);
+  auto reader = MovieReader::open(StudioCameraMatteMovie::matteMoviePath(camera), options);
   ASSERT_TRUE(reader);
   int frames = 0;
   while (auto frame = reader.value()->nextVideoFrame()) {
@@ -82,8 +82,8 @@ TEST_F(MatteMovie, IsWrittenBesideTheCameraWithItsTimesAndThenComplete) {
 
 TEST_F(MatteMovie, StaleWhenTheCameraMovieChanges) {
   auto generator = makeGenerator();
-  ASSERT_TRUE(StudioCameraMatteCache::generate(camera, *generator, cancel));
-  ASSERT_TRUE(StudioCameraMatteCache::isComplete(camera));
+  ASSERT_TRUE(StudioCameraMatteMovie::generate(camera, *generator, cancel));
+  ASSERT_TRUE(StudioCameraMatteMovie::isComplete(camera));
   // Same size and time, other bytes at the start: a replaced movie.
   const QDateTime modified = QFileInfo(camera).lastModified();
   {
@@ -99,29 +99,29 @@ TEST_F(MatteMovie, StaleWhenTheCameraMovieChanges) {
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
   }
-  EXPECT_FALSE(StudioCameraMatteCache::isComplete(camera));
-  ASSERT_TRUE(StudioCameraMatteCache::generate(camera, *generator, cancel));
-  EXPECT_TRUE(StudioCameraMatteCache::isComplete(camera));
+  EXPECT_FALSE(StudioCameraMatteMovie::isComplete(camera));
+  ASSERT_TRUE(StudioCameraMatteMovie::generate(camera, *generator, cancel));
+  EXPECT_TRUE(StudioCameraMatteMovie::isComplete(camera));
   // A camera movie touched after the matte movie.
   QFile file(camera);
   ASSERT_TRUE(file.open(QIODevice::ReadWrite));
   ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
   file.close();
-  EXPECT_FALSE(StudioCameraMatteCache::isComplete(camera));
-  EXPECT_FALSE(StudioCameraMatteCache::isComplete(folder.filePath(QStringLiteral("missing.mov"))));
+  EXPECT_FALSE(StudioCameraMatteMovie::isComplete(camera));
+  EXPECT_FALSE(StudioCameraMatteMovie::isComplete(folder.filePath(QStringLiteral("missing.mov"))));
 }
 
 TEST_F(MatteMovie, ACancelledOrFailedWriteLeavesTheOlderFileAndNoPartial) {
   auto generator = makeGenerator();
-  ASSERT_TRUE(StudioCameraMatteCache::generate(camera, *generator, cancel));
+  ASSERT_TRUE(StudioCameraMatteMovie::generate(camera, *generator, cancel));
   const QByteArray before = [&] {
-    QFile file(StudioCameraMatteCache::matteMoviePath(camera));
+    QFile file(StudioCameraMatteMovie::matteMoviePath(camera));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }();
   cancel = true;
-  EXPECT_FALSE(StudioCameraMatteCache::generate(camera, *generator, cancel));
+  EXPECT_FALSE(StudioCameraMatteMovie::generate(camera, *generator, cancel));
   EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("camera-matte.partial.mov"))));
-  QFile kept(StudioCameraMatteCache::matteMoviePath(camera));
+  QFile kept(StudioCameraMatteMovie::matteMoviePath(camera));
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), before);
 
@@ -132,8 +132,8 @@ TEST_F(MatteMovie, ACancelledOrFailedWriteLeavesTheOlderFileAndNoPartial) {
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
   junk.write("not a movie");
   junk.close();
-  EXPECT_FALSE(StudioCameraMatteCache::generate(notAMovie, *generator, cancel));
-  EXPECT_FALSE(QFile::exists(StudioCameraMatteCache::matteMoviePath(notAMovie)));
+  EXPECT_FALSE(StudioCameraMatteMovie::generate(notAMovie, *generator, cancel));
+  EXPECT_FALSE(QFile::exists(StudioCameraMatteMovie::matteMoviePath(notAMovie)));
   EXPECT_FALSE(QFile::exists(QFileInfo(notAMovie).dir().filePath(QStringLiteral("camera-matte.partial.mov"))));
 }
 
@@ -155,7 +155,7 @@ TEST_F(MatteMovie, TrackCoversEachNeededTimeWithTheFrameShowingIt) {
 
 TEST_F(MatteMovie, TrackAddsTheOffsetAndReadsAFreshMatteMovie) {
   auto generator = makeGenerator();
-  ASSERT_TRUE(StudioCameraMatteCache::generate(camera, *generator, cancel));
+  ASSERT_TRUE(StudioCameraMatteMovie::generate(camera, *generator, cancel));
   // Offset 2 s: the frame at 0.04 s in the movie is at 2.04 s on the source timeline.
   auto track = StudioCameraMatteTrack::open(camera, Micros(2'000'000), {Micros(-500'000), Micros(2'040'000), Micros(9'000'000)},
                                             makeGenerator());

@@ -93,7 +93,7 @@ TEST(CutoutExport, KeepsTheFigureAndDropsItsBackground) {
       auto generator = render::StudioCameraMatteGenerator::create(render::studioRenderOps(), nullptr);
       ASSERT_TRUE(generator);
       const std::atomic<bool> cancel{false};
-      ASSERT_TRUE(render::StudioCameraMatteCache::generate(camera, *generator, cancel));
+      ASSERT_TRUE(render::StudioCameraMatteMovie::generate(camera, *generator, cancel));
     }
     std::optional<Result<QUrl>> with;
     {
@@ -129,7 +129,7 @@ TEST(CutoutExport, TheCompositorDrawsTheTracksMatteWithEitherDrawing) {
     auto generator = render::StudioCameraMatteGenerator::create(render::studioRenderOps(), nullptr);
     ASSERT_TRUE(generator);
     const std::atomic<bool> cancel{false};
-    ASSERT_TRUE(render::StudioCameraMatteCache::generate(camera, *generator, cancel));
+    ASSERT_TRUE(render::StudioCameraMatteMovie::generate(camera, *generator, cancel));
   }
   RecordingStudioExporter::Configuration configuration =
       exportfixture::plainConfiguration(folder.filePath(QStringLiteral("screen.mov")), kCanvas, 1);
