@@ -74,6 +74,57 @@ protected:
   }
 };
 
+TEST_F(StudioTimelineLaneLooksTest, TheLaneGroundIsFourPercentAndAHoveringDropTintsItsLanes) {
+  QWidget &lanes = *dock->lanesViewport();
+  const auto inLanes = [&](StudioTrack track) {
+    return QRect(lane(track).mapTo(&lanes, QPoint(0, 0)), lane(track).size());
+  };
+  const QRect textLane = inLanes(StudioTrack::text);
+  const QRect overlayLane = inLanes(StudioTrack::overlay);
+  ASSERT_GT(overlayLane.top(), textLane.bottom());
+  const int x = lanes.width() - 40;
+  // The grounds alone over nothing: a pixel's alpha is the ground's own opacity.
+  const auto groundAt = [&](const QRect &laneRect) {
+    QImage shown(lanes.size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    lanes.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    return shown.pixelColor(x, laneRect.center().y());
+  };
+  const QColor label = Palette::label().resolve(false);
+  const QColor highlight = Palette::highlight().resolve(false);
+  EXPECT_NEAR(groundAt(overlayLane).alpha(), 0.04 * label.alphaF() * 255, 0.6);
+  const QString picturePath = services.folder.filePath(QStringLiteral("badge.png"));
+  QImage image(8, 8, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(picturePath));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(picturePath)});
+  const QPoint over = lanes.mapTo(dock.get(), QPoint(300, overlayLane.center().y()));
+  QDragEnterEvent enter(over, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(dock.get(), &enter);
+  QDragMoveEvent move(over, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(dock.get(), &move);
+  ASSERT_TRUE(dock->mediaDrop());
+  ASSERT_EQ(dock->mediaDrop()->tracks, std::set<StudioTrack>{StudioTrack::overlay});
+  const QColor tinted = groundAt(overlayLane);
+  EXPECT_NEAR(tinted.alpha(), 0.12 * highlight.alphaF() * 255, 1) << "the lane the drop fills";
+  EXPECT_NEAR(tinted.blueF(), highlight.blueF(), 0.05);
+  EXPECT_NEAR(groundAt(textLane).alpha(), 0.04 * label.alphaF() * 255, 0.6) << "other lanes";
+  // The insertion line runs the lane's full height, centred on the drop's x.
+  const QImage shown = picture(lanes);
+  const int lineX = int(std::lround(dock->scale().x(dock->mediaDrop()->time)));
+  for (int y : {overlayLane.top() + 1, overlayLane.center().y(), overlayLane.bottom() - 1})
+    EXPECT_LE(channelDistance(shown.pixel(lineX, y), highlight.rgba()), 40) << "row " << y;
+  // Zoomed in about the end, the drop time lies left of the view: the line stays at the lane's edge.
+  dock->applyZoom(4, 9.5);
+  settle();
+  ASSERT_LT(dock->scale().x(dock->mediaDrop()->time) - dock->viewState().scrollX(), 0);
+  const QImage zoomed = picture(lanes);
+  EXPECT_LE(channelDistance(zoomed.pixel(0, overlayLane.center().y()), highlight.rgba()), 40);
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(dock.get(), &leave);
+}
+
 TEST_F(StudioTimelineLaneLooksTest, ResettingClipsIsOfferedOnceEditedAndConfirmedBeforeItRuns) {
   RecordingClipTimelineControl &clips = *dock->clipControl();
   EXPECT_FALSE(clips.resetRequested) << "an unedited recording has nothing to reset";
