@@ -74,6 +74,54 @@ protected:
   }
 };
 
+TEST_F(StudioTimelineLaneLooksTest, ALayoutBlockShowsItsIconFrom44PointsAndItsTitleFrom74) {
+  layoutBlock(2, 6);
+  const StudioTimelineLane &layouts = lane(StudioTrack::layouts);
+  ASSERT_EQ(layouts.shownBlocks().size(), 1u);
+  const StudioLaneBlock &block = layouts.shownBlocks().front();
+  ASSERT_FALSE(block.systemImage.isEmpty());
+  ASSERT_FALSE(block.title.isEmpty());
+  struct Case {
+    double width;
+    bool symbol;
+    bool title;
+  };
+  for (const Case &c : {Case{24, false, false}, Case{43.9, false, false}, Case{44, true, false},
+                        Case{73.9, true, false}, Case{74, true, true}, Case{400, true, true}}) {
+    SCOPED_TRACE(c.width);
+    const StudioTimelineLane::Label label = layouts.label(block, c.width);
+    EXPECT_EQ(label.symbol, c.symbol);
+    EXPECT_EQ(label.title, c.title);
+  }
+}
+
+TEST_F(StudioTimelineLaneLooksTest, ALayoutBlockShadesItsFirstSixTenthsOfASecond) {
+  const QRectF rect = layoutBlock(2, 6);
+  ASSERT_NEAR(rect.width(), 400, 0.5);
+  EXPECT_NEAR(lane(StudioTrack::layouts).blendRampWidth(rect.width()), 60, 1e-9);
+  const QImage shown = picture(lane(StudioTrack::layouts));
+  // A row above the label, clear of the rounded corners.
+  const int y = int(rect.top()) + 4;
+  const QRgb body = shown.pixel(int(rect.right()) - 30, y);
+  const int near = channelDistance(shown.pixel(int(rect.left()) + 12, y), body);
+  const int midway = channelDistance(shown.pixel(int(rect.left()) + 35, y), body);
+  EXPECT_GT(near, midway) << "the ramp fades towards the body";
+  EXPECT_GT(midway, 0);
+  EXPECT_EQ(channelDistance(shown.pixel(int(rect.left()) + 64, y), body), 0) << "past 0.6 s the bar is plain";
+}
+
+TEST_F(StudioTimelineLaneLooksTest, AShortLayoutBlocksRampCoversHalfOfIt) {
+  const QRectF rect = layoutBlock(2, 2.5);
+  ASSERT_NEAR(rect.width(), 50, 0.5);
+  EXPECT_NEAR(lane(StudioTrack::layouts).blendRampWidth(rect.width()), 25, 1e-9);
+  const QImage shown = picture(lane(StudioTrack::layouts));
+  // Mid-height, past the icon: only the ramp can differ here.
+  const int y = int(rect.center().y());
+  const QRgb body = shown.pixel(int(rect.left()) + 40, y);
+  EXPECT_EQ(channelDistance(shown.pixel(int(rect.left()) + 28, y), body), 0);
+  EXPECT_GT(channelDistance(shown.pixel(int(rect.left()) + 3, int(rect.top()) + 11), body), 0);
+}
+
 TEST_F(StudioTimelineLaneLooksTest, TheLaneGroundIsFourPercentAndAHoveringDropTintsItsLanes) {
   QWidget &lanes = *dock->lanesViewport();
   const auto inLanes = [&](StudioTrack track) {

@@ -253,8 +253,10 @@ public:
   LayoutSource(RecordingStudioModel &model, MotionTransaction &motion) : m_model(model), m_motion(motion) {}
   StudioTrack track() const override { return StudioTrack::layouts; }
   double minimumWidth() const override { return 24; }
-  double symbolWidth() const override { return 62; }
-  double titleWidth() const override { return 44; }
+  double symbolWidth() const override { return 44; }
+  double titleWidth() const override { return 74; }
+  // The longest span over which a change of camera layout blends in.
+  double blendSeconds() const override { return 0.6; }
   double dragThreshold(StudioLaneEdit) const override { return 10; }
 
   std::vector<StudioLaneBlock> blocks() const override {

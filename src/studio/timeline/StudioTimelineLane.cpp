@@ -13,6 +13,7 @@
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -272,6 +273,15 @@ std::optional<QRectF> StudioTimelineLane::blockRect(const QUuid &id) const {
   return std::nullopt;
 }
 
+StudioTimelineLane::Label StudioTimelineLane::label(const StudioLaneBlock &block, double width) const {
+  return {width >= m_source->symbolWidth() && !block.systemImage.isEmpty(),
+          width >= m_source->titleWidth() && !block.title.isEmpty()};
+}
+
+double StudioTimelineLane::blendRampWidth(double width) const {
+  return std::max(0.0, std::min(m_source->blendSeconds() * m_scale.pointsPerSecond(), width / 2));
+}
+
 bool StudioTimelineLane::showsHandles(const StudioLaneBlock &block) const {
   return block.isSelected || m_hovered == block.id || (m_press && m_press->dragging && m_press->blockID == block.id);
 }
@@ -389,18 +399,27 @@ void StudioTimelineLane::paintBlockBody(QPainter &painter, const StudioLaneBlock
   painter.setClipPath(shape, Qt::IntersectClip);
   m_source->paintInBlock(painter, block, rect, ink);
   const double w = rect.width();
-  if (w >= m_source->symbolWidth() || w >= m_source->titleWidth()) {
-    const bool withSymbol = w >= m_source->symbolWidth() && !block.systemImage.isEmpty();
+  if (const double ramp = blendRampWidth(w); ramp > 0) {
+    QLinearGradient gradient(rect.left(), 0, rect.left() + ramp, 0);
+    QColor from = ink;
+    from.setAlphaF(from.alphaF() * 0.22);
+    QColor to = from;
+    to.setAlphaF(0);
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    painter.fillRect(QRectF(rect.left(), rect.top(), ramp, rect.height()), gradient);
+  }
+  if (const Label shows = label(block, w); shows.symbol || shows.title) {
     const QRectF label = rect.adjusted(10, 0, -10, 0);
     double x = label.left();
     const double centreY = rect.top() + std::min(rect.height(), 22.0) / 2;
-    if (withSymbol) {
+    if (shows.symbol) {
       QColor symbolInk = ink;
       symbolInk.setAlphaF(symbolInk.alphaF() * 0.8);
       SymbolImage::paint(painter, block.systemImage, QPointF(x + 5, centreY), 9, symbolInk, QFont::Bold);
       x += 14;
     }
-    if (w >= m_source->titleWidth() && !block.title.isEmpty()) {
+    if (shows.title) {
       painter.setFont(Font::system(10, QFont::DemiBold));
       painter.setPen(ink);
       const QRectF textRect(x, centreY - 8, std::max(0.0, label.right() - x), 16);

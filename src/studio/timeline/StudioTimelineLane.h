@@ -53,6 +53,9 @@ public:
   // Widths from which the symbol and the title show.
   [[nodiscard]] virtual double symbolWidth() const { return 30; }
   [[nodiscard]] virtual double titleWidth() const { return 56; }
+  // Seconds at a block's start over which its item blends in, shaded as a
+  // ramp on the leading edge (0: none).
+  [[nodiscard]] virtual double blendSeconds() const { return 0; }
   // Travel before a drag of that kind starts.
   [[nodiscard]] virtual double dragThreshold(StudioLaneEdit kind) const { return kind == StudioLaneEdit::move ? 2 : 0; }
   // A short block at the end is pushed back into the content (not for audio).
@@ -118,6 +121,15 @@ public:
   // How selected and how far its handles show, each 0…1 (the quick spring's way there).
   [[nodiscard]] double selectionAmount(const QUuid &id) const;
   [[nodiscard]] double handlesAmount(const QUuid &id) const;
+  // What the label of a block drawn `width` points wide shows.
+  struct Label {
+    bool symbol = false;
+    bool title = false;
+    bool operator==(const Label &) const = default;
+  };
+  [[nodiscard]] Label label(const StudioLaneBlock &block, double width) const;
+  // The width of the blend ramp on a block drawn `width` points wide.
+  [[nodiscard]] double blendRampWidth(double width) const;
 
 Q_SIGNALS:
   void scrubbingChanged(bool isScrubbing);
