@@ -122,6 +122,60 @@ TEST_F(StudioTimelineLaneLooksTest, AShortLayoutBlocksRampCoversHalfOfIt) {
   EXPECT_GT(channelDistance(shown.pixel(int(rect.left()) + 3, int(rect.top()) + 11), body), 0);
 }
 
+TEST_F(StudioTimelineLaneLooksTest, LanesWithoutEffectAreDrawnFadedAndStillEdit) {
+  model->addZoomCue(2, 4);
+  layoutBlock(5, 8);
+  model->clearTimelineSelection();
+  settle();
+  struct Case {
+    const char *name;
+    StudioTrack track;
+    std::function<void(bool)> turnOn;
+  };
+  const Case cases[] = {
+      {"zooms", StudioTrack::zooms, [&](bool on) { model->setZoomEnabled(on); }},
+      {"camera", StudioTrack::layouts, [&](bool on) {
+         RecordingStudioStyle style = model->style();
+         style.camera.isVisible = on;
+         model->setStyle(style);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    StudioTimelineLane &faded = lane(c.track);
+    EXPECT_DOUBLE_EQ(faded.shownOpacity(), 1);
+    const QRectF block = faded.blockRect(faded.shownBlocks().front());
+    const QPoint at(int(block.right()) - 20, int(block.top()) + 4);
+    // The empty lane at the right shows what lies behind it.
+    const QPoint empty(faded.width() - 10, at.y());
+    const QImage before = picture(faded);
+    const QColor full = before.pixelColor(at);
+    const QColor behind = before.pixelColor(empty);
+    c.turnOn(false);
+    settle();
+    EXPECT_DOUBLE_EQ(faded.shownOpacity(), 0.45);
+    const QImage after = picture(faded);
+    const QColor dim = after.pixelColor(at);
+    EXPECT_EQ(after.pixelColor(empty), behind);
+    ASSERT_GT(std::abs(full.red() - behind.red()) + std::abs(full.green() - behind.green()) + std::abs(full.blue() - behind.blue()), 40);
+    for (auto channel : {&QColor::red, &QColor::green, &QColor::blue})
+      EXPECT_NEAR((dim.*channel)(), (behind.*channel)() + 0.45 * ((full.*channel)() - (behind.*channel)()), 1.5);
+    // Faded, the lane still moves its block.
+    const int revision = model->undoRevision();
+    QTest::mousePress(&faded, Qt::LeftButton, {}, block.center().toPoint());
+    for (int dx : {5, 12, 30}) {
+      const QPointF p = block.center() + QPointF(dx, 0);
+      QMouseEvent move(QEvent::MouseMove, p, faded.mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&faded, &move);
+    }
+    QTest::mouseRelease(&faded, Qt::LeftButton, {}, (block.center() + QPointF(30, 0)).toPoint());
+    EXPECT_EQ(model->undoRevision(), revision + 1);
+    c.turnOn(true);
+    settle();
+    EXPECT_DOUBLE_EQ(faded.shownOpacity(), 1);
+  }
+}
+
 TEST_F(StudioTimelineLaneLooksTest, TheLaneGroundIsFourPercentAndAHoveringDropTintsItsLanes) {
   QWidget &lanes = *dock->lanesViewport();
   const auto inLanes = [&](StudioTrack track) {

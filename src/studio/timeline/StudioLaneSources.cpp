@@ -92,6 +92,8 @@ public:
   double symbolWidth() const override { return 62; }
   double titleWidth() const override { return 44; }
   double dragThreshold(StudioLaneEdit) const override { return 10; }
+  // Still edited while zooms are off.
+  double opacity() const override { return m_model.zoomEnabled() ? 1 : 0.45; }
 
   std::vector<StudioLaneBlock> blocks() const override {
     std::vector<StudioLaneBlock> blocks;
@@ -258,6 +260,8 @@ public:
   // The longest span over which a change of camera layout blends in.
   double blendSeconds() const override { return 0.6; }
   double dragThreshold(StudioLaneEdit) const override { return 10; }
+  // Still edited while the camera is hidden.
+  double opacity() const override { return m_model.hasCameraVideo() && m_model.style().camera.isVisible ? 1 : 0.45; }
 
   std::vector<StudioLaneBlock> blocks() const override {
     std::vector<StudioLaneBlock> blocks;

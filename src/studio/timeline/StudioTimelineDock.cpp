@@ -71,7 +71,8 @@ StudioTimelineDock::StudioTimelineDock(RecordingStudioModel &model, UserDefaults
                       &RecordingStudioModel::selectedRedactionIDChanged, &RecordingStudioModel::selectedImageIDChanged,
                       &RecordingStudioModel::selectedAudioClipIDChanged, &RecordingStudioModel::selectedClipIDChanged,
                       &RecordingStudioModel::clipTimelineChanged, &RecordingStudioModel::zoomEnabledChanged,
-                      &RecordingStudioModel::recordedPressTimesChanged, &RecordingStudioModel::undoRevisionChanged})
+                      &RecordingStudioModel::recordedPressTimesChanged, &RecordingStudioModel::undoRevisionChanged,
+                      &RecordingStudioModel::styleChanged, &RecordingStudioModel::hasCameraVideoChanged})
     connect(&m_model, signal, this, lanesChanged);
   connect(&m_model, &RecordingStudioModel::durationChanged, this, [this] {
     m_view.clampZoom(m_model.duration());

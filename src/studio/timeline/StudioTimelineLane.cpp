@@ -90,6 +90,7 @@ StudioTimelineLane::StudioTimelineLane(RecordingStudioModel &model, std::unique_
   setMouseTracking(true);
   setObjectName(QStringLiteral("StudioTimelineLane.") + StudioTracks::rawValue(m_source->track()));
   setFixedHeight(int(StudioTracks::height(m_source->track())));
+  m_opacity = m_source->opacity();
 }
 
 StudioTimelineLane::~StudioTimelineLane() = default;
@@ -113,6 +114,10 @@ void StudioTimelineLane::redraw(const QRect &rect) {
 }
 
 void StudioTimelineLane::refresh() {
+  if (const double opacity = m_source->opacity(); opacity != m_opacity) {
+    m_opacity = opacity;
+    update();
+  }
   std::vector<StudioLaneBlock> next = m_source->blocks();
   const std::size_t decoration = m_source->decorationKey();
   const std::optional<SpringAnimation> &spring = m_motion.current();
@@ -327,7 +332,7 @@ void StudioTimelineLane::setPending(const std::optional<std::pair<double, double
 
 void StudioTimelineLane::paintEvent(QPaintEvent *event) {
   m_layer.paint(*this, event->region(), AppearanceScope::isDark(this) ? 1 : 0,
-                [this](QPainter &painter, const QRect &area) { paintContent(painter, area); });
+                [this](QPainter &painter, const QRect &area) { paintContent(painter, area); }, m_opacity);
 }
 
 void StudioTimelineLane::paintContent(QPainter &painter, const QRect &area) const {

@@ -53,6 +53,8 @@ public:
   // Widths from which the symbol and the title show.
   [[nodiscard]] virtual double symbolWidth() const { return 30; }
   [[nodiscard]] virtual double titleWidth() const { return 56; }
+  // The whole lane's opacity: a lane whose items have no effect now is drawn faded.
+  [[nodiscard]] virtual double opacity() const { return 1; }
   // Seconds at a block's start over which its item blends in, shaded as a
   // ramp on the leading edge (0: none).
   [[nodiscard]] virtual double blendSeconds() const { return 0; }
@@ -99,6 +101,8 @@ public:
   [[nodiscard]] StudioLaneSource &source() const { return *m_source; }
   [[nodiscard]] const std::vector<StudioLaneBlock> &shownBlocks() const { return m_blocks; }
   [[nodiscard]] std::optional<std::pair<double, double>> pendingRange() const { return m_pending; }
+  // The opacity the lane is drawn at.
+  [[nodiscard]] double shownOpacity() const { return m_opacity; }
 
   void setScale(const StudioTimelineScale &scale, double scrollX);
   // Reads the blocks again; repaints only what changed.
@@ -200,4 +204,5 @@ private:
   bool m_scrubbing = false;
   StudioPaintLayer m_layer;
   std::size_t m_decorationKey = 0;
+  double m_opacity = 1;
 };
