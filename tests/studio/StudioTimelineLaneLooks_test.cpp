@@ -227,6 +227,42 @@ TEST_F(StudioTimelineLaneLooksTest, TheLaneGroundIsFourPercentAndAHoveringDropTi
   QApplication::sendEvent(dock.get(), &leave);
 }
 
+TEST_F(StudioTimelineLaneLooksTest, ATextBlockIsTitledWithItsLinesOrTextWhenEmpty) {
+  model->addText(1);
+  RecordingTextOverlay text = model->textOverlays().front();
+  struct Case {
+    const char *text;
+    const char *title;
+  };
+  for (const Case &c : {Case{"", "Text"}, Case{"One\nTwo", "One Two"}, Case{"Hello  there", "Hello  there"}}) {
+    SCOPED_TRACE(c.text);
+    text.text = QString::fromUtf8(c.text);
+    model->setText(text);
+    QApplication::processEvents();
+    ASSERT_EQ(lane(StudioTrack::text).shownBlocks().size(), 1u);
+    EXPECT_EQ(lane(StudioTrack::text).shownBlocks().front().title, QString::fromUtf8(c.title));
+  }
+}
+
+TEST_F(StudioTimelineLaneLooksTest, ATextIsAddedOnlyOverARangeLongerThanAFiftiethOfASecond) {
+  StudioTimelineLane &texts = lane(StudioTrack::text);
+  const auto dragOut = [&](double fromX, double toX) {
+    QTest::mousePress(&texts, Qt::LeftButton, {}, QPoint(int(fromX), 15));
+    for (double x : {fromX + (toX - fromX) / 2, toX}) {
+      const QPointF p(x, 15);
+      QMouseEvent move(QEvent::MouseMove, p, texts.mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&texts, &move);
+    }
+    QTest::mouseRelease(&texts, Qt::LeftButton, {}, QPoint(int(toX), 15));
+  };
+  // 100 points a second: 5 points are 0.05 s.
+  dragOut(600, 605);
+  EXPECT_TRUE(model->textOverlays().empty());
+  dragOut(300, 307);
+  ASSERT_EQ(model->textOverlays().size(), 1u);
+  EXPECT_NEAR(model->textOverlays().front().start, 3, 0.01);
+}
+
 TEST_F(StudioTimelineLaneLooksTest, ResettingClipsIsOfferedOnceEditedAndConfirmedBeforeItRuns) {
   RecordingClipTimelineControl &clips = *dock->clipControl();
   EXPECT_FALSE(clips.resetRequested) << "an unedited recording has nothing to reset";

@@ -376,7 +376,7 @@ public:
       StudioLaneBlock block;
       block.style = &StudioBlockStyle::text();
       block.systemImage = QStringLiteral("textformat");
-      block.title = text.text.simplified();
+      block.title = text.text.isEmpty() ? laneText("Text") : QString(text.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
       block.isSelected = m_model.textLane().selectedID() == text.id;
       block.help = block.title + laneText(". Drag to move, drag an edge to resize, right-click for options.");
       return block;
@@ -407,6 +407,8 @@ public:
   void fillMenu(QMenu &menu, const QUuid &id) override {
     QObject::connect(menu.addAction(laneText("Delete Text")), &QAction::triggered, [this, id] { morph([&] { m_model.removeText(id); }); });
   }
+  // A range dragged out this short (editor seconds) was meant as a click.
+  double shortestAdd() const override { return 0.05; }
   bool addsByDragging() const override { return true; }
   void add(double from, double to) override {
     morph([&] { m_model.addText(from, to); });

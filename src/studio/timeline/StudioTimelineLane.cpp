@@ -522,7 +522,7 @@ void StudioTimelineLane::mouseReleaseEvent(QMouseEvent *event) {
   if (m_pending) {
     const auto range = *m_pending;
     setPending(std::nullopt);
-    if (range.second - range.first > 0.001) m_source->add(range.first, range.second);
+    if (range.second - range.first > m_source->shortestAdd()) m_source->add(range.first, range.second);
   }
   if (m_scrubbing) {
     m_scrubbing = false;

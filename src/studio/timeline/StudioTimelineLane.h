@@ -75,6 +75,8 @@ public:
     return {std::min(from, to), std::max(from, to)};
   }
   virtual void add(double, double) {}
+  // A dragged-out range must be longer than this (editor seconds) to add.
+  [[nodiscard]] virtual double shortestAdd() const { return 0.001; }
   [[nodiscard]] virtual DynamicColor pendingTint() const;
   virtual void fillLaneMenu(QMenu &) {}
   // Extra drawing: behind the blocks (marks) and inside one block (waveform).
