@@ -263,6 +263,30 @@ TEST_F(StudioTimelineLaneLooksTest, ATextIsAddedOnlyOverARangeLongerThanAFiftiet
   EXPECT_NEAR(model->textOverlays().front().start, 3, 0.01);
 }
 
+TEST_F(StudioTimelineLaneLooksTest, AnAudioBlockMovesPastTheEndOfTheRecording) {
+  testmovie::Recipe recipe;
+  recipe.video = false;
+  recipe.seconds = 2;
+  const QString sound = services.folder.filePath(QStringLiteral("tone.m4a"));
+  ASSERT_TRUE(testmovie::write(sound, recipe));
+  model->importMedia({QUrl::fromLocalFile(sound)}, 7);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return model->audioClips().size() == 1; }, 10000));
+  QApplication::processEvents();
+  StudioTimelineLane &audio = lane(StudioTrack::audio);
+  const RecordingAudioClip clip = model->audioClips().front();
+  const QRectF rect = *audio.blockRect(clip.id);
+  EXPECT_NEAR(rect.right(), 900, 1) << "two seconds at 100 points a second";
+  const QPointF from(rect.left() + 30, rect.center().y());
+  QTest::mousePress(&audio, Qt::LeftButton, {}, from.toPoint());
+  for (double dx : {20.0, 200.0, 450.0}) {
+    const QPointF p = from + QPointF(dx, 0);
+    QMouseEvent move(QEvent::MouseMove, p, audio.mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&audio, &move);
+  }
+  QTest::mouseRelease(&audio, Qt::LeftButton, {}, (from + QPointF(450, 0)).toPoint());
+  EXPECT_NEAR(model->audioClips().front().start, clip.start + 4.5, 0.02) << "no stop at the end of the recording";
+}
+
 TEST_F(StudioTimelineLaneLooksTest, ResettingClipsIsOfferedOnceEditedAndConfirmedBeforeItRuns) {
   RecordingClipTimelineControl &clips = *dock->clipControl();
   EXPECT_FALSE(clips.resetRequested) << "an unedited recording has nothing to reset";

@@ -603,7 +603,7 @@ public:
   }
   void edit(StudioLaneEdit kind, double seconds) override {
     if (!m_base) return;
-    m_model.setAudioClip(StudioLaneSources::draggedAudioClip(*m_base, kind, seconds, m_model.duration()));
+    m_model.setAudioClip(StudioLaneSources::draggedAudioClip(*m_base, kind, seconds));
   }
   void endEdit(StudioLaneEdit kind) override {
     m_base.reset();
@@ -623,14 +623,16 @@ public:
     return key;
   }
 
-  void paintInBlock(QPainter &painter, const StudioLaneBlock &block, const QRectF &rect, const QColor &ink) const override {
+  void paintInBlock(QPainter &painter, const StudioLaneBlock &block, const QRectF &rect, const QColor &ink,
+                    double pointsPerSecond) const override {
     const RecordingAudioClip *clip = nullptr;
     for (const RecordingAudioClip &each : m_model.audioClips())
       if (each.id == block.id) clip = &each;
     if (!clip) return;
     const auto peaks = m_model.audioPeaks().constFind(clip->fileName);
     if (peaks == m_model.audioPeaks().constEnd() || peaks->empty()) return;
-    const double p = rect.width() / std::max(1e-9, block.editorEnd - block.editorStart);
+    // The timeline's own scale: a block cut at the end of the content shows less of the file, not a squeezed one.
+    const double p = pointsPerSecond;
     const QRectF area = rect.adjusted(2, 13, -2, -3);
     const double from = clip->trimStart;
     const double to = clip->trimStart + rect.width() / std::max(p, 1e-9);
@@ -698,13 +700,12 @@ QString zoomLabel(double zoom) {
   return format.formattedNumber(zoom) + QStringLiteral("×");
 }
 
-RecordingAudioClip draggedAudioClip(const RecordingAudioClip &base, StudioLaneEdit kind, double seconds,
-                                    double duration) {
+RecordingAudioClip draggedAudioClip(const RecordingAudioClip &base, StudioLaneEdit kind, double seconds) {
   RecordingAudioClip clip = base;
   switch (kind) {
   case StudioLaneEdit::move:
-    // A clip that started past the end of the recording would never be heard.
-    clip.start = std::min(std::max(0.0, base.start + seconds), std::max(0.0, duration - kShortestItem));
+    // Past the end of the recording it is simply not heard, and has no block.
+    clip.start = std::max(0.0, base.start + seconds);
     break;
   case StudioLaneEdit::leading: {
     const double offset = std::min(base.trimEnd - base.trimStart - kShortestItem,

@@ -402,7 +402,7 @@ void StudioTimelineLane::paintBlockBody(QPainter &painter, const StudioLaneBlock
   }
   painter.save();
   painter.setClipPath(shape, Qt::IntersectClip);
-  m_source->paintInBlock(painter, block, rect, ink);
+  m_source->paintInBlock(painter, block, rect, ink, m_scale.pointsPerSecond());
   const double w = rect.width();
   if (const double ramp = blendRampWidth(w); ramp > 0) {
     QLinearGradient gradient(rect.left(), 0, rect.left() + ramp, 0);

@@ -81,7 +81,7 @@ public:
   virtual void fillLaneMenu(QMenu &) {}
   // Extra drawing: behind the blocks (marks) and inside one block (waveform).
   virtual void paintLane(QPainter &, const StudioTimelineScale &, const QRectF &, bool /*isDark*/) const {}
-  virtual void paintInBlock(QPainter &, const StudioLaneBlock &, const QRectF &, const QColor &) const {}
+  virtual void paintInBlock(QPainter &, const StudioLaneBlock &, const QRectF &, const QColor &, double /*pointsPerSecond*/) const {}
   // Changes whenever what those two draw changes (marks, waveforms).
   [[nodiscard]] virtual std::size_t decorationKey() const { return 0; }
 };
