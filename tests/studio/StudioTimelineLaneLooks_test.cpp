@@ -287,6 +287,63 @@ TEST_F(StudioTimelineLaneLooksTest, AnAudioBlockMovesPastTheEndOfTheRecording) {
   EXPECT_NEAR(model->audioClips().front().start, clip.start + 4.5, 0.02) << "no stop at the end of the recording";
 }
 
+TEST_F(StudioTimelineLaneLooksTest, AWideZoomBlockNamesItsFocusUnlessItFollowsThePointer) {
+  model->addZoomCue(2, 6);
+  StudioTimelineLane &zooms = lane(StudioTrack::zooms);
+  ZoomCue cue = model->zoomCues().front();
+  struct Case {
+    const char *name;
+    ZoomAnchorMode mode;
+    bool isEnabled;
+    double width;
+    const char *detail;
+  };
+  const Case cases[] = {
+      {"smart_wide", ZoomAnchorMode::smartAnchor, true, 120, "Smart"},
+      {"fixed_wide", ZoomAnchorMode::pinnedAnchor, true, 130, "Fixed"},
+      {"smart_narrow", ZoomAnchorMode::smartAnchor, true, 119.9, nullptr},
+      {"pointer_wide", ZoomAnchorMode::pointerAnchor, true, 300, nullptr},
+      {"off_wide", ZoomAnchorMode::smartAnchor, false, 300, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    cue.anchorMode = c.mode;
+    cue.isEnabled = c.isEnabled;
+    model->zoomLane().beginEdit();
+    model->updateZoomCue(cue);
+    model->zoomLane().commitEdit(QStringLiteral("Change"));
+    QApplication::processEvents();
+    ASSERT_EQ(zooms.shownBlocks().size(), 1u);
+    const StudioLaneBlock &block = zooms.shownBlocks().front();
+    const StudioTimelineLane::Label label = zooms.label(block, c.width);
+    EXPECT_TRUE(label.title) << "the value shows from 44 points";
+    EXPECT_EQ(label.detail, c.detail != nullptr);
+    if (c.detail) {
+      EXPECT_EQ(block.detail, QString::fromLatin1(c.detail));
+    }
+  }
+  // 70 points: the icon and the value only; 50: the value only.
+  const StudioLaneBlock &block = zooms.shownBlocks().front();
+  EXPECT_EQ(zooms.label(block, 70), (StudioTimelineLane::Label{true, true, false}));
+  EXPECT_EQ(zooms.label(block, 50), (StudioTimelineLane::Label{false, true, false}));
+}
+
+TEST_F(StudioTimelineLaneLooksTest, AZoomBlocksMenuShowsItsSymbols) {
+  model->addZoomCue(2, 6);
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled);
+    ZoomCue cue = model->zoomCues().front();
+    cue.isEnabled = enabled;
+    model->updateZoomCue(cue);
+    QMenu menu;
+    lane(StudioTrack::zooms).source().fillMenu(menu, cue.id);
+    QStringList withIcons;
+    for (QAction *action : menu.actions())
+      if (!action->icon().isNull()) withIcons << action->text();
+    EXPECT_EQ(withIcons, (QStringList{enabled ? "Turn Off This Zoom" : "Turn On This Zoom", "Remove Zoom"}));
+  }
+}
+
 TEST_F(StudioTimelineLaneLooksTest, ResettingClipsIsOfferedOnceEditedAndConfirmedBeforeItRuns) {
   RecordingClipTimelineControl &clips = *dock->clipControl();
   EXPECT_FALSE(clips.resetRequested) << "an unedited recording has nothing to reset";

@@ -107,6 +107,8 @@ public:
                                                                               : QStringLiteral("magnifyingglass");
       block.title = each.cue.isEnabled ? StudioLaneSources::zoomLabel(each.cue.zoom) : laneText("Off");
       block.isMuted = !each.cue.isEnabled;
+      if (each.cue.isEnabled && each.cue.anchorMode != ZoomAnchorMode::pointerAnchor)
+        block.detail = each.cue.anchorMode == ZoomAnchorMode::smartAnchor ? laneText("Smart") : laneText("Fixed");
       block.isSelected = m_model.zoomLane().selectedID() == each.cue.id;
       block.help = each.cue.isEnabled ? laneText("Drag to move, drag an edge to resize, right-click for options")
                                       : laneText("Turned off. Right-click to turn it back on.");
@@ -188,12 +190,15 @@ public:
     }
     menu.addSeparator();
     const bool enabled = cue.isEnabled;
-    QObject::connect(menu.addAction(enabled ? laneText("Turn Off This Zoom") : laneText("Turn On This Zoom")), &QAction::triggered,
+    QObject::connect(menu.addAction(menuIcon(menu, enabled ? QStringLiteral("eye.slash") : QStringLiteral("eye")),
+                                    enabled ? laneText("Turn Off This Zoom") : laneText("Turn On This Zoom")),
+                     &QAction::triggered,
                      [this, cue, enabled] {
                        editCue(cue, enabled ? laneText("Turn Off Zoom") : laneText("Turn On Zoom"),
                                [enabled](ZoomCue &c) { c.isEnabled = !enabled; });
                      });
-    QObject::connect(menu.addAction(laneText("Remove Zoom")), &QAction::triggered, [this, id] { morph([&] { m_model.removeZoomCue(id); }); });
+    QObject::connect(menu.addAction(menuIcon(menu, QStringLiteral("trash")), laneText("Remove Zoom")), &QAction::triggered,
+                     [this, id] { morph([&] { m_model.removeZoomCue(id); }); });
   }
 
   bool addsByDragging() const override { return true; }

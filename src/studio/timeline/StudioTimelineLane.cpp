@@ -279,8 +279,9 @@ std::optional<QRectF> StudioTimelineLane::blockRect(const QUuid &id) const {
 }
 
 StudioTimelineLane::Label StudioTimelineLane::label(const StudioLaneBlock &block, double width) const {
-  return {width >= m_source->symbolWidth() && !block.systemImage.isEmpty(),
-          width >= m_source->titleWidth() && !block.title.isEmpty()};
+  const bool title = width >= m_source->titleWidth() && !block.title.isEmpty();
+  return {width >= m_source->symbolWidth() && !block.systemImage.isEmpty(), title,
+          title && width >= m_source->detailWidth() && !block.detail.isEmpty()};
 }
 
 double StudioTimelineLane::blendRampWidth(double width) const {
@@ -428,8 +429,18 @@ void StudioTimelineLane::paintBlockBody(QPainter &painter, const StudioLaneBlock
       painter.setFont(Font::system(10, QFont::DemiBold));
       painter.setPen(ink);
       const QRectF textRect(x, centreY - 8, std::max(0.0, label.right() - x), 16);
+      const QString title = painter.fontMetrics().elidedText(block.title, Qt::ElideRight, int(textRect.width()));
+      painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, title);
+      x += painter.fontMetrics().horizontalAdvance(title) + 4;
+    }
+    if (shows.detail && x < label.right()) {
+      painter.setFont(Font::system(10, QFont::Medium));
+      QColor detailInk = ink;
+      detailInk.setAlphaF(detailInk.alphaF() * 0.75);
+      painter.setPen(detailInk);
+      const QRectF textRect(x, centreY - 8, label.right() - x, 16);
       painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                       painter.fontMetrics().elidedText(block.title, Qt::ElideRight, int(textRect.width())));
+                       painter.fontMetrics().elidedText(block.detail, Qt::ElideRight, int(textRect.width())));
     }
   }
   painter.restore();

@@ -29,6 +29,8 @@ struct StudioLaneBlock {
   QString systemImage;
   QString title;
   QString help;
+  // A quieter word after the title on a wide block (a zoom's focus).
+  QString detail;
   bool isSelected = false;
   bool isHatched = false;
   // Drawn greyed (a zoom that is off).
@@ -53,6 +55,7 @@ public:
   // Widths from which the symbol and the title show.
   [[nodiscard]] virtual double symbolWidth() const { return 30; }
   [[nodiscard]] virtual double titleWidth() const { return 56; }
+  [[nodiscard]] virtual double detailWidth() const { return 120; }
   // The whole lane's opacity: a lane whose items have no effect now is drawn faded.
   [[nodiscard]] virtual double opacity() const { return 1; }
   // Seconds at a block's start over which its item blends in, shaded as a
@@ -131,6 +134,7 @@ public:
   struct Label {
     bool symbol = false;
     bool title = false;
+    bool detail = false;
     bool operator==(const Label &) const = default;
   };
   [[nodiscard]] Label label(const StudioLaneBlock &block, double width) const;
