@@ -135,26 +135,26 @@ TEST(StudioTimelineScale, Timecodes) {
     EXPECT_EQ(studioPreciseTimecode(seconds), QString::fromLatin1(text)) << seconds;
 }
 
-TEST(StudioLaneSources, AudioDragsStayInsideTheRecordingAndTheFile) {
+TEST(StudioLaneSources, AudioDragsStartAtZeroOrLaterAndTrimInsideTheFile) {
   RecordingAudioClip base;
   base.start = 2;
   base.trimStart = 1;
   base.trimEnd = 4;
   base.fileDuration = 6;
   using StudioLaneSources::draggedAudioClip;
-  // Moved far right: it still starts before the end of a 10 s recording.
-  EXPECT_DOUBLE_EQ(draggedAudioClip(base, StudioLaneEdit::move, 50, 10).start, 9.9);
-  EXPECT_DOUBLE_EQ(draggedAudioClip(base, StudioLaneEdit::move, -5, 10).start, 0);
-  EXPECT_DOUBLE_EQ(draggedAudioClip(base, StudioLaneEdit::move, 1.5, 10).start, 3.5);
+  // Moved far right it goes past the end of a 10 s recording: a move has no upper limit.
+  EXPECT_DOUBLE_EQ(draggedAudioClip(base, StudioLaneEdit::move, 50).start, 52);
+  EXPECT_DOUBLE_EQ(draggedAudioClip(base, StudioLaneEdit::move, -5).start, 0);
+  EXPECT_DOUBLE_EQ(draggedAudioClip(base, StudioLaneEdit::move, 1.5).start, 3.5);
   // The leading edge cannot go before the file's start nor closer than 0.1 s to its end.
-  const RecordingAudioClip early = draggedAudioClip(base, StudioLaneEdit::leading, -3, 10);
+  const RecordingAudioClip early = draggedAudioClip(base, StudioLaneEdit::leading, -3);
   EXPECT_DOUBLE_EQ(early.trimStart, 0);
   EXPECT_DOUBLE_EQ(early.start, 1);
-  const RecordingAudioClip late = draggedAudioClip(base, StudioLaneEdit::leading, 9, 10);
+  const RecordingAudioClip late = draggedAudioClip(base, StudioLaneEdit::leading, 9);
   EXPECT_NEAR(late.trimStart, 3.9, 1e-12);
   EXPECT_NEAR(late.start, 4.9, 1e-12);
-  EXPECT_DOUBLE_EQ(draggedAudioClip(base, StudioLaneEdit::trailing, 9, 10).trimEnd, 6);
-  EXPECT_NEAR(draggedAudioClip(base, StudioLaneEdit::trailing, -9, 10).trimEnd, 1.1, 1e-12);
+  EXPECT_DOUBLE_EQ(draggedAudioClip(base, StudioLaneEdit::trailing, 9).trimEnd, 6);
+  EXPECT_NEAR(draggedAudioClip(base, StudioLaneEdit::trailing, -9).trimEnd, 1.1, 1e-12);
 }
 
 TEST(StudioLaneSources, ZoomLabelsHaveOneFractionDigit) {

@@ -92,6 +92,8 @@ public:
   double symbolWidth() const override { return 62; }
   double titleWidth() const override { return 44; }
   double dragThreshold(StudioLaneEdit) const override { return 10; }
+  // Still edited while zooms are off.
+  double opacity() const override { return m_model.zoomEnabled() ? 1 : 0.45; }
 
   std::vector<StudioLaneBlock> blocks() const override {
     std::vector<StudioLaneBlock> blocks;
@@ -105,6 +107,8 @@ public:
                                                                               : QStringLiteral("magnifyingglass");
       block.title = each.cue.isEnabled ? StudioLaneSources::zoomLabel(each.cue.zoom) : laneText("Off");
       block.isMuted = !each.cue.isEnabled;
+      if (each.cue.isEnabled && each.cue.anchorMode != ZoomAnchorMode::pointerAnchor)
+        block.detail = each.cue.anchorMode == ZoomAnchorMode::smartAnchor ? laneText("Smart") : laneText("Fixed");
       block.isSelected = m_model.zoomLane().selectedID() == each.cue.id;
       block.help = each.cue.isEnabled ? laneText("Drag to move, drag an edge to resize, right-click for options")
                                       : laneText("Turned off. Right-click to turn it back on.");
@@ -186,12 +190,15 @@ public:
     }
     menu.addSeparator();
     const bool enabled = cue.isEnabled;
-    QObject::connect(menu.addAction(enabled ? laneText("Turn Off This Zoom") : laneText("Turn On This Zoom")), &QAction::triggered,
+    QObject::connect(menu.addAction(menuIcon(menu, enabled ? QStringLiteral("eye.slash") : QStringLiteral("eye")),
+                                    enabled ? laneText("Turn Off This Zoom") : laneText("Turn On This Zoom")),
+                     &QAction::triggered,
                      [this, cue, enabled] {
                        editCue(cue, enabled ? laneText("Turn Off Zoom") : laneText("Turn On Zoom"),
                                [enabled](ZoomCue &c) { c.isEnabled = !enabled; });
                      });
-    QObject::connect(menu.addAction(laneText("Remove Zoom")), &QAction::triggered, [this, id] { morph([&] { m_model.removeZoomCue(id); }); });
+    QObject::connect(menu.addAction(menuIcon(menu, QStringLiteral("trash")), laneText("Remove Zoom")), &QAction::triggered,
+                     [this, id] { morph([&] { m_model.removeZoomCue(id); }); });
   }
 
   bool addsByDragging() const override { return true; }
@@ -253,9 +260,13 @@ public:
   LayoutSource(RecordingStudioModel &model, MotionTransaction &motion) : m_model(model), m_motion(motion) {}
   StudioTrack track() const override { return StudioTrack::layouts; }
   double minimumWidth() const override { return 24; }
-  double symbolWidth() const override { return 62; }
-  double titleWidth() const override { return 44; }
+  double symbolWidth() const override { return 44; }
+  double titleWidth() const override { return 74; }
+  // The longest span over which a change of camera layout blends in.
+  double blendSeconds() const override { return 0.6; }
   double dragThreshold(StudioLaneEdit) const override { return 10; }
+  // Still edited while the camera is hidden.
+  double opacity() const override { return m_model.hasCameraVideo() && m_model.style().camera.isVisible ? 1 : 0.45; }
 
   std::vector<StudioLaneBlock> blocks() const override {
     std::vector<StudioLaneBlock> blocks;
@@ -370,7 +381,7 @@ public:
       StudioLaneBlock block;
       block.style = &StudioBlockStyle::text();
       block.systemImage = QStringLiteral("textformat");
-      block.title = text.text.simplified();
+      block.title = text.text.isEmpty() ? laneText("Text") : QString(text.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
       block.isSelected = m_model.textLane().selectedID() == text.id;
       block.help = block.title + laneText(". Drag to move, drag an edge to resize, right-click for options.");
       return block;
@@ -401,6 +412,8 @@ public:
   void fillMenu(QMenu &menu, const QUuid &id) override {
     QObject::connect(menu.addAction(laneText("Delete Text")), &QAction::triggered, [this, id] { morph([&] { m_model.removeText(id); }); });
   }
+  // A range dragged out this short (editor seconds) was meant as a click.
+  double shortestAdd() const override { return 0.05; }
   bool addsByDragging() const override { return true; }
   void add(double from, double to) override {
     morph([&] { m_model.addText(from, to); });
@@ -595,7 +608,7 @@ public:
   }
   void edit(StudioLaneEdit kind, double seconds) override {
     if (!m_base) return;
-    m_model.setAudioClip(StudioLaneSources::draggedAudioClip(*m_base, kind, seconds, m_model.duration()));
+    m_model.setAudioClip(StudioLaneSources::draggedAudioClip(*m_base, kind, seconds));
   }
   void endEdit(StudioLaneEdit kind) override {
     m_base.reset();
@@ -615,14 +628,16 @@ public:
     return key;
   }
 
-  void paintInBlock(QPainter &painter, const StudioLaneBlock &block, const QRectF &rect, const QColor &ink) const override {
+  void paintInBlock(QPainter &painter, const StudioLaneBlock &block, const QRectF &rect, const QColor &ink,
+                    double pointsPerSecond) const override {
     const RecordingAudioClip *clip = nullptr;
     for (const RecordingAudioClip &each : m_model.audioClips())
       if (each.id == block.id) clip = &each;
     if (!clip) return;
     const auto peaks = m_model.audioPeaks().constFind(clip->fileName);
     if (peaks == m_model.audioPeaks().constEnd() || peaks->empty()) return;
-    const double p = rect.width() / std::max(1e-9, block.editorEnd - block.editorStart);
+    // The timeline's own scale: a block cut at the end of the content shows less of the file, not a squeezed one.
+    const double p = pointsPerSecond;
     const QRectF area = rect.adjusted(2, 13, -2, -3);
     const double from = clip->trimStart;
     const double to = clip->trimStart + rect.width() / std::max(p, 1e-9);
@@ -690,13 +705,12 @@ QString zoomLabel(double zoom) {
   return format.formattedNumber(zoom) + QStringLiteral("×");
 }
 
-RecordingAudioClip draggedAudioClip(const RecordingAudioClip &base, StudioLaneEdit kind, double seconds,
-                                    double duration) {
+RecordingAudioClip draggedAudioClip(const RecordingAudioClip &base, StudioLaneEdit kind, double seconds) {
   RecordingAudioClip clip = base;
   switch (kind) {
   case StudioLaneEdit::move:
-    // A clip that started past the end of the recording would never be heard.
-    clip.start = std::min(std::max(0.0, base.start + seconds), std::max(0.0, duration - kShortestItem));
+    // Past the end of the recording it is simply not heard, and has no block.
+    clip.start = std::max(0.0, base.start + seconds);
     break;
   case StudioLaneEdit::leading: {
     const double offset = std::min(base.trimEnd - base.trimStart - kShortestItem,

@@ -26,8 +26,7 @@ namespace StudioLaneSources {
 [[nodiscard]] double sourceTimeAt(const RecordingStudioModel &model, double editorTime);
 // The zoom value as the lane labels it: one fraction digit and "×".
 [[nodiscard]] QString zoomLabel(double zoom);
-// An audio clip after a drag of `seconds` from where it began: moved within
-// the recording (never starting past its end), or trimmed within its file.
-[[nodiscard]] RecordingAudioClip draggedAudioClip(const RecordingAudioClip &base, StudioLaneEdit kind, double seconds,
-                                                  double duration);
+// An audio clip after a drag of `seconds` from where it began: moved (never
+// before 0, with no limit to the right), or trimmed within its file.
+[[nodiscard]] RecordingAudioClip draggedAudioClip(const RecordingAudioClip &base, StudioLaneEdit kind, double seconds);
 }  // namespace StudioLaneSources

@@ -3,12 +3,31 @@
 #include <QPainter>
 #include <QWidget>
 
-void StudioPaintLayer::paint(QWidget &widget, const QRegion &dirty, qint64 appearance, const Draw &draw) {
+void StudioPaintLayer::paint(QWidget &widget, const QRegion &dirty, qint64 appearance, const Draw &draw, qreal opacity) {
   const QRect visible = widget.visibleRegion().boundingRect();
   if (visible.isEmpty() || !visible.contains(dirty.boundingRect())) {
+    const QRect area = dirty.boundingRect();
+    if (opacity >= 1) {
+      QPainter painter(&widget);
+      painter.setClipRegion(dirty);
+      draw(painter, area);
+      return;
+    }
+    // Overlapping shapes fade together, not each on its own.
+    const qreal ratio = widget.devicePixelRatioF();
+    QPixmap layer(area.size() * ratio);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+      QPainter painter(&layer);
+      painter.translate(-area.topLeft());
+      painter.setClipRegion(dirty);
+      draw(painter, area);
+    }
     QPainter painter(&widget);
     painter.setClipRegion(dirty);
-    draw(painter, dirty.boundingRect());
+    painter.setOpacity(opacity);
+    painter.drawPixmap(area.topLeft(), layer);
     return;
   }
   const qreal ratio = widget.devicePixelRatioF();
@@ -49,5 +68,6 @@ void StudioPaintLayer::paint(QWidget &widget, const QRegion &dirty, qint64 appea
   }
   QPainter painter(&widget);
   painter.setClipRegion(dirty);
+  painter.setOpacity(opacity);
   painter.drawPixmap(m_area.topLeft(), m_picture);
 }

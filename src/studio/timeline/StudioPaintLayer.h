@@ -28,7 +28,8 @@ public:
   // again what changed or came into view. Outside what the picture can
   // cover (a grab of the whole widget) it draws straight onto the widget.
   // `appearance` tells pictures of one look from another (light, dark).
-  void paint(QWidget &widget, const QRegion &dirty, qint64 appearance, const Draw &draw);
+  // The picture is put on the widget at `opacity`, the content as one layer.
+  void paint(QWidget &widget, const QRegion &dirty, qint64 appearance, const Draw &draw, qreal opacity = 1);
 
 private:
   QPixmap m_picture;

@@ -1,6 +1,8 @@
 // The dock: its lanes, scroll and zoom, the playhead and the hints.
 #include "StudioTimelineDockParts.h"
 
+#include <QPushButton>
+
 StudioTimelineDock::StudioTimelineDock(RecordingStudioModel &model, UserDefaults &defaults, QWidget *parent)
     : QWidget(parent), m_model(model), m_defaults(defaults) {
   setObjectName(QStringLiteral("StudioTimelineDock"));
@@ -42,12 +44,8 @@ StudioTimelineDock::StudioTimelineDock(RecordingStudioModel &model, UserDefaults
     if (value) m_model.pause();
     setScrubbing(value);
   };
-  m_clips->resetRequested = [this] {
-    const auto answer = QMessageBox::question(window(), timelinedock::dockText("Reset all clip edits?"),
-                                              timelinedock::dockText("Cuts, trims and speed changes return to the original recording."),
-                                              QMessageBox::Reset | QMessageBox::Cancel, QMessageBox::Cancel);
-    if (answer == QMessageBox::Reset) m_model.resetClips();
-  };
+  // Offered only once a clip was edited (refreshLanes).
+  m_clips->resetRequested = nullptr;
 
   m_horizontal = new QScrollBar(Qt::Horizontal, m_viewport);
   m_horizontal->setObjectName(QStringLiteral("StudioTimelineScroll"));
@@ -73,7 +71,8 @@ StudioTimelineDock::StudioTimelineDock(RecordingStudioModel &model, UserDefaults
                       &RecordingStudioModel::selectedRedactionIDChanged, &RecordingStudioModel::selectedImageIDChanged,
                       &RecordingStudioModel::selectedAudioClipIDChanged, &RecordingStudioModel::selectedClipIDChanged,
                       &RecordingStudioModel::clipTimelineChanged, &RecordingStudioModel::zoomEnabledChanged,
-                      &RecordingStudioModel::recordedPressTimesChanged, &RecordingStudioModel::undoRevisionChanged})
+                      &RecordingStudioModel::recordedPressTimesChanged, &RecordingStudioModel::undoRevisionChanged,
+                      &RecordingStudioModel::styleChanged, &RecordingStudioModel::hasCameraVideoChanged})
     connect(&m_model, signal, this, lanesChanged);
   connect(&m_model, &RecordingStudioModel::durationChanged, this, [this] {
     m_view.clampZoom(m_model.duration());
@@ -317,6 +316,10 @@ void StudioTimelineDock::playheadMoved() {
 void StudioTimelineDock::refreshLanes() {
   for (auto &[track, lane] : m_lanes) lane->refresh();
   followHints();
+  if (m_model.clipTimeline().isUnedited(m_model.sourceDuration()))
+    m_clips->resetRequested = nullptr;
+  else if (!m_clips->resetRequested)
+    m_clips->resetRequested = [this] { confirmResetClips(); };
   m_clips->update(std::nullopt, m_model.clipTimeline(), m_model.sourceDuration(), &m_model.timelineThumbnails(),
                   m_model.selectedClipID(), m_model.currentTime(), m_motion.current());
   refreshControls();
@@ -434,4 +437,25 @@ bool StudioTimelineDock::eventFilter(QObject *watched, QEvent *event) {
     if (!lanesArea.contains(inDock)) setSkimX(std::nullopt);
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void StudioTimelineDock::confirmResetClips() {
+  if (m_resetClipsConfirmation) return;
+  const QString title = timelinedock::dockText("Reset all clip edits?");
+  m_resetClipsConfirmation = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
+  m_resetClipsConfirmation->setInformativeText(
+      timelinedock::dockText("Every split, trim, deletion and speed change goes back to the original recording. You can undo this."));
+  m_resetClipsConfirmation->setObjectName(QStringLiteral("StudioResetClips"));
+  // Reset is the only action; Cancel is how the dialog is dismissed.
+  QPushButton *reset = m_resetClipsConfirmation->addButton(timelinedock::dockText("Reset Clips"), QMessageBox::DestructiveRole);
+  m_resetClipsConfirmation->addButton(QMessageBox::Cancel);
+  m_resetClipsConfirmation->setDefaultButton(QMessageBox::Cancel);
+  m_resetClipsConfirmation->setWindowModality(Qt::WindowModal);
+  connect(m_resetClipsConfirmation, &QMessageBox::finished, this, [this, reset] {
+    const bool confirmed = m_resetClipsConfirmation->clickedButton() == reset;
+    m_resetClipsConfirmation->deleteLater();
+    m_resetClipsConfirmation = nullptr;
+    if (confirmed) animated([this] { m_model.resetClips(); });
+  });
+  m_resetClipsConfirmation->open();
 }

@@ -95,6 +95,8 @@ public:
   // The drop files of these types would make at a lane x; none for a drag without files.
   [[nodiscard]] std::optional<StudioMediaDrop> mediaDropFor(const QMimeData *data, double viewportX) const;
   [[nodiscard]] QMessageBox *importErrorAlert() const { return m_importAlert; }
+  // The confirmation of resetting every clip edit, while it shows.
+  [[nodiscard]] QMessageBox *resetClipsConfirmation() const { return m_resetClipsConfirmation; }
   // The time under a viewport x of the lanes.
   [[nodiscard]] double timeAtViewportX(double x) const;
 
@@ -148,6 +150,7 @@ private:
   void setMediaDrop(const std::optional<StudioMediaDrop> &drop);
   [[nodiscard]] bool acceptsDrops() const;
   void showImportError();
+  void confirmResetClips();
 
   RecordingStudioModel &m_model;
   UserDefaults &m_defaults;
@@ -177,6 +180,7 @@ private:
   };
   std::optional<LaidOut> m_laidOut;
   QMessageBox *m_importAlert = nullptr;
+  QMessageBox *m_resetClipsConfirmation = nullptr;
 
   QWidget *m_controlRow;
   StudioGlideRow *m_editCluster;

@@ -198,10 +198,11 @@ protected:
       const double h = StudioTracks::height(track);
       const QRectF ground(0, y, width(), h);
       if (ground.intersects(event->rect())) {
-        painter.fillPath(Drawing::continuousRoundedRect(ground.adjusted(0, 0, -0.5, 0), 7),
-                         timelinedock::withAlpha(Palette::label().resolve(isDark), 0.035));
         const auto &drop = m_dock.m_mediaDrop;
         const bool dropsHere = drop && drop->tracks.count(track);
+        painter.fillPath(Drawing::continuousRoundedRect(ground.adjusted(0, 0, -0.5, 0), 7),
+                         dropsHere ? timelinedock::withAlpha(Palette::highlight().resolve(isDark), 0.12)
+                                   : timelinedock::withAlpha(Palette::label().resolve(isDark), 0.04));
         // A drop's hint shows at once; an empty lane's fades with the change that emptied or filled it.
         const auto shown = m_dock.m_hints.find(track);
         const double presence = dropsHere ? 1.0 : m_dock.hintPresence(track);
@@ -218,8 +219,10 @@ protected:
           painter.restore();
         }
         if (dropsHere) {
-          const double x = m_dock.scale().x(drop->time) - m_dock.m_view.scrollX();
-          painter.fillRect(QRectF(x - 1, ground.top() + 3, 2, ground.height() - 6), Palette::highlight().resolve(isDark));
+          // Kept on the lane when the drop time lies scrolled out of view.
+          const double x = std::min(double(width()), std::max(m_dock.scale().x(drop->time) - m_dock.m_view.scrollX(), 0.0));
+          painter.fillPath(Drawing::capsule(QRectF(x - 1, ground.top(), 2, ground.height())),
+                           Palette::highlight().resolve(isDark));
         }
       }
       y += h + 4;

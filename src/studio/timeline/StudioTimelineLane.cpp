@@ -13,6 +13,7 @@
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -89,6 +90,7 @@ StudioTimelineLane::StudioTimelineLane(RecordingStudioModel &model, std::unique_
   setMouseTracking(true);
   setObjectName(QStringLiteral("StudioTimelineLane.") + StudioTracks::rawValue(m_source->track()));
   setFixedHeight(int(StudioTracks::height(m_source->track())));
+  m_opacity = m_source->opacity();
 }
 
 StudioTimelineLane::~StudioTimelineLane() = default;
@@ -112,6 +114,10 @@ void StudioTimelineLane::redraw(const QRect &rect) {
 }
 
 void StudioTimelineLane::refresh() {
+  if (const double opacity = m_source->opacity(); opacity != m_opacity) {
+    m_opacity = opacity;
+    update();
+  }
   std::vector<StudioLaneBlock> next = m_source->blocks();
   const std::size_t decoration = m_source->decorationKey();
   const std::optional<SpringAnimation> &spring = m_motion.current();
@@ -272,6 +278,16 @@ std::optional<QRectF> StudioTimelineLane::blockRect(const QUuid &id) const {
   return std::nullopt;
 }
 
+StudioTimelineLane::Label StudioTimelineLane::label(const StudioLaneBlock &block, double width) const {
+  const bool title = width >= m_source->titleWidth() && !block.title.isEmpty();
+  return {width >= m_source->symbolWidth() && !block.systemImage.isEmpty(), title,
+          title && width >= m_source->detailWidth() && !block.detail.isEmpty()};
+}
+
+double StudioTimelineLane::blendRampWidth(double width) const {
+  return std::max(0.0, std::min(m_source->blendSeconds() * m_scale.pointsPerSecond(), width / 2));
+}
+
 bool StudioTimelineLane::showsHandles(const StudioLaneBlock &block) const {
   return block.isSelected || m_hovered == block.id || (m_press && m_press->dragging && m_press->blockID == block.id);
 }
@@ -317,7 +333,7 @@ void StudioTimelineLane::setPending(const std::optional<std::pair<double, double
 
 void StudioTimelineLane::paintEvent(QPaintEvent *event) {
   m_layer.paint(*this, event->region(), AppearanceScope::isDark(this) ? 1 : 0,
-                [this](QPainter &painter, const QRect &area) { paintContent(painter, area); });
+                [this](QPainter &painter, const QRect &area) { paintContent(painter, area); }, m_opacity);
 }
 
 void StudioTimelineLane::paintContent(QPainter &painter, const QRect &area) const {
@@ -387,25 +403,44 @@ void StudioTimelineLane::paintBlockBody(QPainter &painter, const StudioLaneBlock
   }
   painter.save();
   painter.setClipPath(shape, Qt::IntersectClip);
-  m_source->paintInBlock(painter, block, rect, ink);
+  m_source->paintInBlock(painter, block, rect, ink, m_scale.pointsPerSecond());
   const double w = rect.width();
-  if (w >= m_source->symbolWidth() || w >= m_source->titleWidth()) {
-    const bool withSymbol = w >= m_source->symbolWidth() && !block.systemImage.isEmpty();
+  if (const double ramp = blendRampWidth(w); ramp > 0) {
+    QLinearGradient gradient(rect.left(), 0, rect.left() + ramp, 0);
+    QColor from = ink;
+    from.setAlphaF(from.alphaF() * 0.22);
+    QColor to = from;
+    to.setAlphaF(0);
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    painter.fillRect(QRectF(rect.left(), rect.top(), ramp, rect.height()), gradient);
+  }
+  if (const Label shows = label(block, w); shows.symbol || shows.title) {
     const QRectF label = rect.adjusted(10, 0, -10, 0);
     double x = label.left();
     const double centreY = rect.top() + std::min(rect.height(), 22.0) / 2;
-    if (withSymbol) {
+    if (shows.symbol) {
       QColor symbolInk = ink;
       symbolInk.setAlphaF(symbolInk.alphaF() * 0.8);
       SymbolImage::paint(painter, block.systemImage, QPointF(x + 5, centreY), 9, symbolInk, QFont::Bold);
       x += 14;
     }
-    if (w >= m_source->titleWidth() && !block.title.isEmpty()) {
+    if (shows.title) {
       painter.setFont(Font::system(10, QFont::DemiBold));
       painter.setPen(ink);
       const QRectF textRect(x, centreY - 8, std::max(0.0, label.right() - x), 16);
+      const QString title = painter.fontMetrics().elidedText(block.title, Qt::ElideRight, int(textRect.width()));
+      painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, title);
+      x += painter.fontMetrics().horizontalAdvance(title) + 4;
+    }
+    if (shows.detail && x < label.right()) {
+      painter.setFont(Font::system(10, QFont::Medium));
+      QColor detailInk = ink;
+      detailInk.setAlphaF(detailInk.alphaF() * 0.75);
+      painter.setPen(detailInk);
+      const QRectF textRect(x, centreY - 8, label.right() - x, 16);
       painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                       painter.fontMetrics().elidedText(block.title, Qt::ElideRight, int(textRect.width())));
+                       painter.fontMetrics().elidedText(block.detail, Qt::ElideRight, int(textRect.width())));
     }
   }
   painter.restore();
@@ -498,7 +533,7 @@ void StudioTimelineLane::mouseReleaseEvent(QMouseEvent *event) {
   if (m_pending) {
     const auto range = *m_pending;
     setPending(std::nullopt);
-    if (range.second - range.first > 0.001) m_source->add(range.first, range.second);
+    if (range.second - range.first > m_source->shortestAdd()) m_source->add(range.first, range.second);
   }
   if (m_scrubbing) {
     m_scrubbing = false;

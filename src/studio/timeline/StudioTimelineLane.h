@@ -29,6 +29,8 @@ struct StudioLaneBlock {
   QString systemImage;
   QString title;
   QString help;
+  // A quieter word after the title on a wide block (a zoom's focus).
+  QString detail;
   bool isSelected = false;
   bool isHatched = false;
   // Drawn greyed (a zoom that is off).
@@ -53,6 +55,12 @@ public:
   // Widths from which the symbol and the title show.
   [[nodiscard]] virtual double symbolWidth() const { return 30; }
   [[nodiscard]] virtual double titleWidth() const { return 56; }
+  [[nodiscard]] virtual double detailWidth() const { return 120; }
+  // The whole lane's opacity: a lane whose items have no effect now is drawn faded.
+  [[nodiscard]] virtual double opacity() const { return 1; }
+  // Seconds at a block's start over which its item blends in, shaded as a
+  // ramp on the leading edge (0: none).
+  [[nodiscard]] virtual double blendSeconds() const { return 0; }
   // Travel before a drag of that kind starts.
   [[nodiscard]] virtual double dragThreshold(StudioLaneEdit kind) const { return kind == StudioLaneEdit::move ? 2 : 0; }
   // A short block at the end is pushed back into the content (not for audio).
@@ -70,11 +78,13 @@ public:
     return {std::min(from, to), std::max(from, to)};
   }
   virtual void add(double, double) {}
+  // A dragged-out range must be longer than this (editor seconds) to add.
+  [[nodiscard]] virtual double shortestAdd() const { return 0.001; }
   [[nodiscard]] virtual DynamicColor pendingTint() const;
   virtual void fillLaneMenu(QMenu &) {}
   // Extra drawing: behind the blocks (marks) and inside one block (waveform).
   virtual void paintLane(QPainter &, const StudioTimelineScale &, const QRectF &, bool /*isDark*/) const {}
-  virtual void paintInBlock(QPainter &, const StudioLaneBlock &, const QRectF &, const QColor &) const {}
+  virtual void paintInBlock(QPainter &, const StudioLaneBlock &, const QRectF &, const QColor &, double /*pointsPerSecond*/) const {}
   // Changes whenever what those two draw changes (marks, waveforms).
   [[nodiscard]] virtual std::size_t decorationKey() const { return 0; }
 };
@@ -96,6 +106,8 @@ public:
   [[nodiscard]] StudioLaneSource &source() const { return *m_source; }
   [[nodiscard]] const std::vector<StudioLaneBlock> &shownBlocks() const { return m_blocks; }
   [[nodiscard]] std::optional<std::pair<double, double>> pendingRange() const { return m_pending; }
+  // The opacity the lane is drawn at.
+  [[nodiscard]] double shownOpacity() const { return m_opacity; }
 
   void setScale(const StudioTimelineScale &scale, double scrollX);
   // Reads the blocks again; repaints only what changed.
@@ -118,6 +130,16 @@ public:
   // How selected and how far its handles show, each 0…1 (the quick spring's way there).
   [[nodiscard]] double selectionAmount(const QUuid &id) const;
   [[nodiscard]] double handlesAmount(const QUuid &id) const;
+  // What the label of a block drawn `width` points wide shows.
+  struct Label {
+    bool symbol = false;
+    bool title = false;
+    bool detail = false;
+    bool operator==(const Label &) const = default;
+  };
+  [[nodiscard]] Label label(const StudioLaneBlock &block, double width) const;
+  // The width of the blend ramp on a block drawn `width` points wide.
+  [[nodiscard]] double blendRampWidth(double width) const;
 
 Q_SIGNALS:
   void scrubbingChanged(bool isScrubbing);
@@ -188,4 +210,5 @@ private:
   bool m_scrubbing = false;
   StudioPaintLayer m_layer;
   std::size_t m_decorationKey = 0;
+  double m_opacity = 1;
 };
