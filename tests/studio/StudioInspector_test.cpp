@@ -109,11 +109,17 @@ TEST_F(StudioInspectorTest, TheScrollAreaFadesOutOverItsLastSixPercent) {
   behind.setColor(QPalette::Window, Qt::black);
   inspector->setPalette(behind);
   inspector->setAutoFillBackground(true);
-  QCoreApplication::processEvents();
-  const QImage shown = inspector->grab(inspector->scrollArea()->geometry()).toImage();
-  const int height = shown.height();
-  ASSERT_GT(height, 200);
-  const auto greyAt = [&](double share) { return qGray(shown.pixel(shown.width() / 2, int(share * (height - 1)))); };
+  QImage shown;
+  const auto greyAt = [&](double share) {
+    return qGray(shown.pixel(shown.width() / 2, int(share * (shown.height() - 1))));
+  };
+  // The fade follows the area's size once its resize has been handled, which
+  // a busy machine can leave for a later turn of the event loop.
+  testsupport::waitUntil([&] {
+    shown = inspector->grab(inspector->scrollArea()->geometry()).toImage();
+    return shown.height() > 200 && greyAt(0.97) < 200;
+  });
+  ASSERT_GT(shown.height(), 200);
   EXPECT_GE(greyAt(0.2), 250);
   EXPECT_GE(greyAt(0.93), 250) << "whole down to 94 %";
   EXPECT_LT(greyAt(0.97), 200);
