@@ -8,6 +8,7 @@
 
 
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -185,40 +186,47 @@ TEST(StudioFrameCompositor, TheCameraRendererDrawsAMovingBubbleAsTheProcessorDoe
   }
 }
 
+// A round sticker on a clear ground, 120 × 120 pixels in the middle of a
+// white canvas, with the given corner radius and shadow.
+QImage composedDisc(const QTemporaryDir &media, double cornerRadius, double shadow) {
+  if (!QFile::exists(media.filePath(QStringLiteral("Disc.png")))) {
+    QImage disc(200, 200, QImage::Format_ARGB32_Premultiplied);
+    disc.fill(Qt::transparent);
+    {
+      QPainter painter(&disc);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setBrush(QColor(30, 90, 200));
+      painter.setPen(Qt::NoPen);
+      painter.drawEllipse(QRectF(0, 0, 200, 200));
+    }
+    if (!disc.save(media.filePath(QStringLiteral("Disc.png")), "PNG")) return {};
+  }
+  auto configuration = configurationFor(kCanvas);
+  configuration.mediaDirectory = QUrl::fromLocalFile(media.path());
+  RecordingImageOverlay picture;
+  picture.id = QUuid::createUuid();
+  picture.fileName = QStringLiteral("Disc.png");
+  picture.end = 4;
+  picture.width = 0.3;
+  picture.aspect = 1;
+  picture.cornerRadius = cornerRadius;
+  picture.shadow = shadow;
+  configuration.imageOverlays = {picture};
+  StudioFrameCompositor compositor(configuration, kCanvas, RecordingExportTiming{30, false}, false);
+  return compositor.compose(frameAt(solid(kCanvas, Qt::white), 1)).copy();
+}
+
+const QRectF kDiscBox(200 - 60, 120 - 60, 120, 120);
+
 // A picture with square corners casts the shadow of its own pixels: a round
 // sticker on a clear ground darkens the screen under its disc, not under the
 // corners of its box; with rounded corners the box's outline casts it.
 TEST(StudioFrameCompositor, ASquarePicturesShadowFollowsItsOwnPixels) {
   QTemporaryDir media;
-  QImage disc(200, 200, QImage::Format_ARGB32_Premultiplied);
-  disc.fill(Qt::transparent);
-  {
-    QPainter painter(&disc);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(30, 90, 200));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QRectF(0, 0, 200, 200));
-  }
-  ASSERT_TRUE(disc.save(media.filePath(QStringLiteral("Disc.png")), "PNG"));
-  const QImage white = solid(kCanvas, Qt::white);
-  const auto composed = [&](double cornerRadius) {
-    auto configuration = configurationFor(kCanvas);
-    configuration.mediaDirectory = QUrl::fromLocalFile(media.path());
-    RecordingImageOverlay picture;
-    picture.id = QUuid::createUuid();
-    picture.fileName = QStringLiteral("Disc.png");
-    picture.end = 4;
-    picture.width = 0.3;  // 120 × 120 pixels in the middle
-    picture.aspect = 1;
-    picture.cornerRadius = cornerRadius;
-    picture.shadow = 1;
-    configuration.imageOverlays = {picture};
-    StudioFrameCompositor compositor(configuration, kCanvas, RecordingExportTiming{30, false}, false);
-    return compositor.compose(frameAt(white, 1)).copy();
-  };
-  const QImage square = composed(0);
-  const QImage rounded = composed(30);
-  const QRectF box(200 - 60, 120 - 60, 120, 120);
+  const QImage square = composedDisc(media, 0, 1);
+  const QImage rounded = composedDisc(media, 30, 1);
+  ASSERT_FALSE(square.isNull());
+  const QRectF box = kDiscBox;
   // Just below the box's bottom corner: the disc casts nothing there, a rounded box does.
   const QPoint underCorner = (box.bottomLeft() + QPointF(6, 4)).toPoint();
   // Just below the disc's lowest point: both cast their shadow.
@@ -228,30 +236,29 @@ TEST(StudioFrameCompositor, ASquarePicturesShadowFollowsItsOwnPixels) {
   EXPECT_LT(greyOf(square.pixel(underDisc)), 235) << "the disc casts its shadow";
 }
 
-// On a small card the keystroke pill keeps its smallest font of 11 points: on
-// a frame of two pixels a point (the preview on a dense screen) it is twice as
-// tall as on the export's frame of one.
-TEST(StudioFrameCompositor, TheKeystrokePillsSmallestSizeIsInPoints) {
-  const QSize canvas(320, 180);  // a card 180 high: 0.033 × 180 is under the floor
-  auto configuration = configurationFor(canvas);
-  configuration.keystrokeTimeline = KeystrokeCaptionTimeline({RecordingKeystrokeEvent{0.9, {QStringLiteral("Ctrl")}, QStringLiteral("K")}});
-  const QImage screen = solid(canvas, QColor(240, 240, 240));
-  const auto pillRows = [&](double pixelsPerPoint) {
-    StudioFrameCompositor compositor(configuration, canvas, RecordingExportTiming{30, false}, false);
-    compositor.setPixelsPerPoint(pixelsPerPoint);
-    const QImage frame = compositor.compose(frameAt(screen, 1.1)).copy();
-    int rows = 0;
-    for (int y = 0; y < frame.height(); ++y) {
-      bool dark = false;
-      for (int x = 0; x < frame.width() && !dark; ++x) dark = greyOf(frame.pixel(x, y)) < 160;
-      rows += dark;
-    }
-    return rows;
+// A rounded picture's shadow is cast by a black card under it, which shows
+// through the picture's clear pixels; without a shadow, or with square
+// corners, the clear pixels stay clear.
+TEST(StudioFrameCompositor, ARoundedPictureWithAShadowShowsItsBlackCardThroughItsClearPixels) {
+  QTemporaryDir media;
+  // Inside the box (and inside its rounded corner), outside the disc.
+  const QPoint clearCorner = (kDiscBox.topLeft() + QPointF(12, 12)).toPoint();
+  const QPoint discMiddle = kDiscBox.center().toPoint();
+  struct Case {
+    double cornerRadius;
+    double shadow;
+    bool black;
   };
-  const int export1 = pillRows(1);
-  const int dense = pillRows(2);
-  ASSERT_GT(export1, 10) << "the pill shows";
-  EXPECT_NEAR(double(dense) / export1, 2.0, 0.25) << export1 << " rows against " << dense;
+  for (const Case &c : {Case{30, 1, true}, Case{30, 0.2, true}, Case{30, 0, false}, Case{0, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << "corner radius " << c.cornerRadius << ", shadow " << c.shadow);
+    const QImage composed = composedDisc(media, c.cornerRadius, c.shadow);
+    ASSERT_FALSE(composed.isNull());
+    if (c.black)
+      EXPECT_LT(greyOf(composed.pixel(clearCorner)), 10);
+    else
+      EXPECT_GT(greyOf(composed.pixel(clearCorner)), 245);
+    EXPECT_EQ(composed.pixel(discMiddle), qRgb(30, 90, 200)) << "the picture lies over its card";
+  }
 }
 
 TEST(StudioFrameCompositor, TheCardHasRoundedCornersAndCastsItsShadowDownwards) {

@@ -115,11 +115,42 @@ TEST_F(StudioTimelineLaneLooksTest, AShortLayoutBlocksRampCoversHalfOfIt) {
   ASSERT_NEAR(rect.width(), 50, 0.5);
   EXPECT_NEAR(lane(StudioTrack::layouts).blendRampWidth(rect.width()), 25, 1e-9);
   const QImage shown = picture(lane(StudioTrack::layouts));
-  // Mid-height, past the icon: only the ramp can differ here.
+  // Mid-height, past the centred icon: only the ramp can differ here.
   const int y = int(rect.center().y());
-  const QRgb body = shown.pixel(int(rect.left()) + 40, y);
-  EXPECT_EQ(channelDistance(shown.pixel(int(rect.left()) + 28, y), body), 0);
+  const QRgb body = shown.pixel(int(rect.left()) + 42, y);
+  EXPECT_EQ(channelDistance(shown.pixel(int(rect.left()) + 35, y), body), 0);
   EXPECT_GT(channelDistance(shown.pixel(int(rect.left()) + 3, int(rect.top()) + 11), body), 0);
+}
+
+// The icon, and from 74 points the title, sit in the middle of the bar, not
+// at its leading edge.
+TEST_F(StudioTimelineLaneLooksTest, ALayoutBlocksLabelIsCentredInItsBar) {
+  struct Case {
+    double seconds;
+    double width;
+  };
+  for (const Case &c : {Case{4, 400}, Case{1.2, 120}, Case{0.5, 50}}) {
+    SCOPED_TRACE(c.width);
+    model->removeLayoutCue(model->cameraLayoutCues().empty() ? QUuid() : model->cameraLayoutCues().front().id);
+    const QRectF rect = layoutBlock(2, 2 + c.seconds);
+    ASSERT_NEAR(rect.width(), c.width, 0.5);
+    const QImage shown = picture(lane(StudioTrack::layouts));
+    // The ramp's strongest shade, in a row above the label: the label's ink is darker than that.
+    const QRgb body = shown.pixel(int(rect.right()) - 9, int(rect.top()) + 4);
+    const int ramp = channelDistance(shown.pixel(int(rect.left()) + 8, int(rect.top()) + 4), body);
+    int first = -1;
+    int last = -1;
+    for (int y = int(rect.top()) + 5; y < int(rect.bottom()) - 5; ++y)
+      for (int x = int(rect.left()) + 8; x < int(rect.right()) - 8; ++x)
+        if (channelDistance(shown.pixel(x, y), shown.pixel(int(rect.right()) - 9, y)) > ramp + 24) {
+          first = first < 0 ? x : std::min(first, x);
+          last = std::max(last, x);
+        }
+    ASSERT_GE(first, 0) << "the label shows";
+    EXPECT_NEAR((first + last + 1) / 2.0, rect.center().x(), 2.5);
+    EXPECT_GE(first, rect.left() + 10) << "within the padding";
+    EXPECT_LE(last + 1, rect.right() - 10);
+  }
 }
 
 TEST_F(StudioTimelineLaneLooksTest, LanesWithoutEffectAreDrawnFadedAndStillEdit) {

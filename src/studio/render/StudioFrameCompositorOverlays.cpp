@@ -312,6 +312,9 @@ void StudioFrameCompositor::drawImageOverlays(QPainter &painter, double sourceTi
     QBrush brush(picture);
     brush.setTransform(place);
     painter.setPen(Qt::NoPen);
+    // A rounded picture's shadow is cast by an opaque black card under it,
+    // which its clear pixels let through.
+    if (shadow > 0 && radius > 0) painter.fillPath(outline, Qt::black);
     painter.fillPath(outline, brush);
     painter.restore();
   }

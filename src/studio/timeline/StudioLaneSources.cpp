@@ -262,6 +262,7 @@ public:
   double minimumWidth() const override { return 24; }
   double symbolWidth() const override { return 44; }
   double titleWidth() const override { return 74; }
+  bool centresLabel() const override { return true; }
   // The longest span over which a change of camera layout blends in.
   double blendSeconds() const override { return 0.6; }
   double dragThreshold(StudioLaneEdit) const override { return 10; }

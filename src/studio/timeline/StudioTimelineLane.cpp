@@ -12,6 +12,7 @@
 #include "ui/SymbolImage.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLinearGradient>
 #include <QMenu>
@@ -419,6 +420,13 @@ void StudioTimelineLane::paintBlockBody(QPainter &painter, const StudioLaneBlock
     const QRectF label = rect.adjusted(10, 0, -10, 0);
     double x = label.left();
     const double centreY = rect.top() + std::min(rect.height(), 22.0) / 2;
+    if (m_source->centresLabel()) {
+      // The row at its natural size, in the middle of the padded bar; one too wide starts at the padding.
+      double row = shows.symbol ? 10 : 0;
+      if (shows.title)
+        row += (shows.symbol ? 4 : 0) + QFontMetricsF(Font::system(10, QFont::DemiBold)).horizontalAdvance(block.title);
+      x += std::max(0.0, (label.width() - row) / 2);
+    }
     if (shows.symbol) {
       QColor symbolInk = ink;
       symbolInk.setAlphaF(symbolInk.alphaF() * 0.8);

@@ -56,6 +56,8 @@ public:
   [[nodiscard]] virtual double symbolWidth() const { return 30; }
   [[nodiscard]] virtual double titleWidth() const { return 56; }
   [[nodiscard]] virtual double detailWidth() const { return 120; }
+  // Whether the label row sits in the middle of the block rather than at its leading edge.
+  [[nodiscard]] virtual bool centresLabel() const { return false; }
   // The whole lane's opacity: a lane whose items have no effect now is drawn faded.
   [[nodiscard]] virtual double opacity() const { return 1; }
   // Seconds at a block's start over which its item blends in, shaded as a
