@@ -22,6 +22,8 @@
 #include "ui/Motion.h"
 
 #include <QFile>
+#include <QGraphicsOpacityEffect>
+#include <QLinearGradient>
 #include <QTemporaryDir>
 #include <QScrollArea>
 #include <QTest>
@@ -89,42 +91,27 @@ protected:
   }
 };
 
+// The fade is read off the scroll area's effect: a grab of the column races
+// with the page the column builds after its first paint.
 TEST_F(StudioInspectorTest, TheScrollAreaFadesOutOverItsLastSixPercent) {
   open();
-  // An opaque page, so that what shows through is the fade alone.
-  auto *page = new QWidget;
-  page->setAutoFillBackground(true);
-  QPalette palette = page->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  page->setPalette(palette);
-  page->setMinimumHeight(2000);
-  // The look page stays the inspector's, out of sight.
-  QWidget *lookPage = inspector->scrollArea()->takeWidget();
-  lookPage->hide();
-  lookPage->setParent(inspector.get());
-  inspector->scrollArea()->setWidget(page);
-  QCoreApplication::processEvents();
-  // A black column behind a white page: the fade shows as grey.
-  QPalette behind = inspector->palette();
-  behind.setColor(QPalette::Window, Qt::black);
-  inspector->setPalette(behind);
-  inspector->setAutoFillBackground(true);
-  QImage shown;
-  const auto greyAt = [&](double share) {
-    return qGray(shown.pixel(shown.width() / 2, int(share * (shown.height() - 1))));
-  };
-  // The fade follows the area's size once its resize has been handled, which
-  // a busy machine can leave for a later turn of the event loop.
-  testsupport::waitUntil([&] {
-    shown = inspector->grab(inspector->scrollArea()->geometry()).toImage();
-    return shown.height() > 200 && greyAt(0.97) < 200;
-  });
-  ASSERT_GT(shown.height(), 200);
-  EXPECT_GE(greyAt(0.2), 250);
-  EXPECT_GE(greyAt(0.93), 250) << "whole down to 94 %";
-  EXPECT_LT(greyAt(0.97), 200);
-  EXPECT_GT(greyAt(0.97), 60) << "half way through the fade";
-  EXPECT_LT(greyAt(1.0), 20) << "gone at the bottom";
+  auto *fade = qobject_cast<QGraphicsOpacityEffect *>(inspector->scrollArea()->graphicsEffect());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->opacity(), 1);
+  const QBrush mask = fade->opacityMask();
+  ASSERT_EQ(mask.style(), Qt::LinearGradientPattern);
+  const auto *gradient = static_cast<const QLinearGradient *>(mask.gradient());
+  EXPECT_EQ(gradient->coordinateMode(), QGradient::ObjectMode) << "a share of the area's own height";
+  EXPECT_EQ(gradient->start(), QPointF(0, 0));
+  EXPECT_EQ(gradient->finalStop(), QPointF(0, 1)) << "top to bottom";
+  const QGradientStops stops = gradient->stops();
+  ASSERT_EQ(stops.size(), 3);
+  EXPECT_EQ(stops[0].first, 0);
+  EXPECT_EQ(stops[0].second.alphaF(), 1);
+  EXPECT_DOUBLE_EQ(stops[1].first, 0.94) << "whole down to 94 %";
+  EXPECT_EQ(stops[1].second.alphaF(), 1);
+  EXPECT_EQ(stops[2].first, 1);
+  EXPECT_EQ(stops[2].second.alphaF(), 0) << "gone at the bottom";
 }
 
 TEST_F(StudioInspectorTest, TheWallpapersAreReloadedWhenTheColumnAppears) {
