@@ -144,7 +144,7 @@ TEST(ShelfPlaceholderCard, ARecordingWithoutAReadablePictureKeepsThePlaceholderO
   // The film symbol fills most of a 96-point box of the 520-point placeholder.
   const double scale = 168.0 / 520.0;
   EXPECT_GE(lit.width(), 76 * scale - 2);
-  EXPECT_LE(lit.width(), 96 * scale + 1);
+  EXPECT_LE(lit.width(), 96 * scale - 1) << "within its box";
   EXPECT_EQ(app.terminate(), 0);
 }
 
