@@ -160,6 +160,9 @@ TEST(ShelfVideoPlaceholder, ABlackFrameWithTheVideoSymbolAtEightyFivePercent) {
   ASSERT_FALSE(lit.isEmpty());
   EXPECT_NEAR(lit.center().x(), 260, 8) << "the symbol sits in the middle";
   EXPECT_NEAR(lit.center().y(), 195, 8);
+  // The symbol fills most of the width of its 96 × 96 box and nothing outside it.
+  EXPECT_TRUE(QRect(212, 147, 96, 96).contains(lit)) << lit.x() << "," << lit.y() << " " << lit.width() << "×" << lit.height();
+  EXPECT_GE(lit.width(), 76);
 }
 
 }  // namespace

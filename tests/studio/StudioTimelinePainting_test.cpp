@@ -1,14 +1,17 @@
 // The dock's lanes keep their picture between paints: whatever changed on a
 // lane, the picture a lane shows after the playhead has swept over it is the
 // one a dock painting from scratch shows. And the playhead's pin: where it
-// sits, how it grows, and its handle scrubbing.
+// sits, how it grows, and its handle scrubbing. And how strongly a block's
+// label symbol is inked.
 #include "studio/timeline/RecordingClipTimelineControl.h"
+#include "studio/timeline/StudioBlockStyle.h"
 #include "studio/StudioModelTestSupport.h"
 #include "studio/timeline/StudioPlayheadPin.h"
 #include "studio/timeline/StudioLaneSources.h"
 #include "studio/timeline/StudioTimelineDock.h"
 #include "studio/timeline/StudioTimelineLane.h"
 #include "ui/AppearanceScope.h"
+#include "ui/SymbolImage.h"
 #include "ui/SpringAnimator.h"
 
 #include <QEnterEvent>
@@ -360,6 +363,80 @@ TEST_F(StudioTimelinePaintingTest, TheHandleHidesWithThePinWhenScrolledAway) {
   model->seek(9);
   settle();
   EXPECT_TRUE(dock->playheadHandle()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// How strongly a block's label symbol is inked: the largest share of the way
+// from the block's fill to its ink that a pixel of the block reaches, away
+// from the blend ramp and the edge handles, over the largest coverage of the
+// symbol's own mask.
+double strongestInk(StudioTimelineLane &lane, const StudioLaneBlock &block, double skipLeading) {
+  QImage picture(lane.size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::white);
+  lane.render(&picture);
+  const QRectF rect = lane.blockRect(block);
+  const QColor fill = picture.pixelColor(int(rect.right() - 14), int(rect.top() + 3));
+  const QColor ink = block.style->ink(block.isSelected).resolve(AppearanceScope::isDark(&lane));
+  const double dr = ink.redF() - fill.redF(), dg = ink.greenF() - fill.greenF(), db = ink.blueF() - fill.blueF();
+  const double span = dr * dr + dg * dg + db * db;
+  EXPECT_GT(span, 0.05) << "the ink stands apart from the fill";
+  double strongest = 0;
+  for (int y = int(rect.top() + 2); y < int(rect.bottom() - 2); ++y)
+    for (int x = int(rect.left() + std::max(skipLeading, 10.0) + 1); x < int(rect.right() - 11); ++x) {
+      const QColor p = picture.pixelColor(x, y);
+      const double share =
+          ((p.redF() - fill.redF()) * dr + (p.greenF() - fill.greenF()) * dg + (p.blueF() - fill.blueF()) * db) / span;
+      strongest = std::max(strongest, share);
+    }
+  const QImage mask = SymbolImage::mask(block.systemImage, 9, QFont::Bold, 1);
+  int coverage = 0;
+  for (int y = 0; y < mask.height(); ++y)
+    for (int x = 0; x < mask.width(); ++x) coverage = std::max(coverage, qAlpha(mask.pixel(x, y)));
+  EXPECT_GT(coverage, 128);
+  return strongest / ink.alphaF() / (coverage / 255.0);
+}
+
+// A layout block narrow enough to show only its icon draws it in the block's
+// ink; the other lanes' symbols stay set back to 80 %.
+TEST(StudioLaneSymbols, TheLayoutIconIsInkedLikeItsTitleOtherSymbolsAtEightyPercent) {
+  Services services;
+  ProjectFolder project;
+  project.addCamera();
+  auto model = openedModel(services, project.url());
+  ASSERT_TRUE(model->isLoaded());
+  model->addLayoutCue(4, 6);
+  model->addText(1, 2.5);
+  MotionTransaction motion;
+  struct Case {
+    const char *name;
+    std::unique_ptr<StudioLaneSource> (*make)(RecordingStudioModel &, MotionTransaction &);
+    double width;  // between the symbol's and the title's thresholds
+    double expected;
+  };
+  const Case cases[] = {{"layouts", &StudioLaneSources::layouts, 60, 1.0},
+                        {"texts", &StudioLaneSources::texts, 45, 0.8}};
+  for (const auto &[name, make, width, expected] : cases) {
+    SCOPED_TRACE(name);
+    StudioTimelineLane lane(*model, make(*model, motion), motion);
+    AppearanceScope::setForcedDark(&lane, false);
+    lane.refresh();
+    ASSERT_EQ(lane.shownBlocks().size(), 1u);
+    const StudioLaneBlock block = lane.shownBlocks().front();
+    const double pointsPerSecond = width / (block.editorEnd - block.editorStart);
+    const StudioTimelineScale scale{pointsPerSecond * model->duration(), model->duration(), 1};
+    lane.resize(int(std::ceil(scale.contentWidth())), lane.height());
+    lane.setScale(scale, 0);
+    lane.refresh();
+    ASSERT_NEAR(lane.blockRect(block).width(), width, 0.5);
+    const StudioTimelineLane::Label label = lane.label(block, width);
+    ASSERT_TRUE(label.symbol);
+    ASSERT_FALSE(label.title);
+    ASSERT_DOUBLE_EQ(lane.shownOpacity(), 1);
+    EXPECT_NEAR(strongestInk(lane, block, lane.blendRampWidth(width)), expected, 0.06);
+  }
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ QFuture<Result<QUrl>> CaptureShelfRecordings::saveMovieToDefaultLocation(const Q
   return work.run([movie, folder] { return ShelfRecordingFiles::saveToFolder(movie, folder); });
 }
 
-// 520 × 390 black with the film symbol, until a recording's first picture is read.
+// 520 × 390 black with the film symbol in a 96 × 96 box at its centre, until
+// a recording's first picture is read. The card scales the picture to its own
+// pixels, so it is made at one pixel a point.
 QImage CaptureShelfRecordings::videoPlaceholder() const {
   static const QImage placeholder = [] {
     QImage image(520, 390, QImage::Format_ARGB32_Premultiplied);
@@ -34,7 +36,9 @@ QImage CaptureShelfRecordings::videoPlaceholder() const {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(0.85);
-    SymbolImage::paint(painter, QStringLiteral("video.fill"), QPointF(260, 195), 96, Qt::white);
+    // A symbol is sized like a glyph, its box wider than its point size.
+    constexpr qreal kBox = 96;
+    SymbolImage::paint(painter, QStringLiteral("video.fill"), QPointF(260, 195), kBox / SymbolImage::boxSide(1), Qt::white);
     return image;
   }();
   return placeholder;

@@ -216,6 +216,10 @@ void StudioInspector::rebuild() {
     old->deleteLater();
   }
   m_scroll->setWidget(stack);
+  // The scroll area fills its page with the window colour; an opaque page
+  // keeps the column from painting under it, and its faded bottom then
+  // shows black through.
+  stack->setAutoFillBackground(false);
   m_scroll->verticalScrollBar()->setValue(0);
   updateBackShortcut();
 }

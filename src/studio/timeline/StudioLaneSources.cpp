@@ -263,6 +263,8 @@ public:
   double symbolWidth() const override { return 44; }
   double titleWidth() const override { return 74; }
   bool centresLabel() const override { return true; }
+  // The layout's icon is as strong as its title.
+  double symbolOpacity() const override { return 1; }
   // The longest span over which a change of camera layout blends in.
   double blendSeconds() const override { return 0.6; }
   double dragThreshold(StudioLaneEdit) const override { return 10; }

@@ -429,7 +429,7 @@ void StudioTimelineLane::paintBlockBody(QPainter &painter, const StudioLaneBlock
     }
     if (shows.symbol) {
       QColor symbolInk = ink;
-      symbolInk.setAlphaF(symbolInk.alphaF() * 0.8);
+      symbolInk.setAlphaF(symbolInk.alphaF() * m_source->symbolOpacity());
       SymbolImage::paint(painter, block.systemImage, QPointF(x + 5, centreY), 9, symbolInk, QFont::Bold);
       x += 14;
     }

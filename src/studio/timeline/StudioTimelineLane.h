@@ -58,6 +58,8 @@ public:
   [[nodiscard]] virtual double detailWidth() const { return 120; }
   // Whether the label row sits in the middle of the block rather than at its leading edge.
   [[nodiscard]] virtual bool centresLabel() const { return false; }
+  // The label's symbol against the block's ink: most lanes set it back a little.
+  [[nodiscard]] virtual double symbolOpacity() const { return 0.8; }
   // The whole lane's opacity: a lane whose items have no effect now is drawn faded.
   [[nodiscard]] virtual double opacity() const { return 1; }
   // Seconds at a block's start over which its item blends in, shaded as a
