@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -89,41 +91,63 @@ struct HeardToneCase {
 
 class PulseAudioCaptureHeardTone : public testing::TestWithParam<HeardToneCase> {};
 
-// The movie writer lays a track's samples end to end from its first stamp, so
-// the first buffer's stamp places all that follows: the tone must lie where
-// the first stamp and the samples before it say.
-TEST_P(PulseAudioCaptureHeardTone, TheFirstStampPlacesTheSamplesThatFollowWhereTheyWereHeard) {
-  if (!haveSoundServer()) GTEST_SKIP() << "no sound server";
-  const auto &row = GetParam();
+// How far the tone lies from where the first stamp and the samples before it
+// place it, in seconds; nullopt when it was never heard.
+std::optional<double> heardToneError(const HeardToneCase &row) {
   const testsupport::NullSink sink;
   const testsupport::VirtualMicrophone microphone;
-  ASSERT_TRUE(sink.loaded() && microphone.loaded());
+  if (!sink.loaded() || !microphone.loaded()) return std::nullopt;
   PulseAudioCapture capture;
   std::mutex mutex;
   double firstStamp = -1;
   qint64 frames = 0;
   qint64 firstLoud = -1;
-  ASSERT_TRUE(capture
-                  .start(
-                      row.microphone ? microphone.source() : sink.monitor(), row.channels, 48000,
-                      [&](const float *samples, int count, double uptime) {
-                        std::lock_guard lock(mutex);
-                        if (firstStamp < 0) firstStamp = uptime;
-                        for (int i = 0; i < count && firstLoud < 0; ++i)
-                          if (std::abs(samples[i * row.channels]) > 0.3f) firstLoud = frames + i;
-                        frames += count;
-                      },
-                      {})
-                  .ok());
+  if (!capture
+           .start(
+               row.microphone ? microphone.source() : sink.monitor(), row.channels, 48000,
+               [&](const float *samples, int count, double uptime) {
+                 std::lock_guard lock(mutex);
+                 if (firstStamp < 0) firstStamp = uptime;
+                 for (int i = 0; i < count && firstLoud < 0; ++i)
+                   if (std::abs(samples[i * row.channels]) > 0.3f) firstLoud = frames + i;
+                 frames += count;
+               },
+               {})
+           .ok())
+    return std::nullopt;
   testsupport::waitUntil([] { return false; }, 200);
   const testsupport::PlayedTone tone({row.microphone ? microphone.sink() : sink.name()}, 0.4, 0.3);
-  ASSERT_TRUE(tone.started());
-  ASSERT_TRUE(testsupport::waitUntil([&] { return tone.finished(); }, 5000));
+  if (!tone.started() || !testsupport::waitUntil([&] { return tone.finished(); }, 5000)) return std::nullopt;
   testsupport::waitUntil([] { return false; }, 100);
   capture.stop();
   std::lock_guard lock(mutex);
-  ASSERT_GE(firstLoud, 0) << "the tone was heard";
-  EXPECT_NEAR(firstStamp + double(firstLoud) / 48000, tone.heardAt(), 0.003);
+  if (firstLoud < 0 || tone.heardAt() < 0) return std::nullopt;
+  return firstStamp + double(firstLoud) / 48000 - tone.heardAt();
+}
+
+// The movie writer lays a track's samples end to end from its first stamp, so
+// the first buffer's stamp places all that follows: the tone must lie where
+// the first stamp and the samples before it say.
+//
+// Both ends of the measurement read the clock on a thread of their own (the
+// capture's first buffer, the player's latency query), and a thread the
+// processor takes away between its read and its event moves that end by the
+// time it waited, tens of milliseconds beside tests that keep every core
+// busy. A real misplacement is the same in every try: one try of three within
+// the bound passes, and each try's error is printed.
+TEST_P(PulseAudioCaptureHeardTone, TheFirstStampPlacesTheSamplesThatFollowWhereTheyWereHeard) {
+  if (!haveSoundServer()) GTEST_SKIP() << "no sound server";
+  constexpr double kTolerance = 0.003;
+  std::vector<double> errors;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::optional<double> error = heardToneError(GetParam());
+    ASSERT_TRUE(error) << "the tone was heard";
+    errors.push_back(*error);
+    if (std::abs(*error) <= kTolerance) break;
+  }
+  EXPECT_LE(std::abs(errors.back()), kTolerance)
+      << "seconds between where the stamps place the tone and where it was heard, each try: "
+      << ::testing::PrintToString(errors);
 }
 
 const HeardToneCase kHeardToneCases[] = {

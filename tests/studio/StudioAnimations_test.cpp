@@ -25,6 +25,7 @@
 #include <QPaintEvent>
 #include <QTest>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -48,11 +49,16 @@ struct Scene {
     Appearance::shared().forceReducedMotion(std::nullopt);
   }
 
+  // The window opens at rest: its rows would first glide from where they
+  // stood before its first layout, for most of a second, which no case looks at.
   [[nodiscard]] bool open() {
+    Appearance::shared().forceReducedMotion(true);
     window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle(), services.policy);
     window->resize(1360, 860);
     window->show();
-    return testsupport::waitUntil([&] { return window->model().isLoaded(); }, 10000) && settle();
+    const bool opened = testsupport::waitUntil([&] { return window->model().isLoaded(); }, 10000) && settle();
+    Appearance::shared().forceReducedMotion(false);
+    return opened;
   }
 
   RecordingStudioModel &model() const { return window->model(); }
@@ -130,6 +136,9 @@ double clipGlide(const Scene &t, const QUuid &id, double startX) {
 }
 
 using T = Scene;
+
+// Named in a failure's message by what it animates.
+[[maybe_unused]] void PrintTo(const AnimatedCase &each, std::ostream *out) { *out << each.name; }
 
 const std::vector<AnimatedCase> &animatedCases() {
   static const std::vector<AnimatedCase> cases{
@@ -318,41 +327,51 @@ std::set<double> inFlight(const std::vector<double> &seen, double from, double t
   return values;
 }
 
-TEST(StudioAnimations, EachChangePassesThroughItsSpringToItsTarget) {
-  for (const AnimatedCase &each : animatedCases()) {
-    SCOPED_TRACE(each.name);
-    T test;
-    ASSERT_TRUE(test.open());
-    each.prepare(test);
-    ASSERT_TRUE(test.settle());
-    each.act(test);
-    EXPECT_NEAR(each.value(test), each.from, 1e-9) << "it starts where it stood";
-    std::vector<double> seen;
-    const bool rests = testsupport::waitUntil(
-        [&] {
-          seen.push_back(each.value(test));
-          return test.isAtRest() && std::abs(seen.back() - each.to) < 1e-9;
-        },
-        10000);
-    EXPECT_TRUE(rests) << "last value " << seen.back();
-    EXPECT_GE(inFlight(seen, each.from, each.to).size(), 2u)
-        << "it jumped: no values in flight among " << seen.size() << ": " << ::testing::PrintToString(std::vector<double>(seen.begin(), seen.begin() + std::min<std::size_t>(seen.size(), 12)));
-  }
+// Each case in a test of its own: every one opens a window of its own anyway,
+// and so they run side by side.
+class StudioAnimationsEachChange : public testing::TestWithParam<AnimatedCase> {};
+
+TEST_P(StudioAnimationsEachChange, PassesThroughItsSpringToItsTarget) {
+  const AnimatedCase &each = GetParam();
+  T test;
+  ASSERT_TRUE(test.open());
+  each.prepare(test);
+  ASSERT_TRUE(test.settle());
+  each.act(test);
+  EXPECT_NEAR(each.value(test), each.from, 1e-9) << "it starts where it stood";
+  std::vector<double> seen;
+  const bool rests = testsupport::waitUntil(
+      [&] {
+        seen.push_back(each.value(test));
+        return test.isAtRest() && std::abs(seen.back() - each.to) < 1e-9;
+      },
+      10000);
+  EXPECT_TRUE(rests) << "last value " << seen.back();
+  EXPECT_GE(inFlight(seen, each.from, each.to).size(), 2u)
+      << "it jumped: no values in flight among " << seen.size() << ": " << ::testing::PrintToString(std::vector<double>(seen.begin(), seen.begin() + std::min<std::size_t>(seen.size(), 12)));
 }
 
-TEST(StudioAnimations, WithMotionReducedEachChangeLandsAtOnce) {
-  for (const AnimatedCase &each : animatedCases()) {
-    SCOPED_TRACE(each.name);
-    T test;
-    ASSERT_TRUE(test.open());
-    each.prepare(test);
-    ASSERT_TRUE(test.settle());
-    Appearance::shared().forceReducedMotion(true);
-    each.act(test);
-    EXPECT_NEAR(each.value(test), each.to, 1e-9);
-    EXPECT_TRUE(test.isAtRest());
-  }
+TEST_P(StudioAnimationsEachChange, LandsAtOnceWithMotionReduced) {
+  const AnimatedCase &each = GetParam();
+  T test;
+  ASSERT_TRUE(test.open());
+  each.prepare(test);
+  ASSERT_TRUE(test.settle());
+  Appearance::shared().forceReducedMotion(true);
+  each.act(test);
+  EXPECT_NEAR(each.value(test), each.to, 1e-9);
+  EXPECT_TRUE(test.isAtRest());
 }
+
+// "the add toggle's symbol swaps" is named the_add_toggle_s_symbol_swaps.
+std::string caseName(const testing::TestParamInfo<AnimatedCase> &info) {
+  std::string name = info.param.name;
+  for (char &c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Studio, StudioAnimationsEachChange, testing::ValuesIn(animatedCases()), caseName);
 
 class StudioAnimationsTest : public testing::Test, protected Scene {
 protected:
