@@ -43,6 +43,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QPaintEvent>
 
 #include <QTimer>
@@ -414,7 +415,8 @@ int main(int argc, char **argv) {
   const QString screen = longScreen(work);
 
   RecordingEditDocumentNormalizer editDocuments;
-  AppStudioExport exports(editDocuments);
+  QThreadPool jobs;
+  AppStudioExport exports(editDocuments, jobs);
   RecordingProjectStore projectStore(editDocuments);
   AppHistoryRecordings recordings(projectStore);
   QTemporaryDir historyFolder;

@@ -8,7 +8,6 @@
 #include "app/AppLog.h"
 #include "platform/DataFolderLock.h"
 #include "platform/DescriptorTable.h"
-#include "platform/BackgroundPriority.h"
 #include "platform/GuiStallWatchdog.h"
 #include "platform/ProcessExit.h"
 #include "platform/SingleInstance.h"
@@ -32,6 +31,12 @@ namespace {
 // Well above what the application holds open at once (about 80 descriptors
 // while recording beside an open library); a slot costs 8 bytes.
 constexpr int kDescriptorTableSize = 1024;
+
+// Qt's painting hands parts of large fills to its global pool. The threads
+// the launch's paints start end this soon after rather than idling for Qt's
+// 30 s; the first thread that lowers itself has the pool keep them for good
+// (BackgroundPriority).
+constexpr int kPaintThreadExpiryMs = 2000;
 
 struct CommandLine {
   QStringList paths;  // absolute
@@ -121,8 +126,7 @@ int run(int argc, char *argv[]) {
   QApplication application(argc, argv);
   const ApplicationIcon icon(QStringLiteral(":/icons/glimmora.svg"));
   QApplication::setQuitOnLastWindowClosed(false);
-  // Before any worker lowers itself: Qt's painting waits for this pool.
-  BackgroundPriority::keepThreadsAtNormalPriority(*QThreadPool::globalInstance());
+  QThreadPool::globalInstance()->setExpiryTimeout(kPaintThreadExpiryMs);
   std::unique_ptr<GuiStallWatchdog> stallWatchdog;
   if (GuiStallWatchdog::isWanted()) stallWatchdog = std::make_unique<GuiStallWatchdog>();
 

@@ -1,5 +1,6 @@
 #include "AppStudioExport.h"
 
+#include "desktop/GlimmoraPreferences.h"
 #include "platform/HandedOverRun.h"
 #include "platform/UserDefaults.h"
 #include "shelf/widgets/CaptureShelfRecordings.h"
@@ -10,6 +11,9 @@
 #include "studio/export/StudioAudioFileExporter.h"
 #include "studio/export/StudioMovieExporter.h"
 #include "studio/export/StudioExportServices.h"
+
+#include <QDateTime>
+#include <QThreadPool>
 
 namespace {
 
@@ -51,9 +55,14 @@ struct AppStudioExport::Parts {
   StudioShelfRecordings shelfRecordings{deliverable, videoFiles};
 };
 
-AppStudioExport::AppStudioExport(const EditDocumentNormalizer &documents) : m_parts(std::make_unique<Parts>(documents)) {
-  // What a run killed while saving left in the export folder goes at launch.
-  m_parts->videoFiles.sweepInterruptedSaves();
+AppStudioExport::AppStudioExport(const EditDocumentNormalizer &documents, QThreadPool &jobs)
+    : m_parts(std::make_unique<Parts>(documents)) {
+  // What a run killed while saving left in the export folder goes at launch,
+  // on the launch's jobs pool: the copying pool starts no thread until a save.
+  jobs.start([folder = GlimmoraPreferences::exportDirectory(UserDefaults::standard()),
+              startedAt = QDateTime::currentDateTimeUtc()] {
+    (void)ExportFolderVideoFileActions::sweepInterruptedSaves(folder, startedAt);
+  });
 }
 AppStudioExport::~AppStudioExport() = default;
 

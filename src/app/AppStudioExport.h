@@ -3,6 +3,7 @@
 #include <memory>
 
 class EditDocumentNormalizer;
+class QThreadPool;
 class RecordingAudioExporter;
 class RecordingDeliverable;
 class RecordingStudioExporter;
@@ -17,7 +18,8 @@ struct StudioExportServices;
 // video, rendered first when needed.
 class AppStudioExport final {
 public:
-  explicit AppStudioExport(const EditDocumentNormalizer &documents);
+  // The launch's sweep of the export folder runs on `jobs`.
+  AppStudioExport(const EditDocumentNormalizer &documents, QThreadPool &jobs);
   ~AppStudioExport();
   AppStudioExport(const AppStudioExport &) = delete;
   AppStudioExport &operator=(const AppStudioExport &) = delete;

@@ -184,7 +184,7 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
                                                      *m_capturePreview, *m_capturedTextSecrets, *m_notices,
                                                      UserDefaults::standard())),
       m_shelfClock(std::make_unique<ShelfTimerClock>()),
-      m_studioExport(std::make_unique<AppStudioExport>(*m_editDocuments)),
+      m_studioExport(std::make_unique<AppStudioExport>(*m_editDocuments, *m_jobs)),
       m_shelfSettings(std::make_unique<PreferenceShelfSettings>(UserDefaults::standard())),
       m_shelfImages(std::make_unique<CaptureShelfImageFiles>(UserDefaults::standard())),
       m_shelfHistory(std::make_unique<AppShelfHistory>(*m_history, m_recording->projects(), *this)),

@@ -26,6 +26,9 @@
 namespace {
 
 constexpr int kDisplayNameLimit = 60;
+// The import thread reads the history at launch, then imports a capture now
+// and then: it ends this soon after its last job rather than idling for Qt's 30 s.
+constexpr int kImportThreadExpiryMs = 2000;
 
 // A capture of ours (in the private temporary folder, or kept after a failed
 // import) is moved into the history; anything else is the user's and is copied.
@@ -80,6 +83,7 @@ ScreenshotHistoryStore::ScreenshotHistoryStore(QString rootDirectory, Screenshot
       ScreenshotHistoryWriter::Paths{historyFilePath(), journalFilePath(), recoveryFilePath(), m_root},
       std::move(callbacks));
   m_importPool->setMaxThreadCount(1);
+  m_importPool->setExpiryTimeout(kImportThreadExpiryMs);
   m_checkPool->setMaxThreadCount(1);
   // Tens of thousands of records take a while to parse and to look for on the
   // disk: the first read runs on the import thread (before any import), and

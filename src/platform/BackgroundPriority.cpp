@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -36,10 +37,28 @@ bool currentThreadIsLowered() {
   return errno == 0 && own > process;
 }
 
+namespace {
+
+// Qt's painting hands parts of its work to the global pool and waits for them,
+// the GUI thread's paints too. Until a thread lowers itself, every thread that
+// pool starts runs at normal priority and may end when idle; the first one to
+// lower itself, still at normal priority, has it start all its threads first
+// and keep them. One lowered already (started by a lowered thread) would
+// start them lowered: it leaves that to the next.
+void keepGlobalPoolBeforeLowering() {
+  static std::once_flag kept;
+  QThreadPool *pool = QThreadPool::globalInstance();
+  if (!pool || currentThreadIsLowered()) return;
+  std::call_once(kept, [pool] { keepThreadsAtNormalPriority(*pool); });
+}
+
+}  // namespace
+
 void lowerCurrentThread(Work work) {
   static thread_local bool lowered = false;
   if (lowered) return;
   lowered = true;
+  keepGlobalPoolBeforeLowering();
   // Through the C library, which keeps the class it set for
   // pthread_getschedparam and the threads started from here.
   const sched_param none{};

@@ -24,7 +24,10 @@ enum class Work {
 };
 
 // Lowers the calling thread, once per thread; meant for threads of a pool
-// that does only such work.
+// that does only such work. The first call in the process first has Qt's
+// global pool start and keep its threads at normal priority, as
+// `keepThreadsAtNormalPriority` does, so that a process that never lowers a
+// thread keeps none idle for it.
 void lowerCurrentThread(Work work = Work::unattended);
 
 // Whether the calling thread runs below the process's own priority: a worker
@@ -36,12 +39,13 @@ bool currentThreadIsLowered();
 // pool, which then starts its threads lowered and keeps them; the GUI
 // thread's paints hand work to that pool too and wait for it. Called on a
 // thread that is not lowered, on an idle pool (the GUI thread, at start),
-// this starts all of `pool`'s threads there and keeps them for good.
+// this starts all of `pool`'s threads there and keeps them for good. Waits
+// while other work holds threads of the pool.
 void keepThreadsAtNormalPriority(QThreadPool &pool);
 
 // Runs `work` at normal priority and returns when it is done: on the calling
 // thread when that is not lowered, else on a thread that a free thread of
-// Qt's global pool (which the application keeps at normal priority) starts,
+// Qt's global pool (kept at normal priority from the first lowering) starts,
 // while the caller waits; with none free, on the caller after all. For work
 // that holds a lock the GUI thread takes too, such as loading a library
 // under the dynamic loader's: a lowered thread would hold it for as long as

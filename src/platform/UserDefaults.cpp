@@ -17,6 +17,9 @@ namespace {
 
 // Settings with their stored presets and blobs come to kilobytes.
 constexpr qint64 kMaximumSettingsBytes = qint64(16) << 20;
+// Settings change a few at a time, seldom: the writer's thread ends this soon
+// after its last write rather than idling for Qt's 30 s.
+constexpr int kWriterThreadExpiryMs = 1000;
 
 // Reads the leading decimal number of a string the way a string's own
 // number conversion does: optional white space, sign, digits, fraction, exponent.
@@ -68,6 +71,7 @@ UserDefaults::UserDefaults(QString filePath, QObject *parent)
     : QObject(parent), m_filePath(std::move(filePath)), m_writer(std::make_unique<QThreadPool>()) {
   m_writer->setMaxThreadCount(1);
   m_writer->setObjectName(QStringLiteral("settings writer"));
+  m_writer->setExpiryTimeout(kWriterThreadExpiryMs);
   load();
   // The shared store is never destroyed: the quit is where its last write must land.
   if (QCoreApplication *application = QCoreApplication::instance())

@@ -107,12 +107,47 @@ TEST(BackgroundPriority, APoolKeptAtNormalPriorityStaysThereWhateverStartsItsWor
   }
 }
 
+// The application keeps Qt's global pool only once a thread lowers itself:
+// whatever a lowered thread hands that pool later runs at normal priority.
+TEST(BackgroundPriority, QtsGlobalPoolStaysAtNormalPriorityOnceAThreadLowersItself) {
+  const ThreadPriority caller = currentPriority();
+  if (caller.niceness != 0) GTEST_SKIP() << "the tests run at a niceness of their own";
+  QThreadPool &pool = *QThreadPool::globalInstance();
+  const auto seen = poolPrioritiesFromALoweredThread(pool);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(pool.expiryTimeout(), -1);
+  for (const ThreadPriority &priority : seen) {
+    EXPECT_EQ(priority.niceness, caller.niceness);
+    EXPECT_EQ(priority.policy, caller.policy);
+  }
+}
+
+// A thread that runs lowered before it asks (a library's helper started from
+// a lowered thread) would start the pool's threads lowered: a thread at
+// normal priority that lowers itself later starts them instead.
+TEST(BackgroundPriority, QtsGlobalPoolIsNotKeptByAThreadThatRunsLoweredAlready) {
+  const ThreadPriority caller = currentPriority();
+  if (caller.niceness != 0) GTEST_SKIP() << "the tests run at a niceness of their own";
+  ThreadPriority inherited;
+  std::thread([&] {
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
+    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::unattended);
+    inherited = currentPriority();
+  }).join();
+  ASSERT_EQ(inherited.niceness, 19);
+  const auto seen = poolPrioritiesFromALoweredThread(*QThreadPool::globalInstance());
+  ASSERT_FALSE(seen.empty());
+  for (const ThreadPriority &priority : seen) {
+    EXPECT_EQ(priority.niceness, caller.niceness);
+    EXPECT_EQ(priority.policy, caller.policy);
+  }
+}
+
 // Work that holds a lock the GUI thread takes runs at normal priority, and the caller waits for it.
 TEST(BackgroundPriority, WorkAskedForAtNormalPriorityRunsThereAndIsDoneOnReturn) {
   const ThreadPriority caller = currentPriority();
   if (caller.niceness != 0) GTEST_SKIP() << "the tests run at a niceness of their own";
-  // As the application does at start.
-  BackgroundPriority::keepThreadsAtNormalPriority(*QThreadPool::globalInstance());
+  // Qt's global pool is kept at normal priority by the first lowering below, as in the application.
   // Qt's painting waits for the global pool's threads: none is held by the work.
   int busyPoolThreads = -1;
   const auto observe = [&busyPoolThreads](ThreadPriority &seen, std::thread::id &where) {

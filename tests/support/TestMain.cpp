@@ -1,7 +1,6 @@
 // Test entry shared by every test binary: each process runs in a fresh home
 // folder so that no test can touch the user's files or another test's state.
 #include "HeldInput.h"
-#include "platform/BackgroundPriority.h"
 #include "platform/ProcessExit.h"
 
 #include <gmock/gmock.h>
@@ -75,8 +74,6 @@ int main(int argc, char **argv) {
   {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmora"));
-    // As the application does: the pool Qt's painting waits for keeps its threads at normal priority.
-    BackgroundPriority::keepThreadsAtNormalPriority(*QThreadPool::globalInstance());
     status = RUN_ALL_TESTS();
     // What this test left held down fails it here, not the next test on the server.
     if (std::getenv("GLIMMORA_TEST_X11") && testing::UnitTest::GetInstance()->test_to_run_count() > 0) {
