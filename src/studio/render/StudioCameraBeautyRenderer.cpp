@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace render {
@@ -32,6 +33,43 @@ void flipUp(QPainter &painter, QSize size) {
 void enterFace(QPainter &painter, const StudioFaceShape &face, QSize size) {
   painter.translate(face.box.center().x() * size.width(), face.box.center().y() * size.height());
   painter.rotate(face.angle * 180 / std::numbers::pi);
+}
+
+// A mask scaled up to the picture's size. The masks are black away from the faces, so
+// only the part around them is scaled (with a margin of black for the filter to
+// read); where the picture is a whole multiple of the mask, that part lands on
+// the same pixels, with the same values, as the whole mask scaled would.
+QImage scaledUp(const QImage &mask, QSize imageSize) {
+  if (mask.size() == imageSize) return mask;
+  const int factor = imageSize.width() / mask.width();
+  if (factor < 2 || imageSize != mask.size() * factor)
+    return mask.scaled(imageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  int top = mask.height();
+  int bottom = -1;
+  int left = mask.width();
+  int right = -1;
+  for (int y = 0; y < mask.height(); ++y) {
+    const uchar *row = mask.constScanLine(y);
+    int first = 0;
+    while (first < mask.width() && row[first] == 0) ++first;
+    if (first == mask.width()) continue;
+    int last = mask.width() - 1;
+    while (row[last] == 0) --last;
+    top = std::min(top, y);
+    bottom = y;
+    left = std::min(left, first);
+    right = std::max(right, last);
+  }
+  QImage scaled(imageSize, QImage::Format_Grayscale8);
+  scaled.fill(0);
+  if (bottom < 0) return scaled;
+  const QRect part = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-2, -2, 2, 2) & mask.rect();
+  const QImage grown =
+      mask.copy(part).scaled(part.size() * factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  for (int y = 0; y < grown.height(); ++y)
+    std::memcpy(scaled.scanLine(part.top() * factor + y) + part.left() * factor, grown.constScanLine(y),
+                std::size_t(grown.width()));
+  return scaled;
 }
 
 }  // namespace
@@ -134,8 +172,7 @@ std::optional<std::pair<QImage, QImage>> StudioCameraBeautyRenderer::masks(const
     ops->blurGrey(skin, 0.02 * widest);
     ops->blurGrey(light, 0.06 * widest);
   }
-  return std::pair{skin.scaled(imageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                   light.scaled(imageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
+  return std::pair{scaledUp(skin, imageSize), scaledUp(light, imageSize)};
 }
 
 QImage StudioCameraBeautyRenderer::apply(const StudioCameraBeauty &beauty, const QImage &image, double time) {
