@@ -70,10 +70,11 @@ void report(benchmark::State &state, double milliseconds) {
   state.counters["of_camera_frame"] = each / kCameraFrameMs;
 }
 
-// Skin smoothing and face light at the given strengths (percent).
+// Skin smoothing and face light at the given strengths (percent), searching
+// for the face in every third picture as the preview does.
 void BM_TouchUpWithFace(benchmark::State &state) {
   const render::StudioRenderOps *ops = render::studioRenderOps();
-  render::StudioCameraBeautyRenderer renderer(std::make_unique<HeadAsFace>(), ops);
+  render::StudioCameraBeautyRenderer renderer(std::make_unique<HeadAsFace>(), ops, 3);
   const render::StudioCameraBeauty beauty{double(state.range(0)) / 100, double(state.range(1)) / 100};
   const QImage pictures[2] = {personPicture(0), personPicture(3)};
   double time = 0;
@@ -121,12 +122,40 @@ void BM_TouchUpKernel(benchmark::State &state) {
   report(state, double(clock.nsecsElapsed()) / 1e6);
 }
 
+// The face masks alone: painted at 360 rows, blurred, scaled to the picture.
+void BM_TouchUpMasks(benchmark::State &state) {
+  const render::StudioRenderOps *ops = render::studioRenderOps();
+  render::StudioFaceTracker tracker(std::make_unique<HeadAsFace>());
+  const std::vector<render::StudioFaceShape> faces = tracker.detect(personPicture(0));
+  QElapsedTimer clock;
+  clock.start();
+  for (auto _ : state) benchmark::DoNotOptimize(render::StudioCameraBeautyRenderer::masks(faces, QSize(1280, 720), ops));
+  report(state, double(clock.nsecsElapsed()) / 1e6);
+}
+
+// Finding and following the face (with the stand-in detector, so what is left is the tracker's own work).
+void BM_TouchUpTracking(benchmark::State &state) {
+  render::StudioFaceTracker tracker(std::make_unique<HeadAsFace>());
+  const QImage picture = personPicture(0);
+  double time = 0;
+  QElapsedTimer clock;
+  clock.start();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tracker.faces(picture, time));
+    time += 1.0 / 30;
+  }
+  report(state, double(clock.nsecsElapsed()) / 1e6);
+}
+
 }  // namespace
 
+BENCHMARK(BM_TouchUpMasks)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TouchUpTracking)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TouchUpWithFace)->Args({50, 50})->Args({100, 100})->Args({0, 80})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TouchUpKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

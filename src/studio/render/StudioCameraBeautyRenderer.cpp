@@ -35,15 +35,8 @@ void enterFace(QPainter &painter, const StudioFaceShape &face, QSize size) {
   painter.rotate(face.angle * 180 / std::numbers::pi);
 }
 
-// A mask scaled up to the picture's size. The masks are black away from the faces, so
-// only the part around them is scaled (with a margin of black for the filter to
-// read); where the picture is a whole multiple of the mask, that part lands on
-// the same pixels, with the same values, as the whole mask scaled would.
-QImage scaledUp(const QImage &mask, QSize imageSize) {
-  if (mask.size() == imageSize) return mask;
-  const int factor = imageSize.width() / mask.width();
-  if (factor < 2 || imageSize != mask.size() * factor)
-    return mask.scaled(imageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+// The smallest rectangle that holds every pixel of a mask that is not black; empty for a black mask.
+QRect inked(const QImage &mask) {
   int top = mask.height();
   int bottom = -1;
   int left = mask.width();
@@ -60,15 +53,45 @@ QImage scaledUp(const QImage &mask, QSize imageSize) {
     left = std::min(left, first);
     right = std::max(right, last);
   }
+  return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Copies `part` back into `mask` at its place.
+void paste(QImage &mask, const QImage &part, QPoint at) {
+  for (int y = 0; y < part.height(); ++y)
+    std::memcpy(mask.scanLine(at.y() + y) + at.x(), part.constScanLine(y), std::size_t(part.width()));
+}
+
+// Blurs a mask that is black away from the faces. The blur (black beyond the
+// edges) of the part around them, with room for its reach, is the whole
+// mask's blur there; elsewhere the mask stays black either way.
+void blurAroundFaces(QImage &mask, double sigma, const StudioRenderOps &ops) {
+  const QRect ink = inked(mask);
+  if (ink.isEmpty()) return;
+  const int reach = int(std::ceil(3 * sigma)) + 2;
+  const QRect part = ink.adjusted(-reach, -reach, reach, reach) & mask.rect();
+  QImage blurred = mask.copy(part);
+  ops.blurGrey(blurred, sigma);
+  paste(mask, blurred, part.topLeft());
+}
+
+// A mask scaled up to the picture's size. The masks are black away from the faces, so
+// only the part around them is scaled (with a margin of black for the filter to
+// read); where the picture is a whole multiple of the mask, that part lands on
+// the same pixels as the whole mask scaled would, with values within the
+// rounding of the scaler's steps.
+QImage scaledUp(const QImage &mask, QSize imageSize) {
+  if (mask.size() == imageSize) return mask;
+  const int factor = imageSize.width() / mask.width();
+  if (factor < 2 || imageSize != mask.size() * factor)
+    return mask.scaled(imageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QImage scaled(imageSize, QImage::Format_Grayscale8);
   scaled.fill(0);
-  if (bottom < 0) return scaled;
-  const QRect part = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-2, -2, 2, 2) & mask.rect();
-  const QImage grown =
-      mask.copy(part).scaled(part.size() * factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  for (int y = 0; y < grown.height(); ++y)
-    std::memcpy(scaled.scanLine(part.top() * factor + y) + part.left() * factor, grown.constScanLine(y),
-                std::size_t(grown.width()));
+  const QRect ink = inked(mask);
+  if (ink.isEmpty()) return scaled;
+  const QRect part = ink.adjusted(-2, -2, 2, 2) & mask.rect();
+  paste(scaled, mask.copy(part).scaled(part.size() * factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        part.topLeft() * factor);
   return scaled;
 }
 
@@ -169,8 +192,8 @@ std::optional<std::pair<QImage, QImage>> StudioCameraBeautyRenderer::masks(const
     }
   }
   if (ops) {
-    ops->blurGrey(skin, 0.02 * widest);
-    ops->blurGrey(light, 0.06 * widest);
+    blurAroundFaces(skin, 0.02 * widest, *ops);
+    blurAroundFaces(light, 0.06 * widest, *ops);
   }
   return std::pair{scaledUp(skin, imageSize), scaledUp(light, imageSize)};
 }

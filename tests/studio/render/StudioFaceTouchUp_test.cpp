@@ -154,7 +154,7 @@ TEST(FaceTouchUpRanges, EachPictureUsesItsOwnRange) {
   EXPECT_NE(weakFirst, strong);
 }
 
-// The masks at a camera's size are the masks at their own size scaled up smoothly, wherever the faces are.
+// The masks are painted, blurred and scaled up smoothly to the camera's size, wherever the faces are.
 struct MaskCase {
   const char *name;
   QSize picture;
@@ -190,6 +190,15 @@ TEST_P(FaceMasks, AtThePicturesSizeAreTheMasksScaledUp) {
   ASSERT_TRUE(small && large);
   ASSERT_EQ(small->first.size(), own);
   ASSERT_EQ(large->first.size(), GetParam().picture);
+  // At their own size: the painted masks blurred whole, by the widest face's share.
+  auto painted = render::StudioCameraBeautyRenderer::masks(faces, own, nullptr);
+  ASSERT_TRUE(painted);
+  double widest = 0;
+  for (const auto &face : faces) widest = std::max(widest, face.box.width() * own.width());
+  ops->blurGrey(painted->first, 0.02 * widest);
+  ops->blurGrey(painted->second, 0.06 * widest);
+  EXPECT_EQ(small->first, painted->first);
+  EXPECT_EQ(small->second, painted->second);
   // Within a level: the scaler's steps, which are rounded when the picture is not a power of two times the mask.
   EXPECT_LE(largestDifference(large->first, small->first.scaled(GetParam().picture, Qt::IgnoreAspectRatio,
                                                                 Qt::SmoothTransformation)),
