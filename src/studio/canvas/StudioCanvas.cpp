@@ -1,6 +1,7 @@
 #include "StudioCanvas.h"
 
 #include "media/EditedMoviePlayer.h"
+#include "studio/canvas/StudioCanvasLog.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/StudioTimelineScale.h"
 #include "ui/AppearanceScope.h"
@@ -40,7 +41,7 @@ StudioCanvas::StudioCanvas(RecordingStudioModel &model, QThreadPool &pool, QWidg
   setMouseTracking(true);
   setMinimumSize(200, 160);
   setFocusPolicy(Qt::ClickFocus);
-  connect(&m_model.player(), &EditedMoviePlayer::frameChanged, this, &StudioCanvas::repaintCanvas);
+  connect(&m_model.player(), &EditedMoviePlayer::frameChanged, this, &StudioCanvas::pictureArrived);
   connect(&m_composition, &StudioCanvasComposition::compositorReady, this, &StudioCanvas::repaintCanvas);
   connect(&m_composition, &StudioCanvasComposition::intermediateFrameReady, this, &StudioCanvas::repaintCanvas);
   connect(&m_composition, &StudioCanvasComposition::frameComposed, this, &StudioCanvas::repaintCanvas);
@@ -52,8 +53,12 @@ StudioCanvas::StudioCanvas(RecordingStudioModel &model, QThreadPool &pool, QWidg
                       &RecordingStudioModel::viewportTimelineChanged, &RecordingStudioModel::zoomEnabledChanged,
                       &RecordingStudioModel::selectedCueIDChanged, &RecordingStudioModel::textOverlaysChanged,
                       &RecordingStudioModel::subtitleTimelineChanged, &RecordingStudioModel::hoverPreviewTimeChanged,
-                      &RecordingStudioModel::currentTimeChanged, &RecordingStudioModel::isPlayingChanged})
+                      &RecordingStudioModel::isPlayingChanged})
     connect(&m_model, signal, this, &StudioCanvas::repaintCanvas);
+  // While playing, the pictures bring the time: the playhead's own ticks draw nothing new.
+  connect(&m_model, &RecordingStudioModel::currentTimeChanged, this, [this] {
+    if (!m_model.isPlaying()) repaintCanvas();
+  });
   m_flashIn = new SpringAnimator(0.0, this);
   connect(m_flashIn, &SpringAnimator::valueChanged, this, [this] { repaintAround(flashRect()); });
   m_flashOut = new QVariantAnimation(this);
@@ -254,8 +259,26 @@ bool StudioCanvas::isShowingLoading() const { return !m_model.isLoaded() && !m_m
 
 void StudioCanvas::repaintCanvas() { update(canvasRect().adjusted(-24, -24, 24, 24).toAlignedRect()); }
 
+void StudioCanvas::pictureArrived() {
+  // A hidden canvas composes nothing; the paint that shows it asks for its frame.
+  if (!m_model.isLoaded() || !isVisible()) return;
+  // The frame of the new pictures is composed on the pool first: the canvas is
+  // repainted once, when it arrives, and not at all when it shows what is on screen.
+  if (m_composition.prepare(canvasRect().size(), devicePixelRatioF(), m_model.isCroppingVideo(), shownTime()))
+    repaintCanvas();
+}
+
+double StudioCanvas::shownTime() const {
+  // Playing, the frame is composed at the time of the screen picture on show, as the export composes it.
+  if (m_model.isPlaying()) {
+    const MovieMicros picture = m_model.player().frame().screenTime;
+    if (picture >= MovieMicros(0)) return double(picture.count()) / 1e6;
+  }
+  return m_model.displayTime();
+}
+
 StudioCanvasGeometry StudioCanvas::geometry() const {
-  return m_composition.geometry(canvasRect().size(), m_model.isCroppingVideo(), m_model.displayTime());
+  return m_composition.geometry(canvasRect().size(), m_model.isCroppingVideo(), shownTime());
 }
 
 QRectF StudioCanvas::videoCropFrame() const { return m_composition.baseLayout(canvasRect().size(), true).cardRect; }
@@ -460,6 +483,8 @@ void StudioCanvas::resizeEvent(QResizeEvent *event) {
 }
 
 void StudioCanvas::paintEvent(QPaintEvent *) {
+  qCDebug(lcStudioCanvas).nospace() << "paint " << canvasRect().size().toSize().width() << "x"
+                                    << canvasRect().size().toSize().height();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const bool isDark = AppearanceScope::isDark(this);
@@ -471,7 +496,7 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
   const QRectF placeholder(QPointF(0, 0), canvas.size());
   if (m_model.isLoaded()) {
     // Until the first compositor arrives the placeholder stays.
-    if (!m_composition.compose(painter, canvas.size(), m_model.isCroppingVideo(), m_model.displayTime()))
+    if (!m_composition.compose(painter, canvas.size(), m_model.isCroppingVideo(), shownTime()))
       painter.fillRect(placeholder, isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
   } else {
     painter.fillRect(placeholder, isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));

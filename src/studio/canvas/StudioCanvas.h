@@ -82,6 +82,10 @@ private Q_SLOTS:
 private:
   void watchEdits();
   void repaintCanvas();
+  // The player shows new pictures: their frame is composed, then painted.
+  void pictureArrived();
+  // The editor time the canvas shows: the screen picture's while playing.
+  [[nodiscard]] double shownTime() const;
   // Starts the skim badge's spring when the skim time gains or loses its value.
   void followSkim();
   [[nodiscard]] QRectF skimBadgeRect(const QString &label) const;

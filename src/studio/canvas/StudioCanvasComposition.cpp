@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -222,6 +223,7 @@ QImage StudioCanvasComposition::exportedFrame(QSize pixels, double pixelsPerPoin
   const FrameKey key = frameKey(wanted, frame);
   if (m_composed && m_composed->key == key) return m_composed->image;
   if (!m_composing) startComposing(key, std::move(frame));
+  else if (!(*m_composing == key)) m_next = Wanted{key, std::move(frame)};
   return {};
 }
 
@@ -233,15 +235,25 @@ StudioCanvasComposition::FrameKey StudioCanvasComposition::frameKey(const Build 
 void StudioCanvasComposition::startComposing(const FrameKey &key, StudioFrameCompositor::Frame frame) {
   // Composing a 1080p frame with its layers takes longer than a paint may.
   m_composing = key;
+  m_next.reset();
   FutureContinuation::whenReady(
       QtConcurrent::run(&m_pool, [compositor = m_compositor, frame = std::move(frame)] { return compositor->compose(frame); }),
       this, [this, key](const QImage &image) {
         m_composing.reset();
         // A frame of a compositor replaced meanwhile is of an older edit or size.
-        if (!(key.made == m_made) || image.isNull()) return;
+        if (!(key.made == m_made)) {
+          m_next.reset();
+          return;
+        }
+        std::optional<Wanted> next = std::exchange(m_next, std::nullopt);
+        if (next && next->key.made == m_made) startComposing(next->key, std::move(next->frame));
+        if (image.isNull()) return;
         m_composed = Composed{key, image};
+        // The compositor hands back the very frame it kept when nothing it draws has changed
+        // (a still stretch of the recording): the canvas then has nothing new to show.
+        const bool isNew = image.cacheKey() != m_lastExported.cacheKey();
         m_lastExported = image;
-        Q_EMIT frameComposed();
+        if (isNew) Q_EMIT frameComposed();
       });
 }
 
@@ -316,41 +328,54 @@ void StudioCanvasComposition::startBuild(const Wish &wanted) {
       });
 }
 
-bool StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now) {
-  const QRectF canvas(QPointF(0, 0), canvasSize);
-  const RecordingStudioLayout base = baseLayout(canvasSize, isEditingVideoCrop);
-  const RecordingCameraLayoutResolver layoutResolver = resolver(base);
+StudioCanvasComposition::Plan StudioCanvasComposition::plan(QSizeF canvasSize, qreal pixelRatio,
+                                                            bool isEditingVideoCrop, double now) const {
+  Plan plan;
+  plan.base = baseLayout(canvasSize, isEditingVideoCrop);
+  const RecordingCameraLayoutResolver layoutResolver = resolver(plan.base);
   const RecordingCameraLayoutFrame target = targetFrame(layoutResolver, canvasSize, isEditingVideoCrop, now);
-  RecordingCameraLayoutFrame frame = target;
-  ViewportFrame view = viewport(isEditingVideoCrop, now);
+  plan.frame = target;
+  plan.view = viewport(isEditingVideoCrop, now);
   const bool morphing = isMorphing();
   if (morphing) {
     const double progress = morphProgress(double(m_clock.elapsed() - m_morph->start) / 1000);
-    frame = RecordingCameraLayoutFrame::interpolate(m_morph->from, target, progress);
-    view = blend(m_morph->fromViewport, view, progress);
+    plan.frame = RecordingCameraLayoutFrame::interpolate(m_morph->from, target, progress);
+    plan.view = blend(m_morph->fromViewport, plan.view, progress);
   }
-  m_lastFrame = frame;
-  m_shownViewport = view;
-  m_lastLayout = base.applying(frame);
-
   // The export's own compositor at the canvas's pixel size draws every state;
   // a glide, a dragged bubble and the crop's whole picture are handed to it as geometry.
-  const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  const QSize pixels = (canvasSize * scale).toSize();
-  std::optional<GivenGeometry> given;
+  plan.pixels = (canvasSize * pixelRatio).toSize();
   if (isEditingVideoCrop || morphing || m_bubbleOffset) {
-    RecordingCameraLayoutFrame shown = frame;
+    RecordingCameraLayoutFrame shown = plan.frame;
     if (m_bubbleOffset) shown.cameraRect.translate(*m_bubbleOffset);
-    given = GivenGeometry{scaled(shown, canvasSize.width() > 0 ? pixels.width() / canvasSize.width() : 1.0), view};
+    plan.given =
+        GivenGeometry{scaled(shown, canvasSize.width() > 0 ? plan.pixels.width() / canvasSize.width() : 1.0), plan.view};
   }
+  return plan;
+}
+
+bool StudioCanvasComposition::prepare(QSizeF canvasSize, qreal pixelRatio, bool isEditingVideoCrop, double now) {
+  const Plan wanted = plan(canvasSize, pixelRatio, isEditingVideoCrop, now);
+  const QImage image = exportedFrame(wanted.pixels, pixelRatio, isEditingVideoCrop, now, wanted.given);
+  return !image.isNull() && image.cacheKey() != m_lastExported.cacheKey();
+}
+
+bool StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now) {
+  const QRectF canvas(QPointF(0, 0), canvasSize);
+  const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  const Plan wanted = plan(canvasSize, scale, isEditingVideoCrop, now);
+  m_lastFrame = wanted.frame;
+  m_shownViewport = wanted.view;
+  m_lastLayout = wanted.base.applying(wanted.frame);
+
   m_lastFrameWasExported = false;
   m_lastFrameIsCurrent = false;
-  const QImage exported = exportedFrame(pixels, scale, isEditingVideoCrop, now, given);
+  const QImage exported = exportedFrame(wanted.pixels, scale, isEditingVideoCrop, now, wanted.given);
   if (!exported.isNull()) {
     drawFrame(painter, canvas, exported);
     m_lastExported = exported;
     m_lastFrameIsCurrent = true;
-    m_lastFrameWasExported = !given;
+    m_lastFrameWasExported = !wanted.given;
   } else if (!m_lastExported.isNull()) {
     // The frame, or the compositor for this edit or size, is on its way: the last frame stays meanwhile.
     drawFrame(painter, canvas, m_lastExported);

@@ -69,6 +69,11 @@ public:
   // Draws the frame at `now` (editor seconds) into a canvas of `canvasSize`
   // points; false when it has no picture to draw yet (the first compositor is being built).
   bool compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now);
+  // Asks for the frame at `now` before any paint, as a new picture arrives: true when it is
+  // composed already and is not the frame on screen (a paint would show it now). Otherwise
+  // frameComposed follows once it is composed and differs from the frame on screen, or
+  // compositorReady once a compositor is built.
+  bool prepare(QSizeF canvasSize, qreal pixelRatio, bool isEditingVideoCrop, double now);
 
   // A layout change glides over 0.45 s from the frame and the zoom viewport on
   // screen when it began; each morph is told apart by its own id.
@@ -121,7 +126,7 @@ Q_SIGNALS:
   void compositorReady();
   // A build for an edit made before the latest arrived: its frame is the one to keep showing.
   void intermediateFrameReady();
-  // A frame of the current compositor was composed on the pool.
+  // A frame of the current compositor was composed on the pool, and it is not the one on screen.
   void frameComposed();
 
 private:
@@ -162,6 +167,15 @@ private:
     std::optional<ViewportFrame> viewport;
     bool operator==(const FrameKey &) const = default;
   };
+  // What a paint at `now` shows: the layout gliding or settled, and the geometry handed to the compositor.
+  struct Plan {
+    RecordingStudioLayout base;
+    RecordingCameraLayoutFrame frame;
+    ViewportFrame view;
+    QSize pixels;
+    std::optional<GivenGeometry> given;
+  };
+  [[nodiscard]] Plan plan(QSizeF canvasSize, qreal pixelRatio, bool isEditingVideoCrop, double now) const;
   [[nodiscard]] static FrameKey frameKey(const Build &made, const StudioFrameCompositor::Frame &frame);
   // What the compositor is given for the pictures on screen at `now`.
   [[nodiscard]] static StudioFrameCompositor::Frame shownPictures(const RecordingStudioModel &model,
@@ -191,6 +205,12 @@ private:
   std::optional<Wish> m_wish;
   // The frame being composed, and the last one composed with the current compositor.
   std::optional<FrameKey> m_composing;
+  // The frame wished for while another was being composed: composed next.
+  struct Wanted {
+    FrameKey key;
+    StudioFrameCompositor::Frame frame;
+  };
+  std::optional<Wanted> m_next;
   struct Composed {
     FrameKey key;
     QImage image;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace render {
@@ -32,6 +33,66 @@ void flipUp(QPainter &painter, QSize size) {
 void enterFace(QPainter &painter, const StudioFaceShape &face, QSize size) {
   painter.translate(face.box.center().x() * size.width(), face.box.center().y() * size.height());
   painter.rotate(face.angle * 180 / std::numbers::pi);
+}
+
+// The smallest rectangle that holds every pixel of a mask that is not black; empty for a black mask.
+QRect inked(const QImage &mask) {
+  int top = mask.height();
+  int bottom = -1;
+  int left = mask.width();
+  int right = -1;
+  for (int y = 0; y < mask.height(); ++y) {
+    const uchar *row = mask.constScanLine(y);
+    int first = 0;
+    while (first < mask.width() && row[first] == 0) ++first;
+    if (first == mask.width()) continue;
+    int last = mask.width() - 1;
+    while (row[last] == 0) --last;
+    top = std::min(top, y);
+    bottom = y;
+    left = std::min(left, first);
+    right = std::max(right, last);
+  }
+  return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Copies `part` back into `mask` at its place.
+void paste(QImage &mask, const QImage &part, QPoint at) {
+  for (int y = 0; y < part.height(); ++y)
+    std::memcpy(mask.scanLine(at.y() + y) + at.x(), part.constScanLine(y), std::size_t(part.width()));
+}
+
+// Blurs a mask that is black away from the faces. The blur (black beyond the
+// edges) of the part around them, with room for its reach, is the whole
+// mask's blur there; elsewhere the mask stays black either way.
+void blurAroundFaces(QImage &mask, double sigma, const StudioRenderOps &ops) {
+  const QRect ink = inked(mask);
+  if (ink.isEmpty()) return;
+  const int reach = int(std::ceil(3 * sigma)) + 2;
+  const QRect part = ink.adjusted(-reach, -reach, reach, reach) & mask.rect();
+  QImage blurred = mask.copy(part);
+  ops.blurGrey(blurred, sigma);
+  paste(mask, blurred, part.topLeft());
+}
+
+// A mask scaled up to the picture's size. The masks are black away from the faces, so
+// only the part around them is scaled (with a margin of black for the filter to
+// read); where the picture is a whole multiple of the mask, that part lands on
+// the same pixels as the whole mask scaled would, with values within the
+// rounding of the scaler's steps.
+QImage scaledUp(const QImage &mask, QSize imageSize) {
+  if (mask.size() == imageSize) return mask;
+  const int factor = imageSize.width() / mask.width();
+  if (factor < 2 || imageSize != mask.size() * factor)
+    return mask.scaled(imageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QImage scaled(imageSize, QImage::Format_Grayscale8);
+  scaled.fill(0);
+  const QRect ink = inked(mask);
+  if (ink.isEmpty()) return scaled;
+  const QRect part = ink.adjusted(-2, -2, 2, 2) & mask.rect();
+  paste(scaled, mask.copy(part).scaled(part.size() * factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        part.topLeft() * factor);
+  return scaled;
 }
 
 }  // namespace
@@ -131,11 +192,10 @@ std::optional<std::pair<QImage, QImage>> StudioCameraBeautyRenderer::masks(const
     }
   }
   if (ops) {
-    ops->blurGrey(skin, 0.02 * widest);
-    ops->blurGrey(light, 0.06 * widest);
+    blurAroundFaces(skin, 0.02 * widest, *ops);
+    blurAroundFaces(light, 0.06 * widest, *ops);
   }
-  return std::pair{skin.scaled(imageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                   light.scaled(imageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
+  return std::pair{scaledUp(skin, imageSize), scaledUp(light, imageSize)};
 }
 
 QImage StudioCameraBeautyRenderer::apply(const StudioCameraBeauty &beauty, const QImage &image, double time) {

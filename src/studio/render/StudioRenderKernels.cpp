@@ -6,6 +6,8 @@
 #include <array>
 #include <cstring>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <vector>
 
@@ -581,6 +583,46 @@ void faceTouchUp(const QImage &image, const QImage &skin, const QImage &light, Q
   const double inverseRange = 1 / (2 * std::max(0.01, double(p.rangeSigma)) * std::max(0.01, double(p.rangeSigma)));
   const int maxX = image.width() - 1;
   const int maxY = image.height() - 1;
+  // A sample's weight depends only on its squared colour distance from the centre, a whole number
+  // up to 3 × 255²: looked up rather than an exp() for each of the 25 samples of every skin pixel.
+  // The table is kept for the next picture, which has the same range.
+  constexpr int kDistances = 3 * 255 * 255 + 1;
+  struct WeightTable {
+    double inverseRange = 0;
+    std::vector<double> weights;
+  };
+  static std::mutex tableLock;
+  static std::shared_ptr<const WeightTable> kept;
+  std::shared_ptr<const WeightTable> table;
+  {
+    std::lock_guard guard(tableLock);
+    if (!kept || kept->inverseRange != inverseRange) {
+      auto made = std::make_shared<WeightTable>();
+      made->inverseRange = inverseRange;
+      made->weights.resize(kDistances);
+      for (int d = 0; d < kDistances; ++d) made->weights[std::size_t(d)] = std::exp(-double(d) / (255.0 * 255.0 * 3) * inverseRange);
+      kept = std::move(made);
+    }
+    table = kept;
+  }
+  const double *weightOf = table->weights.data();
+  // Per mask value: the share of smoothing and light, and the light's gamma.
+  std::array<double, 256> smoothingOf{};
+  std::array<double, 256> liftOf{};
+  std::array<double, 256> gammaOf{};
+  for (int v = 0; v < 256; ++v) {
+    smoothingOf[std::size_t(v)] = p.smoothing * v / 255;
+    liftOf[std::size_t(v)] = p.light * v / 255;
+    gammaOf[std::size_t(v)] = 1.0 / (1.0 + 0.45 * liftOf[std::size_t(v)]);
+  }
+  // The sampled columns (byte offsets) for each of the five column steps, per output column.
+  std::vector<int> columns(std::size_t(5) * std::size_t(std::max(width, 0)));
+  for (int x = 0; x < width; ++x) {
+    const int ix = std::clamp(x + p.offsetX, 0, maxX);
+    for (int i = -2; i <= 2; ++i)
+      columns[std::size_t(i + 2) * std::size_t(width) + std::size_t(x)] =
+          4 * std::clamp(int(std::lround(ix + i * step)), 0, maxX);
+  }
   forEachBand(output.height(), width, [&](int from, int to) {
     for (int y = from; y < to; ++y) {
       const uchar *skinRow = skin.constScanLine(y);
@@ -588,24 +630,38 @@ void faceTouchUp(const QImage &image, const QImage &skin, const QImage &light, Q
       uchar *out = output.scanLine(y);
       const int iy = std::clamp(y + p.offsetY, 0, maxY);
       const uchar *centreRow = image.constScanLine(iy);
+      const uchar *rows[5];
+      for (int j = -2; j <= 2; ++j)
+        rows[j + 2] = image.constScanLine(std::clamp(int(std::lround(iy + j * step)), 0, maxY));
       for (int x = 0; x < width; ++x) {
         const int ix = std::clamp(x + p.offsetX, 0, maxX);
         const uchar *centre = centreRow + 4 * ix;
+        const double smoothing = smoothingOf[skinRow[x]];
+        const double lift = liftOf[lightRow[x]];
+        if (!(smoothing > 0.002) && !(lift > 0.002)) {
+          // Untouched: the stored pixel is the centre's own.
+          std::memcpy(out + 4 * x, centre, 4);
+          continue;
+        }
         double colour[4] = {double(centre[0]), double(centre[1]), double(centre[2]), double(centre[3])};
-        const double smoothing = p.smoothing * skinRow[x] / 255;
         if (smoothing > 0.002) {
           // An edge-keeping mean over a ring of samples `step` pixels apart.
+          const int c0 = centre[0];
+          const int c1 = centre[1];
+          const int c2 = centre[2];
           double sum[3] = {0, 0, 0};
           double weights = 0;
-          for (int j = -2; j <= 2; ++j) {
-            for (int i = -2; i <= 2; ++i) {
-              const int sx = std::clamp(int(std::lround(ix + i * step)), 0, maxX);
-              const int sy = std::clamp(int(std::lround(iy + j * step)), 0, maxY);
-              const uchar *s = image.constScanLine(sy) + 4 * sx;
-              double difference = 0;
-              for (int c = 0; c < 3; ++c) difference += (s[c] - centre[c]) * (s[c] - centre[c]);
-              const double w = std::exp(-difference / (255.0 * 255.0 * 3) * inverseRange);
-              for (int c = 0; c < 3; ++c) sum[c] += s[c] * w;
+          for (int j = 0; j < 5; ++j) {
+            const uchar *row = rows[j];
+            for (int i = 0; i < 5; ++i) {
+              const uchar *s = row + columns[std::size_t(i) * std::size_t(width) + std::size_t(x)];
+              const int d0 = s[0] - c0;
+              const int d1 = s[1] - c1;
+              const int d2 = s[2] - c2;
+              const double w = weightOf[d0 * d0 + d1 * d1 + d2 * d2];
+              sum[0] += s[0] * w;
+              sum[1] += s[1] * w;
+              sum[2] += s[2] * w;
               weights += w;
             }
           }
@@ -616,9 +672,8 @@ void faceTouchUp(const QImage &image, const QImage &skin, const QImage &light, Q
             colour[c] = colour[c] + smoothing * (smooth + p.grain * detail * 0.5 - colour[c]);
           }
         }
-        const double lift = p.light * lightRow[x] / 255;
         if (lift > 0.002) {
-          const double gamma = 1.0 / (1.0 + 0.45 * lift);
+          const double gamma = gammaOf[lightRow[x]];
           for (int c = 0; c < 3; ++c) {
             const double a = std::max(1.0, colour[3]);
             colour[c] = std::pow(std::clamp(colour[c] / a, 0.0, 1.0), gamma) * a;
