@@ -1,5 +1,8 @@
 #include "StudioRenderKernels.h"
 
+#include "studio/render/StudioKernelPool.h"
+
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -15,12 +18,15 @@ namespace {
 
 // Rows below this many pixels are not worth a second thread.
 constexpr int kBandPixels = 64 * 1024;
+// (x + n / 2) / n equals ((x + n / 2) * ceil(2^18 / n)) >> 18 for every sum of up to 24 bytes (checked for n = 2 … 24).
+constexpr int kMeanShift = 18;
 
 // Detaches `image` here, once: a shared image detached from several bands at once would be written in many copies.
 uchar *ownPixels(QImage &image) { return image.bits(); }
 
+// Splits rows [0, height) into bands run on `threads` (Qt's global pool when none), the caller waiting for them all.
 template <typename Rows>
-void forEachBand(int height, int width, Rows rows) {
+void forEachBand(QThreadPool *threads, int height, int width, Rows rows) {
   const int bands = std::clamp(int(qint64(height) * std::max(width, 1) / kBandPixels), 1, std::max(1, height / 8));
   if (bands <= 1) {
     rows(0, height);
@@ -28,7 +34,22 @@ void forEachBand(int height, int width, Rows rows) {
   }
   std::vector<int> index(static_cast<std::size_t>(bands));
   std::iota(index.begin(), index.end(), 0);
-  QtConcurrent::blockingMap(index, [&](int band) { rows(height * band / bands, height * (band + 1) / bands); });
+  const auto band = [&](int i) { rows(height * i / bands, height * (i + 1) / bands); };
+  if (threads)
+    QtConcurrent::blockingMap(threads, index, band);
+  else
+    QtConcurrent::blockingMap(index, band);
+}
+
+template <typename Rows>
+void forEachBand(StudioKernelPool &pool, int height, int width, Rows rows) {
+  forEachBand(&pool.threads(), height, width, rows);
+}
+
+// The touch-up's bands, still on Qt's global pool.
+template <typename Rows>
+void forEachBand(int height, int width, Rows rows) {
+  forEachBand(nullptr, height, width, rows);
 }
 
 struct RoundedShape {
@@ -127,6 +148,9 @@ struct PackedPlacement {
   std::vector<std::uint32_t> across;
   int coveredFrom = 0;
   int coveredTo = 0;
+  // Whether every covered column reads one source column at weight 0, `columnShift` to the right.
+  bool copiesAcross = false;
+  int columnShift = 0;
 
   PackedPlacement(const QImage &picture, const StudioVector4 &rect, QSize out)
       : image(&picture), down(rect.y, rect.w, picture.height(), out.height()), across(std::size_t(out.width())) {
@@ -137,6 +161,14 @@ struct PackedPlacement {
     while (coveredFrom < out.width() && !columns.covered[std::size_t(coveredFrom)]) ++coveredFrom;
     coveredTo = coveredFrom;
     while (coveredTo < out.width() && columns.covered[std::size_t(coveredTo)]) ++coveredTo;
+    // A picture placed at its own size on whole pixels is copied across, not mixed.
+    if (coveredFrom < coveredTo) {
+      const int shift = columns.first[std::size_t(coveredFrom)] - coveredFrom;
+      copiesAcross = true;
+      for (int x = coveredFrom; x < coveredTo && copiesAcross; ++x)
+        copiesAcross = columns.weight[std::size_t(x)] == 0 && columns.first[std::size_t(x)] == x + shift;
+      columnShift = shift;
+    }
   }
 
   // The columns of [left, right) this picture covers in row y (an empty run at `left` when none).
@@ -185,6 +217,14 @@ struct PackedPlacement {
     }
   }
   void row(int y, int from, int to, std::vector<std::uint32_t> &scratch, std::uint32_t *out) const {
+    if (from >= to) return;
+    const std::size_t iy = std::size_t(y);
+    if (copiesAcross && (down.weight[iy] == 0 || down.first[iy] == down.second[iy])) {
+      // Mixing at weight 0 gives the source pixel back: the same bytes, copied.
+      const auto *source = reinterpret_cast<const std::uint32_t *>(image->constScanLine(down.first[iy]));
+      std::memcpy(out + from, source + from + columnShift, std::size_t(4 * (to - from)));
+      return;
+    }
     each(y, from, to, scratch, [out](int x, std::uint32_t pixel) { out[x] = pixel; });
   }
 };
@@ -344,7 +384,7 @@ int roundedCoverage(double left, double top, double width, double height, double
   return RoundedShape(left, top, width, height, radius).coverage(x, y);
 }
 
-void motionBlur(const QImage &screen, const QImage &backdrop, const QImage &cardMask, QImage &destination,
+void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, const QImage &cardMask, QImage &destination,
                 const StudioVector4 *rects, std::uint32_t count) {
   ownPixels(destination);
   const int width = destination.width();
@@ -352,10 +392,14 @@ void motionBlur(const QImage &screen, const QImage &backdrop, const QImage &card
   std::vector<PackedPlacement> samples;
   samples.reserve(count);
   for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(screen, rects[k], destination.size());
-  forEachBand(destination.height(), width, [&](int from, int to) {
-    std::vector<std::uint32_t> sums;
+  forEachBand(pool, destination.height(), width, [&](int from, int to) {
+    std::vector<std::uint16_t> sums;
+    std::vector<std::uint32_t> sampleRow;
     std::vector<std::uint32_t> scratch;
-    if (n > 1) sums.resize(std::size_t(4 * width));
+    if (n > 1) {
+      sums.resize(std::size_t(4 * width));
+      sampleRow.resize(std::size_t(width));
+    }
     for (int y = from; y < to; ++y) {
       const uchar *under = backdrop.constScanLine(y);
       const uchar *mask = cardMask.constScanLine(y);
@@ -377,26 +421,27 @@ void motionBlur(const QImage &screen, const QImage &backdrop, const QImage &card
         samples[0].row(y, coveredFrom, coveredTo, scratch, pixels);
         std::memcpy(pixels + coveredTo, below + coveredTo, std::size_t(4 * (right - coveredTo)));
       } else {
-        std::fill(sums.begin() + 4 * left, sums.begin() + 4 * right, 0u);
-        const auto add = [&sums](int x, std::uint32_t pixel) {
-          std::uint32_t *sum = sums.data() + 4 * x;
-          sum[0] += pixel & 0xFFu;
-          sum[1] += (pixel >> 8) & 0xFFu;
-          sum[2] += (pixel >> 16) & 0xFFu;
-          sum[3] += pixel >> 24;
-        };
-        for (const PackedPlacement &sample : samples) {
+        // Each sample's row is drawn whole, then added byte by byte: loops the compiler vectorises.
+        const int bytes = 4 * (right - left);
+        std::uint16_t *sum = sums.data() + 4 * left;
+        for (std::size_t k = 0; k < samples.size(); ++k) {
+          const PackedPlacement &sample = samples[k];
           const auto [coveredFrom, coveredTo] = sample.span(y, left, right);
-          for (int x = left; x < coveredFrom; ++x) add(x, below[x]);
-          sample.each(y, coveredFrom, coveredTo, scratch, add);
-          for (int x = coveredTo; x < right; ++x) add(x, below[x]);
+          std::uint32_t *line = sampleRow.data();
+          std::memcpy(line + left, below + left, std::size_t(4 * (coveredFrom - left)));
+          sample.row(y, coveredFrom, coveredTo, scratch, line);
+          std::memcpy(line + coveredTo, below + coveredTo, std::size_t(4 * (right - coveredTo)));
+          const auto *added = reinterpret_cast<const uchar *>(line + left);
+          if (k == 0)
+            for (int i = 0; i < bytes; ++i) sum[i] = added[i];
+          else
+            for (int i = 0; i < bytes; ++i) sum[i] = std::uint16_t(sum[i] + added[i]);
         }
+        // (sum + n / 2) / n, exactly, as a multiply and a shift.
         const std::uint32_t half = std::uint32_t(n / 2);
-        for (int x = left; x < right; ++x) {
-          const std::uint32_t *sum = sums.data() + 4 * x;
-          pixels[x] = (sum[0] + half) / std::uint32_t(n) | ((sum[1] + half) / std::uint32_t(n)) << 8 |
-                      ((sum[2] + half) / std::uint32_t(n)) << 16 | ((sum[3] + half) / std::uint32_t(n)) << 24;
-        }
+        const std::uint32_t multiplier = ((1u << kMeanShift) + std::uint32_t(n) - 1) / std::uint32_t(n);
+        uchar *mean = out + 4 * left;
+        for (int i = 0; i < bytes; ++i) mean[i] = uchar(((std::uint32_t(sum[i]) + half) * multiplier) >> kMeanShift);
       }
       // The card's rim, blended by its coverage over what lies below.
       int inner = left;
@@ -419,10 +464,11 @@ void motionBlur(const QImage &screen, const QImage &backdrop, const QImage &card
   });
 }
 
-void morphScreen(const QImage &screen, const QImage &backdrop, QImage &destination, const StudioVector4 *rects,
+void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, QImage &destination, const StudioVector4 *rects,
                  std::uint32_t count, const StudioVector4 *parameters) {
   ownPixels(destination);
-  std::vector<Placement> samples;
+  std::vector<PackedPlacement> samples;
+  samples.reserve(count);
   for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(screen, rects[k], destination.size());
   const StudioVector4 &card = parameters[0];
   const RoundedShape shape(card.x, card.y, card.z, card.w, parameters[1].x);
@@ -431,19 +477,41 @@ void morphScreen(const QImage &screen, const QImage &backdrop, QImage &destinati
   const double shadowOffset = parameters[2].x;
   const double shadowSigma = std::max(0.25, double(parameters[2].y));
   const int width = destination.width();
-  forEachBand(destination.height(), width, [&](int from, int to) {
+  // The columns a row of the card can cover (RoundedShape::coverage is 0 beyond them).
+  const int cardFrom = std::clamp(int(std::floor(shape.left)) - 1, 0, width);
+  const int cardTo = std::clamp(int(std::ceil(shape.right)) + 1, cardFrom, width);
+  const double layerScale = samples.empty() ? 0 : opacity / 255 / double(samples.size());
+  forEachBand(pool, destination.height(), width, [&](int from, int to) {
+    // Per row: the samples summed over the card's columns (where a sample does not reach, it adds nothing).
+    std::vector<std::uint16_t> sums(std::size_t(4 * width));
+    std::vector<std::uint32_t> sampleRow(static_cast<std::size_t>(width));
+    std::vector<std::uint32_t> scratch;
     double pixel[4];
     double layer[4];
     for (int y = from; y < to; ++y) {
       const uchar *under = backdrop.constScanLine(y);
       uchar *out = destination.scanLine(y);
+      const bool rowInCard = opacity > 0 && !samples.empty() && y + 1 >= shape.top && y <= shape.bottom;
+      if (rowInCard) {
+        std::fill(sums.begin() + 4 * cardFrom, sums.begin() + 4 * cardTo, std::uint16_t(0));
+        for (const PackedPlacement &sample : samples) {
+          const auto [coveredFrom, coveredTo] = sample.span(y, cardFrom, cardTo);
+          if (coveredFrom == coveredTo) continue;
+          sample.row(y, coveredFrom, coveredTo, scratch, sampleRow.data());
+          const auto *added = reinterpret_cast<const uchar *>(sampleRow.data() + coveredFrom);
+          std::uint16_t *sum = sums.data() + 4 * coveredFrom;
+          const int bytes = 4 * (coveredTo - coveredFrom);
+          for (int i = 0; i < bytes; ++i) sum[i] = std::uint16_t(sum[i] + added[i]);
+        }
+      }
       for (int x = 0; x < width; ++x) {
         for (int c = 0; c < 4; ++c) pixel[c] = under[4 * x + c];
-        const int coverage = shape.coverage(x, y);
+        const int coverage = rowInCard && x >= cardFrom && x < cardTo ? shape.coverage(x, y) : 0;
         layer[3] = 0;
-        if (coverage > 0 && opacity > 0) {
-          cameraMean(samples, x, y, layer);
-          for (int c = 0; c < 4; ++c) layer[c] *= opacity * coverage / 255;
+        if (coverage > 0) {
+          const std::uint16_t *sum = sums.data() + 4 * x;
+          const double scale = layerScale * coverage;
+          for (int c = 0; c < 4; ++c) layer[c] = sum[c] * scale;
         }
         if (shadowAlpha > 0 && layer[3] < 254.5)
           underBlack(pixel, shadowAlpha * blurredBox(x + 0.5, y + 0.5 - shadowOffset, shape.left, shape.top, shape.right,
@@ -455,7 +523,7 @@ void morphScreen(const QImage &screen, const QImage &backdrop, QImage &destinati
   });
 }
 
-void morphCamera(const QImage &camera, QImage &output, bool hasBelow, const StudioVector4 *fillRects,
+void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, bool hasBelow, const StudioVector4 *fillRects,
                  std::uint32_t count, const StudioVector4 *parameters, QSize region) {
   ownPixels(output);
   std::vector<Placement> samples;
@@ -463,7 +531,7 @@ void morphCamera(const QImage &camera, QImage &output, bool hasBelow, const Stud
   const BubbleLook look(parameters);
   const int originX = int(parameters[3].x);
   const int originY = int(parameters[3].y);
-  forEachBand(region.height(), region.width(), [&](int from, int to) {
+  forEachBand(pool, region.height(), region.width(), [&](int from, int to) {
     double pixel[4];
     double layer[4];
     for (int row = from; row < to; ++row) {
@@ -488,7 +556,7 @@ void morphCamera(const QImage &camera, QImage &output, bool hasBelow, const Stud
   });
 }
 
-void cutoutCamera(const QImage &camera, QImage &output, const QImage &matte, const QImage &matteShadow,
+void cutoutCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, const QImage &matte, const QImage &matteShadow,
                   const StudioVector4 *fillRects, std::uint32_t count, const StudioVector4 *parameters, QSize region) {
   ownPixels(output);
   std::vector<Placement> samples;
@@ -517,7 +585,7 @@ void cutoutCamera(const QImage &camera, QImage &output, const QImage &matte, con
     const uchar *r1 = mask.constScanLine(y1);
     return ((r0[x0] * (1 - fx) + r0[x1] * fx) * (1 - fy) + (r1[x0] * (1 - fx) + r1[x1] * fx) * fy) / 255;
   };
-  forEachBand(region.height(), region.width(), [&](int from, int to) {
+  forEachBand(pool, region.height(), region.width(), [&](int from, int to) {
     double pixel[4];
     double layer[4];
     for (int row = from; row < to; ++row) {
@@ -548,13 +616,13 @@ void cutoutCamera(const QImage &camera, QImage &output, const QImage &matte, con
   });
 }
 
-void cutoutShadowSource(const QImage &personMask, QImage &shadowSource) {
+void cutoutShadowSource(StudioKernelPool &pool, const QImage &personMask, QImage &shadowSource) {
   ownPixels(shadowSource);
   const int width = shadowSource.width();
   const int height = shadowSource.height();
   const double stepX = double(personMask.width()) / width;
   const double stepY = double(personMask.height()) / height;
-  forEachBand(height, width, [&](int from, int to) {
+  forEachBand(pool, height, width, [&](int from, int to) {
     for (int y = from; y < to; ++y) {
       uchar *out = shadowSource.scanLine(y);
       const int y0 = int(y * stepY);
