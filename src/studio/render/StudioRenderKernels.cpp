@@ -5,6 +5,8 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -20,6 +22,45 @@ namespace {
 constexpr int kBandPixels = 64 * 1024;
 // (x + n / 2) / n equals ((x + n / 2) * ceil(2^18 / n)) >> 18 for every sum of up to 24 bytes (checked for n = 2 … 24).
 constexpr int kMeanShift = 18;
+
+// out = (top (256 - weight) + bottom weight + 128) >> 8 over `bytes` bytes, weight 0 … 256.
+void mixBytes(const uchar *top, const uchar *bottom, uchar *out, int bytes, std::uint32_t weight) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i keep = _mm_set1_epi16(short(256 - weight));
+  const __m128i take = _mm_set1_epi16(short(weight));
+  const __m128i half = _mm_set1_epi16(128);
+  int i = 0;
+  for (; i + 16 <= bytes; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(top + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bottom + i));
+    const auto mixed = [&](__m128i x, __m128i y) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, keep), _mm_mullo_epi16(y, take)), half), 8);
+    };
+    const __m128i low = mixed(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i high = mixed(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
+  }
+  for (; i < bytes; ++i) out[i] = uchar((top[i] * (256 - weight) + bottom[i] * weight + 128) >> 8);
+}
+
+// sum[i] = bytes[i] (first) or sum[i] += bytes[i], over `count` bytes.
+void addBytes(std::uint16_t *sum, const uchar *bytes, int count, bool first) {
+  const __m128i zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+    auto *at = reinterpret_cast<__m128i *>(sum + i);
+    __m128i low = _mm_unpacklo_epi8(b, zero);
+    __m128i high = _mm_unpackhi_epi8(b, zero);
+    if (!first) {
+      low = _mm_add_epi16(low, _mm_loadu_si128(at));
+      high = _mm_add_epi16(high, _mm_loadu_si128(at + 1));
+    }
+    _mm_storeu_si128(at, low);
+    _mm_storeu_si128(at + 1, high);
+  }
+  for (; i < count; ++i) sum[i] = std::uint16_t(first ? bytes[i] : sum[i] + bytes[i]);
+}
 
 // Detaches `image` here, once: a shared image detached from several bands at once would be written in many copies.
 uchar *ownPixels(QImage &image) { return image.bits(); }
@@ -186,36 +227,25 @@ struct PackedPlacement {
     return rb | ag;
   }
 
-  // Calls visit(x, pixel) for the columns [from, to) of row y. The two
-  // source rows are first mixed into `scratch` over the columns they give
-  // (a loop the compiler vectorises), then each pixel is mixed across.
-  template <typename Visit>
-  void each(int y, int from, int to, std::vector<std::uint32_t> &scratch, Visit visit) const {
-    if (from >= to) return;
+  // The two source rows of row y mixed over the columns [from, to) read:
+  // the upper row itself when no mixing is needed, else `scratch`.
+  const std::uint32_t *mixedRow(int y, int from, int to, std::vector<std::uint32_t> &scratch) const {
     const auto *row0 = reinterpret_cast<const std::uint32_t *>(image->constScanLine(down.first[std::size_t(y)]));
     const auto *row1 = reinterpret_cast<const std::uint32_t *>(image->constScanLine(down.second[std::size_t(y)]));
     const std::uint32_t fy = std::uint32_t(down.weight[std::size_t(y)]);
+    if (fy == 0 || row0 == row1) return row0;
     const int lastColumn = image->width() - 1;
-    const std::uint32_t *mixed = row0;
-    if (fy != 0 && row0 != row1) {
-      const int first = int(across[std::size_t(from)] >> 9);
-      const int last = std::min(int(across[std::size_t(to - 1)] >> 9) + 1, lastColumn);
-      if (scratch.size() < std::size_t(image->width())) scratch.resize(std::size_t(image->width()));
-      const auto *top = reinterpret_cast<const uchar *>(row0 + first);
-      const auto *bottom = reinterpret_cast<const uchar *>(row1 + first);
-      auto *out = reinterpret_cast<uchar *>(scratch.data() + first);
-      const std::uint32_t keep = 256 - fy;
-      const int bytes = 4 * (last - first + 1);
-      for (int i = 0; i < bytes; ++i) out[i] = uchar((top[i] * keep + bottom[i] * fy + 128) >> 8);
-      mixed = scratch.data();
-    }
-    for (int x = from; x < to; ++x) {
-      const std::uint32_t entry = across[std::size_t(x)];
-      const int x0 = int(entry >> 9);
-      const int x1 = std::min(x0 + 1, lastColumn);
-      visit(x, lerp(mixed[x0], mixed[x1], entry & 0x1FFu));
-    }
+    const int first = int(across[std::size_t(from)] >> 9);
+    const int last = std::min(int(across[std::size_t(to - 1)] >> 9) + 1, lastColumn);
+    if (scratch.size() < std::size_t(image->width())) scratch.resize(std::size_t(image->width()));
+    const auto *top = reinterpret_cast<const uchar *>(row0 + first);
+    const auto *bottom = reinterpret_cast<const uchar *>(row1 + first);
+    auto *out = reinterpret_cast<uchar *>(scratch.data() + first);
+    mixBytes(top, bottom, out, 4 * (last - first + 1), fy);
+    return scratch.data();
   }
+
+  // The columns [from, to) of row y into `out`.
   void row(int y, int from, int to, std::vector<std::uint32_t> &scratch, std::uint32_t *out) const {
     if (from >= to) return;
     const std::size_t iy = std::size_t(y);
@@ -225,7 +255,36 @@ struct PackedPlacement {
       std::memcpy(out + from, source + from + columnShift, std::size_t(4 * (to - from)));
       return;
     }
-    each(y, from, to, scratch, [out](int x, std::uint32_t pixel) { out[x] = pixel; });
+    const std::uint32_t *mixed = mixedRow(y, from, to, scratch);
+    const int lastColumn = image->width() - 1;
+    // Columns whose source pixel has a right neighbour; the rest, at the picture's edge, repeat it.
+    int paired = to;
+    while (paired > from && int(across[std::size_t(paired - 1)] >> 9) >= lastColumn) --paired;
+    int x = from;
+    // Four pixels at a time: per channel (a (256 - f) + b f + 128) >> 8, as lerp() has it.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(128);
+    const auto mix = [&](int column) {
+      const std::uint32_t entry = across[std::size_t(column)];
+      const int x0 = int(entry >> 9);
+      const int f = int(entry & 0x1FFu);
+      const __m128i a = _mm_cvtsi32_si128(int(mixed[x0]));
+      const __m128i b = _mm_cvtsi32_si128(int(mixed[x0 + 1]));
+      const __m128i pairs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(a, b), zero);
+      const __m128i weights = _mm_set1_epi32(int(std::uint32_t(256 - f) | std::uint32_t(f) << 16));
+      return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), half), 8);
+    };
+    for (; x + 4 <= paired; x += 4) {
+      const __m128i low = _mm_packs_epi32(mix(x), mix(x + 1));
+      const __m128i high = _mm_packs_epi32(mix(x + 2), mix(x + 3));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_packus_epi16(low, high));
+    }
+    for (; x < to; ++x) {
+      const std::uint32_t entry = across[std::size_t(x)];
+      const int x0 = int(entry >> 9);
+      const int x1 = std::min(x0 + 1, lastColumn);
+      out[x] = lerp(mixed[x0], mixed[x1], entry & 0x1FFu);
+    }
   }
 };
 
@@ -421,7 +480,7 @@ void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &back
         samples[0].row(y, coveredFrom, coveredTo, scratch, pixels);
         std::memcpy(pixels + coveredTo, below + coveredTo, std::size_t(4 * (right - coveredTo)));
       } else {
-        // Each sample's row is drawn whole, then added byte by byte: loops the compiler vectorises.
+        // Each sample's row is drawn whole, then added into 16-bit sums, sixteen bytes at a time.
         const int bytes = 4 * (right - left);
         std::uint16_t *sum = sums.data() + 4 * left;
         for (std::size_t k = 0; k < samples.size(); ++k) {
@@ -431,11 +490,7 @@ void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &back
           std::memcpy(line + left, below + left, std::size_t(4 * (coveredFrom - left)));
           sample.row(y, coveredFrom, coveredTo, scratch, line);
           std::memcpy(line + coveredTo, below + coveredTo, std::size_t(4 * (right - coveredTo)));
-          const auto *added = reinterpret_cast<const uchar *>(line + left);
-          if (k == 0)
-            for (int i = 0; i < bytes; ++i) sum[i] = added[i];
-          else
-            for (int i = 0; i < bytes; ++i) sum[i] = std::uint16_t(sum[i] + added[i]);
+          addBytes(sum, reinterpret_cast<const uchar *>(line + left), bytes, k == 0);
         }
         // (sum + n / 2) / n, exactly, as a multiply and a shift.
         const std::uint32_t half = std::uint32_t(n / 2);
@@ -498,15 +553,21 @@ void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &bac
           const auto [coveredFrom, coveredTo] = sample.span(y, cardFrom, cardTo);
           if (coveredFrom == coveredTo) continue;
           sample.row(y, coveredFrom, coveredTo, scratch, sampleRow.data());
-          const auto *added = reinterpret_cast<const uchar *>(sampleRow.data() + coveredFrom);
-          std::uint16_t *sum = sums.data() + 4 * coveredFrom;
-          const int bytes = 4 * (coveredTo - coveredFrom);
-          for (int i = 0; i < bytes; ++i) sum[i] = std::uint16_t(sum[i] + added[i]);
+          addBytes(sums.data() + 4 * coveredFrom, reinterpret_cast<const uchar *>(sampleRow.data() + coveredFrom),
+                   4 * (coveredTo - coveredFrom), false);
         }
       }
+      const std::uint32_t opaqueSum = 255u * std::uint32_t(samples.size());
+      const std::uint32_t count = std::uint32_t(samples.size());
       for (int x = 0; x < width; ++x) {
-        for (int c = 0; c < 4; ++c) pixel[c] = under[4 * x + c];
         const int coverage = rowInCard && x >= cardFrom && x < cardTo ? shape.coverage(x, y) : 0;
+        if (coverage == 255 && opacity >= 1 && sums[std::size_t(4 * x + 3)] == opaqueSum) {
+          // An opaque layer inside the card hides what is below: its mean alone, rounded as store() does.
+          const std::uint16_t *sum = sums.data() + 4 * x;
+          for (int c = 0; c < 4; ++c) out[4 * x + c] = uchar((sum[c] + count / 2) / count);
+          continue;
+        }
+        for (int c = 0; c < 4; ++c) pixel[c] = under[4 * x + c];
         layer[3] = 0;
         if (coverage > 0) {
           const std::uint16_t *sum = sums.data() + 4 * x;
