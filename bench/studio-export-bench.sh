@@ -4,11 +4,16 @@
 # the export defaults, and times an ffmpeg filter graph doing the same scale,
 # overlays and encode with the same encoder settings. Then times each x264 and
 # x265 preset on the same recording (how the presets of the speed settings
-# were chosen). Prints seconds of video per second of wall time.
+# were chosen). Prints seconds of video per second of wall time, and our wall
+# time over the filter graph's. Both run on the same cores: GLIMMORA_BENCH_CPUS
+# (a taskset list, default 0-3).
 # Usage: bench/studio-export-bench.sh [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
+command -v taskset >/dev/null || { echo "taskset is needed to pin the runs" >&2; exit 2; }
+pin=(taskset -c "${GLIMMORA_BENCH_CPUS:-0-3}")
+echo "cores ${GLIMMORA_BENCH_CPUS:-0-3}, load $(cut -d' ' -f1-3 /proc/loadavg)"
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMORA_BUILD_BENCH=ON -DGLIMMORA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "${GLIMMORA_JOBS:-$(nproc)}" --target studio_export_bench glimmora_imageops glimmora_media_libav >/dev/null
@@ -29,9 +34,11 @@ ffmpeg -nostdin -v error -y -f lavfi -i "testsrc=size=1280x720:rate=30" -t "$sec
 ffmpeg -nostdin -v error -y -f lavfi -i "mandelbrot=size=640x480" -frames:v 1 "$work/media/overlay1.png"
 ffmpeg -nostdin -v error -y -f lavfi -i "cellauto=size=640x480" -frames:v 1 "$work/media/overlay2.png"
 
+declare -A ours
 for codec in h264 hevc; do
   echo "== Glimmora export, $codec"
-  "$bench" "$work" "$codec" "$seconds"
+  line=$("${pin[@]}" "$bench" "$work" "$codec" "$seconds" | tee /dev/stderr | grep '^codec ')
+  ours[$codec]=$(awk '{print $4}' <<<"$line")
 done
 
 # The same work as one filter graph: the 2048x1152 canvas (the recording with
@@ -47,11 +54,12 @@ for codec in h264 hevc; do
   if [[ $codec == h264 ]]; then encoder=(-c:v libx264 -preset veryfast -bf 3); else encoder=(-c:v libx265 -preset superfast -x265-params "bframes=3:log-level=error"); fi
   echo "== ffmpeg filter graph, $codec"
   start=$(date +%s.%N)
-  ffmpeg -nostdin -v error -y -i "$work/screen.mov" -i "$work/camera.mov" -loop 1 -i "$work/media/overlay1.png" \
+  "${pin[@]}" ffmpeg -nostdin -v error -y -i "$work/screen.mov" -i "$work/camera.mov" -loop 1 -i "$work/media/overlay1.png" \
     -loop 1 -i "$work/media/overlay2.png" -filter_complex "$graph" -map "[out]" -map 0:a -t "$seconds" \
     "${encoder[@]}" -b:v "$rate" -g 120 -c:a aac -b:a 192k -ar 48000 -ac 2 "$work/ffmpeg-$codec.mov"
   end=$(date +%s.%N)
   echo "codec $codec wall_seconds $(echo "$end - $start" | bc) video_seconds_per_second $(echo "scale=3; $seconds / ($end - $start)" | bc)"
+  echo "codec $codec glimmora_over_ffmpeg_wall $(echo "scale=3; ${ours[$codec]} / ($end - $start)" | bc)"
 done
 
 echo "== encoder presets, 1080p60 at the export's medium bit rate (frames per second)"
@@ -59,13 +67,13 @@ preset_seconds=$((seconds < 10 ? seconds : 10))
 frames=$((preset_seconds * 60))
 for preset in ultrafast superfast veryfast faster fast medium; do
   start=$(date +%s.%N)
-  ffmpeg -nostdin -v error -y -i "$work/screen.mov" -t "$preset_seconds" -an -c:v libx264 -preset "$preset" -b:v 4354560 -g 120 "$work/p.mov"
+  "${pin[@]}" ffmpeg -nostdin -v error -y -i "$work/screen.mov" -t "$preset_seconds" -an -c:v libx264 -preset "$preset" -b:v 4354560 -g 120 "$work/p.mov"
   end=$(date +%s.%N)
   echo "x264 $preset $(echo "scale=1; $frames / ($end - $start)" | bc)"
 done
 for preset in ultrafast superfast veryfast faster fast; do
   start=$(date +%s.%N)
-  ffmpeg -nostdin -v error -y -i "$work/screen.mov" -t "$preset_seconds" -an -c:v libx265 -preset "$preset" -x265-params log-level=error \
+  "${pin[@]}" ffmpeg -nostdin -v error -y -i "$work/screen.mov" -t "$preset_seconds" -an -c:v libx265 -preset "$preset" -x265-params log-level=error \
     -b:v 4354560 -g 120 "$work/p.mov"
   end=$(date +%s.%N)
   echo "x265 $preset $(echo "scale=1; $frames / ($end - $start)" | bc)"

@@ -59,7 +59,8 @@ void BM_ScreenRenderer(benchmark::State &state) {
   const QRectF card = cardOf(canvas);
   QImage backdrop(canvas, QImage::Format_ARGB32_Premultiplied);
   backdrop.fill(QColor(40, 60, 90));
-  auto renderer = render::StudioScreenRenderer::create(canvas, backdrop, StudioFrameCompositor::roundedPath(card, 24),
+  render::StudioKernelPool pool;
+  auto renderer = render::StudioScreenRenderer::create(pool, canvas, backdrop, StudioFrameCompositor::roundedPath(card, 24),
                                                        render::studioRenderOps());
   // Two screen pictures in turn, as a recording's frames come: a shrunk copy is not reused.
   const QImage screens[2] = {detailed(screenOf(state)), detailed(screenOf(state))};
@@ -99,7 +100,8 @@ void BM_CameraRenderer(benchmark::State &state) {
   const QSize canvas = canvasOf(state);
   const double m = std::min(canvas.width(), canvas.height());
   const QRectF bubble = bubbleOf(canvas);
-  auto renderer = render::StudioMorphCameraRenderer::create(render::studioRenderOps());
+  render::StudioKernelPool pool;
+  auto renderer = render::StudioMorphCameraRenderer::create(pool, render::studioRenderOps());
   // Two camera pictures in turn, as a camera movie's frames come: each is shrunk afresh.
   const QImage cameras[2] = {detailed({1280, 720}), detailed({1280, 720})};
   const QRectF fill = StudioFrameCompositor::cameraFillRect(QSizeF(cameras[0].size()), bubble);
@@ -172,7 +174,8 @@ void BM_CutoutRenderer(benchmark::State &state) {
   const QSize canvas = canvasOf(state);
   const double m = std::min(canvas.width(), canvas.height());
   const QRectF bubble = cutoutBubbleOf(canvas);
-  auto renderer = render::StudioMorphCameraRenderer::create(render::studioRenderOps());
+  render::StudioKernelPool pool;
+  auto renderer = render::StudioMorphCameraRenderer::create(pool, render::studioRenderOps());
   const render::StudioCameraMatteRef matte = personMatte();
   if (!renderer || !matte) {
     state.SkipWithError("no renderer or no matte");

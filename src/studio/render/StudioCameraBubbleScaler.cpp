@@ -1,5 +1,6 @@
 #include "StudioCameraBubbleScaler.h"
 
+#include "studio/render/StudioKernelPool.h"
 #include "studio/render/StudioRenderOpsModule.h"
 
 #include <QPainter>
@@ -17,10 +18,11 @@ struct StudioCameraBubbleScaler::Pool {
 
 StudioCameraBubbleScaler::~StudioCameraBubbleScaler() = default;
 
-std::unique_ptr<StudioCameraBubbleScaler> StudioCameraBubbleScaler::create(QSizeF size, const StudioRenderOps *ops) {
+std::unique_ptr<StudioCameraBubbleScaler> StudioCameraBubbleScaler::create(StudioKernelPool &pool, QSizeF size,
+                                                                                  const StudioRenderOps *ops) {
   const QSize whole(int(size.width()), int(size.height()));
   if (!(size.width() >= 1) || !(size.height() >= 1) || !ops) return nullptr;
-  std::unique_ptr<StudioCameraBubbleScaler> scaler(new StudioCameraBubbleScaler);
+  std::unique_ptr<StudioCameraBubbleScaler> scaler(new StudioCameraBubbleScaler(pool));
   scaler->m_size = whole;
   scaler->m_ops = ops;
   scaler->m_pool = std::make_shared<Pool>();
@@ -58,7 +60,7 @@ std::optional<StudioCameraBubbleScaler::Submission> StudioCameraBubbleScaler::su
   Submission submission;
   // The worker holds the only reference: a second one would make the fill
   // below draw into a detached copy and hand the pooled buffer back early.
-  submission.output = QtConcurrent::run([ops, camera, fillRect, output = std::move(output)]() mutable {
+  submission.output = QtConcurrent::run(&m_kernelPool.threads(), [ops, camera, fillRect, output = std::move(output)]() mutable {
     const QSize scaledSize(std::max(1, int(std::lround(fillRect.width()))), std::max(1, int(std::lround(fillRect.height()))));
     const QImage scaled = ops->lanczos(camera, scaledSize);
     if (scaled.isNull()) return QImage();

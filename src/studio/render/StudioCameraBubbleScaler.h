@@ -10,11 +10,12 @@
 namespace render {
 
 struct StudioRenderOps;
+class StudioKernelPool;
 
 // Scales camera frames with a Lanczos filter into a picture of exactly the
 // bubble's size, off the caller's thread: submit early, collect later. At
 // most three outputs exist at once.
-// Thread-safety: submit and image from one thread; the scaling runs on the pool.
+// Thread-safety: submit and image from one thread; the scaling runs on the kernels' pool.
 class StudioCameraBubbleScaler {
 public:
   struct Submission {
@@ -23,8 +24,9 @@ public:
   static constexpr int kPoolSize = 3;
 
   // Null when the size truncated to whole pixels is below 1 either way, or
-  // without a scaler (`ops`).
-  [[nodiscard]] static std::unique_ptr<StudioCameraBubbleScaler> create(QSizeF size, const StudioRenderOps *ops);
+  // without a scaler (`ops`). The scaling runs on `pool`, which outlives the scaler.
+  [[nodiscard]] static std::unique_ptr<StudioCameraBubbleScaler> create(StudioKernelPool &pool, QSizeF size,
+                                                                        const StudioRenderOps *ops);
   ~StudioCameraBubbleScaler();
 
   // Starts scaling the whole `camera` into `fillRect` (bubble pixels, top-left
@@ -38,7 +40,9 @@ public:
 
 private:
   struct Pool;
-  StudioCameraBubbleScaler() = default;
+  explicit StudioCameraBubbleScaler(StudioKernelPool &kernelPool) : m_kernelPool(kernelPool) {}
+
+  StudioKernelPool &m_kernelPool;
 
   QSize m_size;
   const StudioRenderOps *m_ops = nullptr;

@@ -2,6 +2,7 @@
 
 #include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/render/StudioFaceDetector.h"
+#include "studio/render/StudioKernelPool.h"
 #include "studio/render/StudioMorphCameraRenderer.h"
 #include "studio/render/StudioRenderLog.h"
 
@@ -12,7 +13,8 @@
 namespace render {
 
 StudioCameraCutoutPipeline::StudioCameraCutoutPipeline(const StudioRenderOps *ops, Presented presented)
-    : m_ops(ops), m_presented(std::move(presented)), m_worker(std::make_unique<QThreadPool>()) {
+    : m_ops(ops), m_presented(std::move(presented)), m_kernelPool(std::make_unique<StudioKernelPool>()),
+      m_worker(std::make_unique<QThreadPool>()) {
   m_worker->setMaxThreadCount(1);
 }
 
@@ -104,7 +106,7 @@ void StudioCameraCutoutPipeline::drain() {
       }
     }
     if (!m_current || !parameters || size.width() < 1 || size.height() < 1) continue;
-    if (!m_renderer) m_renderer = StudioMorphCameraRenderer::create(m_ops);
+    if (!m_renderer) m_renderer = StudioMorphCameraRenderer::create(*m_kernelPool, m_ops);
     if (!m_renderer) continue;
     const QImage &camera = m_current->first;
     if (camera.width() < 1 || camera.height() < 1) continue;

@@ -18,6 +18,7 @@ namespace render {
 struct StudioRenderOps;
 class StudioCameraMatteGenerator;
 class StudioMorphCameraRenderer;
+class StudioKernelPool;
 
 // The look of the live cut-out: the bubble's corner radius (points), the
 // picture's edge feather and the person's shadow opacity.
@@ -63,6 +64,8 @@ private:
 
   const StudioRenderOps *m_ops;
   Presented m_presented;
+  // The drawing kernels' threads, apart from the worker that waits for them.
+  std::unique_ptr<StudioKernelPool> m_kernelPool;
   std::unique_ptr<QThreadPool> m_worker;
 
   mutable std::mutex m_lock;

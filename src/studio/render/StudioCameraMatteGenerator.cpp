@@ -118,7 +118,7 @@ StudioCameraMatteRef StudioCameraMatteGenerator::matte(const QImage &mask, doubl
     ++m_shadowSources;
   }
   if (m_shadowSource.isNull()) return nullptr;
-  m_library.cutoutShadowSource(grey, m_shadowSource);
+  m_library.cutoutShadowSource(m_kernelPool, grey, m_shadowSource);
   QImage shadow = m_shadowSource.copy();
   m_ops->blurGrey(shadow, 0.016 * kShadowRows);
   auto matte = std::make_shared<StudioCameraMatte>();

@@ -2,6 +2,7 @@
 
 #include "studio/render/StudioCameraMatte.h"
 #include "studio/render/StudioFaceDetector.h"
+#include "studio/render/StudioKernelPool.h"
 #include "studio/render/StudioRenderKernels.h"
 
 #include <QImage>
@@ -55,6 +56,8 @@ private:
 
   const StudioRenderOps *m_ops = nullptr;
   StudioKernelLibrary m_library;
+  // The shadow kernel's threads.
+  StudioKernelPool m_kernelPool;
   std::unique_ptr<StudioFaceDetector> m_faces;
   std::optional<double> m_lastTime;
   QImage m_previous;

@@ -66,6 +66,7 @@ StudioFrameCompositor::StudioFrameCompositor(const RecordingStudioExporter::Conf
                                              QSize canvasSize, RecordingExportTiming timing, bool showsCamera,
                                              Switches switches)
     : m_canvasSize(canvasSize), m_timing(timing), m_switches(switches), m_ops(studioFrameOps()),
+      m_kernelPool(std::make_unique<render::StudioKernelPool>()),
       m_style(configuration.style), m_videoCropRect(RecordingVideoCropGeometry::sanitized(configuration.videoCropRect)),
       m_layoutTimeline(configuration.cameraLayoutTimeline), m_viewportTimeline(configuration.viewportTimeline),
       m_pointerTimeline(configuration.style.hidesCursor ? std::nullopt : configuration.pointerTimeline),

@@ -21,6 +21,7 @@ class QPainter;
 class RecordingOverlayImageStore;
 namespace render {
 class StudioCameraMatteGenerator;
+class StudioKernelPool;
 class StudioCameraMatteTrack;
 class StudioScreenRenderer;
 }
@@ -270,6 +271,8 @@ private:
   RecordingExportTiming m_timing;
   Switches m_switches;
   const StudioFrameOps *m_ops;
+  // The threads its renderers' kernels band their rows on; outlives every renderer below.
+  std::unique_ptr<render::StudioKernelPool> m_kernelPool;
 
   RecordingStudioStyle m_style;
   QRectF m_videoCropRect;

@@ -82,7 +82,8 @@ void StudioFrameCompositor::scheduleBubblePicture(PendingFrame &pending) {
   LayoutResources &resources = this->resources(*pending.settled, layout);
   if (resources.bubbleContentSource == camera.cacheKey() || resources.bubbleScalerRefused) return;
   if (!resources.bubbleScaler) {
-    resources.bubbleScaler = render::StudioCameraBubbleScaler::create(QSizeF(integral.size()), render::studioRenderOps());
+    resources.bubbleScaler =
+        render::StudioCameraBubbleScaler::create(*m_kernelPool, QSizeF(integral.size()), render::studioRenderOps());
     if (!resources.bubbleScaler) {
       qCDebug(lcStudioRender) << "Bubble pictures resampled on the processor: no bubble scaler";
       resources.bubbleScalerRefused = true;
@@ -141,7 +142,7 @@ void StudioFrameCompositor::drawBubble(QPainter &painter, PendingFrame &pending,
 render::StudioMorphCameraRenderer *StudioFrameCompositor::cameraRenderer() {
   if (m_switches.forceProcessor || m_cameraRendererRefused) return nullptr;
   if (!m_cameraRenderer) {
-    m_cameraRenderer = render::StudioMorphCameraRenderer::create(render::studioRenderOps());
+    m_cameraRenderer = render::StudioMorphCameraRenderer::create(*m_kernelPool, render::studioRenderOps());
     if (!m_cameraRenderer) {
       qCDebug(lcStudioRender) << "Camera drawn on the processor: no camera renderer";
       m_cameraRendererRefused = true;

@@ -3,6 +3,7 @@
 // What the compositor's drawing files share; not for use outside them.
 #include "studio/render/StudioFrameCompositor.h"
 #include "studio/render/StudioCameraBubbleScaler.h"
+#include "studio/render/StudioKernelPool.h"
 #include "studio/render/StudioScreenRenderer.h"
 
 #include <QColor>

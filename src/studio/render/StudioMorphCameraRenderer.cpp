@@ -9,10 +9,10 @@
 
 namespace render {
 
-std::unique_ptr<StudioMorphCameraRenderer> StudioMorphCameraRenderer::create(const StudioRenderOps *ops,
+std::unique_ptr<StudioMorphCameraRenderer> StudioMorphCameraRenderer::create(StudioKernelPool &pool, const StudioRenderOps *ops,
                                                                              const StudioKernelLibrary &library) {
   if (!library.morphCamera) return nullptr;
-  std::unique_ptr<StudioMorphCameraRenderer> renderer(new StudioMorphCameraRenderer);
+  std::unique_ptr<StudioMorphCameraRenderer> renderer(new StudioMorphCameraRenderer(pool));
   renderer->m_library = library;
   renderer->m_ops = ops;
   return renderer;
@@ -81,7 +81,7 @@ bool StudioMorphCameraRenderer::encode(const QImage &camera, const std::vector<Q
       {float(bubble.shadowOffset), float(0.5 * r), float(1.05 * r), float(bubble.shadowAlpha)},
       {float(region.x()), float(region.y()), 0, 0}};
   if (!cutout) {
-    m_library.morphCamera(*source, output, hasBelow, rects.data(), std::uint32_t(rects.size()), m_lastParameters.data(),
+    m_library.morphCamera(m_pool, *source, output, hasBelow, rects.data(), std::uint32_t(rects.size()), m_lastParameters.data(),
                           region.size());
     return true;
   }
@@ -91,7 +91,7 @@ bool StudioMorphCameraRenderer::encode(const QImage &camera, const std::vector<Q
   m_lastParameters.push_back({0.012f, float(std::max(cutout->shadowAlpha, 0.0)), 0, 0});
   m_lastParameters.push_back({float(cutout->picture.x()), float(cutout->picture.y()), float(cutout->picture.width()),
                               float(cutout->picture.height())});
-  m_library.cutoutCamera(*source, output, cutout->matte->matte, cutout->matte->shadow, rects.data(),
+  m_library.cutoutCamera(m_pool, *source, output, cutout->matte->matte, cutout->matte->shadow, rects.data(),
                          std::uint32_t(rects.size()), m_lastParameters.data(), region.size());
   return true;
 }

@@ -15,6 +15,7 @@
 namespace render {
 
 struct StudioRenderOps;
+class StudioKernelPool;
 
 // Draws the camera into a frame: the bubble (the picture in a rounded
 // rectangle with an outline and a soft drop shadow, the mean of up to 24
@@ -46,8 +47,8 @@ public:
 
   static constexpr int kMaxSamples = 24;
 
-  // Null when the library lacks the bubble kernel.
-  [[nodiscard]] static std::unique_ptr<StudioMorphCameraRenderer> create(const StudioRenderOps *ops,
+  // Null when the library lacks the bubble kernel. The kernels band their rows on `pool`, which outlives the renderer.
+  [[nodiscard]] static std::unique_ptr<StudioMorphCameraRenderer> create(StudioKernelPool &pool, const StudioRenderOps *ops,
                                                                          const StudioKernelLibrary &library = {});
 
   // Draws over what `into` holds; false when declined (then `into` is untouched).
@@ -66,7 +67,9 @@ public:
   [[nodiscard]] int shrinkCount() const { return m_shrinkCount; }
 
 private:
-  StudioMorphCameraRenderer() = default;
+  explicit StudioMorphCameraRenderer(StudioKernelPool &pool) : m_pool(pool) {}
+
+  StudioKernelPool &m_pool;
 
   StudioKernelLibrary m_library;
   const StudioRenderOps *m_ops = nullptr;

@@ -1,6 +1,11 @@
 #include "StudioRenderKernels.h"
 
+#include "studio/render/StudioKernelPool.h"
+
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -17,12 +22,54 @@ namespace {
 
 // Rows below this many pixels are not worth a second thread.
 constexpr int kBandPixels = 64 * 1024;
+// (x + n / 2) / n equals ((x + n / 2) * ceil(2^18 / n)) >> 18 for every sum of up to 24 bytes (checked for n = 2 … 24).
+constexpr int kMeanShift = 18;
+
+// out = (top (256 - weight) + bottom weight + 128) >> 8 over `bytes` bytes, weight 0 … 256.
+void mixBytes(const uchar *top, const uchar *bottom, uchar *out, int bytes, std::uint32_t weight) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i keep = _mm_set1_epi16(short(256 - weight));
+  const __m128i take = _mm_set1_epi16(short(weight));
+  const __m128i half = _mm_set1_epi16(128);
+  int i = 0;
+  for (; i + 16 <= bytes; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(top + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bottom + i));
+    const auto mixed = [&](__m128i x, __m128i y) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, keep), _mm_mullo_epi16(y, take)), half), 8);
+    };
+    const __m128i low = mixed(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i high = mixed(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
+  }
+  for (; i < bytes; ++i) out[i] = uchar((top[i] * (256 - weight) + bottom[i] * weight + 128) >> 8);
+}
+
+// sum[i] = bytes[i] (first) or sum[i] += bytes[i], over `count` bytes.
+void addBytes(std::uint16_t *sum, const uchar *bytes, int count, bool first) {
+  const __m128i zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+    auto *at = reinterpret_cast<__m128i *>(sum + i);
+    __m128i low = _mm_unpacklo_epi8(b, zero);
+    __m128i high = _mm_unpackhi_epi8(b, zero);
+    if (!first) {
+      low = _mm_add_epi16(low, _mm_loadu_si128(at));
+      high = _mm_add_epi16(high, _mm_loadu_si128(at + 1));
+    }
+    _mm_storeu_si128(at, low);
+    _mm_storeu_si128(at + 1, high);
+  }
+  for (; i < count; ++i) sum[i] = std::uint16_t(first ? bytes[i] : sum[i] + bytes[i]);
+}
 
 // Detaches `image` here, once: a shared image detached from several bands at once would be written in many copies.
 uchar *ownPixels(QImage &image) { return image.bits(); }
 
+// Splits rows [0, height) into bands run on `threads` (Qt's global pool when none), the caller waiting for them all.
 template <typename Rows>
-void forEachBand(int height, int width, Rows rows) {
+void forEachBand(QThreadPool *threads, int height, int width, Rows rows) {
   const int bands = std::clamp(int(qint64(height) * std::max(width, 1) / kBandPixels), 1, std::max(1, height / 8));
   if (bands <= 1) {
     rows(0, height);
@@ -30,7 +77,22 @@ void forEachBand(int height, int width, Rows rows) {
   }
   std::vector<int> index(static_cast<std::size_t>(bands));
   std::iota(index.begin(), index.end(), 0);
-  QtConcurrent::blockingMap(index, [&](int band) { rows(height * band / bands, height * (band + 1) / bands); });
+  const auto band = [&](int i) { rows(height * i / bands, height * (i + 1) / bands); };
+  if (threads)
+    QtConcurrent::blockingMap(threads, index, band);
+  else
+    QtConcurrent::blockingMap(index, band);
+}
+
+template <typename Rows>
+void forEachBand(StudioKernelPool &pool, int height, int width, Rows rows) {
+  forEachBand(&pool.threads(), height, width, rows);
+}
+
+// The touch-up's bands, still on Qt's global pool.
+template <typename Rows>
+void forEachBand(int height, int width, Rows rows) {
+  forEachBand(nullptr, height, width, rows);
 }
 
 struct RoundedShape {
@@ -129,6 +191,9 @@ struct PackedPlacement {
   std::vector<std::uint32_t> across;
   int coveredFrom = 0;
   int coveredTo = 0;
+  // Whether every covered column reads one source column at weight 0, `columnShift` to the right.
+  bool copiesAcross = false;
+  int columnShift = 0;
 
   PackedPlacement(const QImage &picture, const StudioVector4 &rect, QSize out)
       : image(&picture), down(rect.y, rect.w, picture.height(), out.height()), across(std::size_t(out.width())) {
@@ -139,6 +204,14 @@ struct PackedPlacement {
     while (coveredFrom < out.width() && !columns.covered[std::size_t(coveredFrom)]) ++coveredFrom;
     coveredTo = coveredFrom;
     while (coveredTo < out.width() && columns.covered[std::size_t(coveredTo)]) ++coveredTo;
+    // A picture placed at its own size on whole pixels is copied across, not mixed.
+    if (coveredFrom < coveredTo) {
+      const int shift = columns.first[std::size_t(coveredFrom)] - coveredFrom;
+      copiesAcross = true;
+      for (int x = coveredFrom; x < coveredTo && copiesAcross; ++x)
+        copiesAcross = columns.weight[std::size_t(x)] == 0 && columns.first[std::size_t(x)] == x + shift;
+      columnShift = shift;
+    }
   }
 
   // The columns of [left, right) this picture covers in row y (an empty run at `left` when none).
@@ -156,38 +229,64 @@ struct PackedPlacement {
     return rb | ag;
   }
 
-  // Calls visit(x, pixel) for the columns [from, to) of row y. The two
-  // source rows are first mixed into `scratch` over the columns they give
-  // (a loop the compiler vectorises), then each pixel is mixed across.
-  template <typename Visit>
-  void each(int y, int from, int to, std::vector<std::uint32_t> &scratch, Visit visit) const {
-    if (from >= to) return;
+  // The two source rows of row y mixed over the columns [from, to) read:
+  // the upper row itself when no mixing is needed, else `scratch`.
+  const std::uint32_t *mixedRow(int y, int from, int to, std::vector<std::uint32_t> &scratch) const {
     const auto *row0 = reinterpret_cast<const std::uint32_t *>(image->constScanLine(down.first[std::size_t(y)]));
     const auto *row1 = reinterpret_cast<const std::uint32_t *>(image->constScanLine(down.second[std::size_t(y)]));
     const std::uint32_t fy = std::uint32_t(down.weight[std::size_t(y)]);
+    if (fy == 0 || row0 == row1) return row0;
     const int lastColumn = image->width() - 1;
-    const std::uint32_t *mixed = row0;
-    if (fy != 0 && row0 != row1) {
-      const int first = int(across[std::size_t(from)] >> 9);
-      const int last = std::min(int(across[std::size_t(to - 1)] >> 9) + 1, lastColumn);
-      if (scratch.size() < std::size_t(image->width())) scratch.resize(std::size_t(image->width()));
-      const auto *top = reinterpret_cast<const uchar *>(row0 + first);
-      const auto *bottom = reinterpret_cast<const uchar *>(row1 + first);
-      auto *out = reinterpret_cast<uchar *>(scratch.data() + first);
-      const std::uint32_t keep = 256 - fy;
-      const int bytes = 4 * (last - first + 1);
-      for (int i = 0; i < bytes; ++i) out[i] = uchar((top[i] * keep + bottom[i] * fy + 128) >> 8);
-      mixed = scratch.data();
+    const int first = int(across[std::size_t(from)] >> 9);
+    const int last = std::min(int(across[std::size_t(to - 1)] >> 9) + 1, lastColumn);
+    if (scratch.size() < std::size_t(image->width())) scratch.resize(std::size_t(image->width()));
+    const auto *top = reinterpret_cast<const uchar *>(row0 + first);
+    const auto *bottom = reinterpret_cast<const uchar *>(row1 + first);
+    auto *out = reinterpret_cast<uchar *>(scratch.data() + first);
+    mixBytes(top, bottom, out, 4 * (last - first + 1), fy);
+    return scratch.data();
+  }
+
+  // The columns [from, to) of row y into `out`.
+  void row(int y, int from, int to, std::vector<std::uint32_t> &scratch, std::uint32_t *out) const {
+    if (from >= to) return;
+    const std::size_t iy = std::size_t(y);
+    if (copiesAcross && (down.weight[iy] == 0 || down.first[iy] == down.second[iy])) {
+      // Mixing at weight 0 gives the source pixel back: the same bytes, copied.
+      const auto *source = reinterpret_cast<const std::uint32_t *>(image->constScanLine(down.first[iy]));
+      std::memcpy(out + from, source + from + columnShift, std::size_t(4 * (to - from)));
+      return;
     }
-    for (int x = from; x < to; ++x) {
+    const std::uint32_t *mixed = mixedRow(y, from, to, scratch);
+    const int lastColumn = image->width() - 1;
+    // Columns whose source pixel has a right neighbour; the rest, at the picture's edge, repeat it.
+    int paired = to;
+    while (paired > from && int(across[std::size_t(paired - 1)] >> 9) >= lastColumn) --paired;
+    int x = from;
+    // Four pixels at a time: per channel (a (256 - f) + b f + 128) >> 8, as lerp() has it.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(128);
+    const auto mix = [&](int column) {
+      const std::uint32_t entry = across[std::size_t(column)];
+      const int x0 = int(entry >> 9);
+      const int f = int(entry & 0x1FFu);
+      const __m128i a = _mm_cvtsi32_si128(int(mixed[x0]));
+      const __m128i b = _mm_cvtsi32_si128(int(mixed[x0 + 1]));
+      const __m128i pairs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(a, b), zero);
+      const __m128i weights = _mm_set1_epi32(int(std::uint32_t(256 - f) | std::uint32_t(f) << 16));
+      return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), half), 8);
+    };
+    for (; x + 4 <= paired; x += 4) {
+      const __m128i low = _mm_packs_epi32(mix(x), mix(x + 1));
+      const __m128i high = _mm_packs_epi32(mix(x + 2), mix(x + 3));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_packus_epi16(low, high));
+    }
+    for (; x < to; ++x) {
       const std::uint32_t entry = across[std::size_t(x)];
       const int x0 = int(entry >> 9);
       const int x1 = std::min(x0 + 1, lastColumn);
-      visit(x, lerp(mixed[x0], mixed[x1], entry & 0x1FFu));
+      out[x] = lerp(mixed[x0], mixed[x1], entry & 0x1FFu);
     }
-  }
-  void row(int y, int from, int to, std::vector<std::uint32_t> &scratch, std::uint32_t *out) const {
-    each(y, from, to, scratch, [out](int x, std::uint32_t pixel) { out[x] = pixel; });
   }
 };
 
@@ -346,7 +445,7 @@ int roundedCoverage(double left, double top, double width, double height, double
   return RoundedShape(left, top, width, height, radius).coverage(x, y);
 }
 
-void motionBlur(const QImage &screen, const QImage &backdrop, const QImage &cardMask, QImage &destination,
+void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, const QImage &cardMask, QImage &destination,
                 const StudioVector4 *rects, std::uint32_t count) {
   ownPixels(destination);
   const int width = destination.width();
@@ -354,10 +453,14 @@ void motionBlur(const QImage &screen, const QImage &backdrop, const QImage &card
   std::vector<PackedPlacement> samples;
   samples.reserve(count);
   for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(screen, rects[k], destination.size());
-  forEachBand(destination.height(), width, [&](int from, int to) {
-    std::vector<std::uint32_t> sums;
+  forEachBand(pool, destination.height(), width, [&](int from, int to) {
+    std::vector<std::uint16_t> sums;
+    std::vector<std::uint32_t> sampleRow;
     std::vector<std::uint32_t> scratch;
-    if (n > 1) sums.resize(std::size_t(4 * width));
+    if (n > 1) {
+      sums.resize(std::size_t(4 * width));
+      sampleRow.resize(std::size_t(width));
+    }
     for (int y = from; y < to; ++y) {
       const uchar *under = backdrop.constScanLine(y);
       const uchar *mask = cardMask.constScanLine(y);
@@ -379,26 +482,23 @@ void motionBlur(const QImage &screen, const QImage &backdrop, const QImage &card
         samples[0].row(y, coveredFrom, coveredTo, scratch, pixels);
         std::memcpy(pixels + coveredTo, below + coveredTo, std::size_t(4 * (right - coveredTo)));
       } else {
-        std::fill(sums.begin() + 4 * left, sums.begin() + 4 * right, 0u);
-        const auto add = [&sums](int x, std::uint32_t pixel) {
-          std::uint32_t *sum = sums.data() + 4 * x;
-          sum[0] += pixel & 0xFFu;
-          sum[1] += (pixel >> 8) & 0xFFu;
-          sum[2] += (pixel >> 16) & 0xFFu;
-          sum[3] += pixel >> 24;
-        };
-        for (const PackedPlacement &sample : samples) {
+        // Each sample's row is drawn whole, then added into 16-bit sums, sixteen bytes at a time.
+        const int bytes = 4 * (right - left);
+        std::uint16_t *sum = sums.data() + 4 * left;
+        for (std::size_t k = 0; k < samples.size(); ++k) {
+          const PackedPlacement &sample = samples[k];
           const auto [coveredFrom, coveredTo] = sample.span(y, left, right);
-          for (int x = left; x < coveredFrom; ++x) add(x, below[x]);
-          sample.each(y, coveredFrom, coveredTo, scratch, add);
-          for (int x = coveredTo; x < right; ++x) add(x, below[x]);
+          std::uint32_t *line = sampleRow.data();
+          std::memcpy(line + left, below + left, std::size_t(4 * (coveredFrom - left)));
+          sample.row(y, coveredFrom, coveredTo, scratch, line);
+          std::memcpy(line + coveredTo, below + coveredTo, std::size_t(4 * (right - coveredTo)));
+          addBytes(sum, reinterpret_cast<const uchar *>(line + left), bytes, k == 0);
         }
+        // (sum + n / 2) / n, exactly, as a multiply and a shift.
         const std::uint32_t half = std::uint32_t(n / 2);
-        for (int x = left; x < right; ++x) {
-          const std::uint32_t *sum = sums.data() + 4 * x;
-          pixels[x] = (sum[0] + half) / std::uint32_t(n) | ((sum[1] + half) / std::uint32_t(n)) << 8 |
-                      ((sum[2] + half) / std::uint32_t(n)) << 16 | ((sum[3] + half) / std::uint32_t(n)) << 24;
-        }
+        const std::uint32_t multiplier = ((1u << kMeanShift) + std::uint32_t(n) - 1) / std::uint32_t(n);
+        uchar *mean = out + 4 * left;
+        for (int i = 0; i < bytes; ++i) mean[i] = uchar(((std::uint32_t(sum[i]) + half) * multiplier) >> kMeanShift);
       }
       // The card's rim, blended by its coverage over what lies below.
       int inner = left;
@@ -421,10 +521,11 @@ void motionBlur(const QImage &screen, const QImage &backdrop, const QImage &card
   });
 }
 
-void morphScreen(const QImage &screen, const QImage &backdrop, QImage &destination, const StudioVector4 *rects,
+void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, QImage &destination, const StudioVector4 *rects,
                  std::uint32_t count, const StudioVector4 *parameters) {
   ownPixels(destination);
-  std::vector<Placement> samples;
+  std::vector<PackedPlacement> samples;
+  samples.reserve(count);
   for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(screen, rects[k], destination.size());
   const StudioVector4 &card = parameters[0];
   const RoundedShape shape(card.x, card.y, card.z, card.w, parameters[1].x);
@@ -433,19 +534,47 @@ void morphScreen(const QImage &screen, const QImage &backdrop, QImage &destinati
   const double shadowOffset = parameters[2].x;
   const double shadowSigma = std::max(0.25, double(parameters[2].y));
   const int width = destination.width();
-  forEachBand(destination.height(), width, [&](int from, int to) {
+  // The columns a row of the card can cover (RoundedShape::coverage is 0 beyond them).
+  const int cardFrom = std::clamp(int(std::floor(shape.left)) - 1, 0, width);
+  const int cardTo = std::clamp(int(std::ceil(shape.right)) + 1, cardFrom, width);
+  const double layerScale = samples.empty() ? 0 : opacity / 255 / double(samples.size());
+  forEachBand(pool, destination.height(), width, [&](int from, int to) {
+    // Per row: the samples summed over the card's columns (where a sample does not reach, it adds nothing).
+    std::vector<std::uint16_t> sums(std::size_t(4 * width));
+    std::vector<std::uint32_t> sampleRow(static_cast<std::size_t>(width));
+    std::vector<std::uint32_t> scratch;
     double pixel[4];
     double layer[4];
     for (int y = from; y < to; ++y) {
       const uchar *under = backdrop.constScanLine(y);
       uchar *out = destination.scanLine(y);
+      const bool rowInCard = opacity > 0 && !samples.empty() && y + 1 >= shape.top && y <= shape.bottom;
+      if (rowInCard) {
+        std::fill(sums.begin() + 4 * cardFrom, sums.begin() + 4 * cardTo, std::uint16_t(0));
+        for (const PackedPlacement &sample : samples) {
+          const auto [coveredFrom, coveredTo] = sample.span(y, cardFrom, cardTo);
+          if (coveredFrom == coveredTo) continue;
+          sample.row(y, coveredFrom, coveredTo, scratch, sampleRow.data());
+          addBytes(sums.data() + 4 * coveredFrom, reinterpret_cast<const uchar *>(sampleRow.data() + coveredFrom),
+                   4 * (coveredTo - coveredFrom), false);
+        }
+      }
+      const std::uint32_t opaqueSum = 255u * std::uint32_t(samples.size());
+      const std::uint32_t count = std::uint32_t(samples.size());
       for (int x = 0; x < width; ++x) {
+        const int coverage = rowInCard && x >= cardFrom && x < cardTo ? shape.coverage(x, y) : 0;
+        if (coverage == 255 && opacity >= 1 && sums[std::size_t(4 * x + 3)] == opaqueSum) {
+          // An opaque layer inside the card hides what is below: its mean alone, rounded as store() does.
+          const std::uint16_t *sum = sums.data() + 4 * x;
+          for (int c = 0; c < 4; ++c) out[4 * x + c] = uchar((sum[c] + count / 2) / count);
+          continue;
+        }
         for (int c = 0; c < 4; ++c) pixel[c] = under[4 * x + c];
-        const int coverage = shape.coverage(x, y);
         layer[3] = 0;
-        if (coverage > 0 && opacity > 0) {
-          cameraMean(samples, x, y, layer);
-          for (int c = 0; c < 4; ++c) layer[c] *= opacity * coverage / 255;
+        if (coverage > 0) {
+          const std::uint16_t *sum = sums.data() + 4 * x;
+          const double scale = layerScale * coverage;
+          for (int c = 0; c < 4; ++c) layer[c] = sum[c] * scale;
         }
         if (shadowAlpha > 0 && layer[3] < 254.5)
           underBlack(pixel, shadowAlpha * blurredBox(x + 0.5, y + 0.5 - shadowOffset, shape.left, shape.top, shape.right,
@@ -457,7 +586,7 @@ void morphScreen(const QImage &screen, const QImage &backdrop, QImage &destinati
   });
 }
 
-void morphCamera(const QImage &camera, QImage &output, bool hasBelow, const StudioVector4 *fillRects,
+void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, bool hasBelow, const StudioVector4 *fillRects,
                  std::uint32_t count, const StudioVector4 *parameters, QSize region) {
   ownPixels(output);
   std::vector<Placement> samples;
@@ -465,7 +594,7 @@ void morphCamera(const QImage &camera, QImage &output, bool hasBelow, const Stud
   const BubbleLook look(parameters);
   const int originX = int(parameters[3].x);
   const int originY = int(parameters[3].y);
-  forEachBand(region.height(), region.width(), [&](int from, int to) {
+  forEachBand(pool, region.height(), region.width(), [&](int from, int to) {
     double pixel[4];
     double layer[4];
     for (int row = from; row < to; ++row) {
@@ -490,7 +619,7 @@ void morphCamera(const QImage &camera, QImage &output, bool hasBelow, const Stud
   });
 }
 
-void cutoutCamera(const QImage &camera, QImage &output, const QImage &matte, const QImage &matteShadow,
+void cutoutCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, const QImage &matte, const QImage &matteShadow,
                   const StudioVector4 *fillRects, std::uint32_t count, const StudioVector4 *parameters, QSize region) {
   ownPixels(output);
   std::vector<Placement> samples;
@@ -519,7 +648,7 @@ void cutoutCamera(const QImage &camera, QImage &output, const QImage &matte, con
     const uchar *r1 = mask.constScanLine(y1);
     return ((r0[x0] * (1 - fx) + r0[x1] * fx) * (1 - fy) + (r1[x0] * (1 - fx) + r1[x1] * fx) * fy) / 255;
   };
-  forEachBand(region.height(), region.width(), [&](int from, int to) {
+  forEachBand(pool, region.height(), region.width(), [&](int from, int to) {
     double pixel[4];
     double layer[4];
     for (int row = from; row < to; ++row) {
@@ -550,13 +679,13 @@ void cutoutCamera(const QImage &camera, QImage &output, const QImage &matte, con
   });
 }
 
-void cutoutShadowSource(const QImage &personMask, QImage &shadowSource) {
+void cutoutShadowSource(StudioKernelPool &pool, const QImage &personMask, QImage &shadowSource) {
   ownPixels(shadowSource);
   const int width = shadowSource.width();
   const int height = shadowSource.height();
   const double stepX = double(personMask.width()) / width;
   const double stepY = double(personMask.height()) / height;
-  forEachBand(height, width, [&](int from, int to) {
+  forEachBand(pool, height, width, [&](int from, int to) {
     for (int y = from; y < to; ++y) {
       uchar *out = shadowSource.scanLine(y);
       const int y0 = int(y * stepY);

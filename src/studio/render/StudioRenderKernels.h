@@ -7,6 +7,8 @@
 
 namespace render {
 
+class StudioKernelPool;
+
 // Four floats, the unit of the kernels' parameter blocks (16 bytes).
 struct StudioVector4 {
   float x = 0;
@@ -30,7 +32,8 @@ struct StudioFaceTouchUpParameters {
 static_assert(sizeof(StudioFaceTouchUpParameters) == 32);
 
 // The six per-pixel kernels of the camera and screen renderers, as processor
-// code: each splits the rows it writes into bands over the cores. Pictures are
+// code: each splits the rows it writes into bands over the cores, on the
+// `pool` it is given. Pictures are
 // premultiplied ARGB32 (BGRA in memory); masks are 8-bit (Alpha8 or
 // Grayscale8). Rectangles are (min x, min y, width, height) in destination
 // pixels, y down; a picture drawn into a rectangle covers the pixels whose
@@ -39,24 +42,24 @@ static_assert(sizeof(StudioFaceTouchUpParameters) == 32);
 namespace StudioKernels {
 
 // Every destination pixel: the mean of the samples over the backdrop, clipped
-// by the card mask (canvas-sized, its alpha the card's coverage).
-void motionBlur(const QImage &screen, const QImage &backdrop, const QImage &cardMask, QImage &destination,
+// by the card mask (canvas-sized, its alpha the card's coverage). count: 1 … 24.
+void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, const QImage &cardMask, QImage &destination,
                 const StudioVector4 *rects, std::uint32_t count);
 // Every destination pixel: the backdrop, the card's shadow, and the samples
-// clipped to the rounded card at its opacity. parameters: 3 vectors.
-void morphScreen(const QImage &screen, const QImage &backdrop, QImage &destination, const StudioVector4 *rects,
+// clipped to the rounded card at its opacity. count: 1 … 24; parameters: 3 vectors.
+void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, QImage &destination, const StudioVector4 *rects,
                  std::uint32_t count, const StudioVector4 *parameters);
 // The camera bubble: only the pixels of the region (origin in parameters[3],
 // size `region`), composed over what `output` holds there (b = 1) or over
 // transparency (no picture below). parameters: 4 vectors.
-void morphCamera(const QImage &camera, QImage &output, bool hasBelow, const StudioVector4 *fillRects,
+void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, bool hasBelow, const StudioVector4 *fillRects,
                  std::uint32_t count, const StudioVector4 *parameters, QSize region);
 // The cut-out person: as morphCamera, with the matte, its shadow and 7 vectors.
-void cutoutCamera(const QImage &camera, QImage &output, const QImage &matte, const QImage &matteShadow,
+void cutoutCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, const QImage &matte, const QImage &matteShadow,
                   const StudioVector4 *fillRects, std::uint32_t count, const StudioVector4 *parameters, QSize region);
 // Every pixel of `shadowSource` (Grayscale8, n × 192): the person mask's
 // coverage of the pixel's area.
-void cutoutShadowSource(const QImage &personMask, QImage &shadowSource);
+void cutoutShadowSource(StudioKernelPool &pool, const QImage &personMask, QImage &shadowSource);
 // Every output pixel: `image` (the output grown by a pad; the offset in the
 // parameters places the output in it) smoothed where `skin` allows and lit
 // where `light` allows. The masks have the output's size.

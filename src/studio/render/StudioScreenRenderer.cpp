@@ -30,6 +30,15 @@ bool quarterRuleHolds(QSize source, const std::vector<QRectF> &rects) {
   });
 }
 
+// Whether every rectangle's edges lie within `reach` of the first one's.
+bool inOnePlace(const std::vector<QRectF> &rects, double reach) {
+  const QRectF &first = rects.front();
+  return std::all_of(rects.begin() + 1, rects.end(), [&](const QRectF &rect) {
+    return std::abs(rect.left() - first.left()) <= reach && std::abs(rect.top() - first.top()) <= reach &&
+           std::abs(rect.right() - first.right()) <= reach && std::abs(rect.bottom() - first.bottom()) <= reach;
+  });
+}
+
 }  // namespace
 
 std::vector<StudioVector4> studioRectList(const std::vector<QRectF> &rects) {
@@ -52,12 +61,12 @@ bool studioRectsUsable(const std::vector<QRectF> &rects) {
   });
 }
 
-std::unique_ptr<StudioScreenRenderer> StudioScreenRenderer::create(QSize canvasSize, const QImage &backdrop,
+std::unique_ptr<StudioScreenRenderer> StudioScreenRenderer::create(StudioKernelPool &pool, QSize canvasSize, const QImage &backdrop,
                                                                    const QPainterPath &cardPath,
                                                                    const StudioRenderOps *ops,
                                                                    const StudioKernelLibrary &library) {
   if (!library.motionBlur || canvasSize.isEmpty()) return nullptr;
-  std::unique_ptr<StudioScreenRenderer> renderer(new StudioScreenRenderer);
+  std::unique_ptr<StudioScreenRenderer> renderer(new StudioScreenRenderer(pool));
   renderer->m_library = library;
   renderer->m_ops = ops;
   renderer->m_backdrop = QImage(canvasSize, QImage::Format_ARGB32_Premultiplied);
@@ -84,11 +93,14 @@ bool StudioScreenRenderer::shouldAccelerate(QSize screenSize, const std::vector<
 }
 
 std::optional<StudioScreenRenderer::Submission> StudioScreenRenderer::submit(const QImage &screenFrame,
-                                                                              const std::vector<QRectF> &sampleRects,
+                                                                              const std::vector<QRectF> &givenRects,
                                                                               const std::optional<MorphCard> &morph,
                                                                               QImage &into) {
-  if (sampleRects.empty() || sampleRects.size() > std::size_t(kMaxSamples) || !studioRectsUsable(sampleRects))
+  if (givenRects.empty() || givenRects.size() > std::size_t(kMaxSamples) || !studioRectsUsable(givenRects))
     return std::nullopt;
+  // A still picture: its middle sample alone, the blend of copies in one place being that copy.
+  const bool still = inOnePlace(givenRects, kStillEdge);
+  const std::vector<QRectF> sampleRects = still ? std::vector<QRectF>{givenRects[givenRects.size() / 2]} : givenRects;
   if (!isBgra(screenFrame) || !isBgra(into) || screenFrame.isNull()) return std::nullopt;
   if (into.size() != m_backdrop.size()) return std::nullopt;
   Submission submission;
@@ -117,6 +129,7 @@ std::optional<StudioScreenRenderer::Submission> StudioScreenRenderer::submit(con
     if (!quarterRuleHolds(source->size(), sampleRects)) return std::nullopt;
   }
   const std::vector<StudioVector4> rects = studioRectList(sampleRects);
+  submission.blurred = rects.size() > 1;
   if (morph && m_library.morphScreen) {
     const StudioVector4 parameters[3] = {
         {float(morph->rect.x()), float(morph->rect.y()), float(morph->rect.width()), float(morph->rect.height())},
@@ -124,10 +137,10 @@ std::optional<StudioScreenRenderer::Submission> StudioScreenRenderer::submit(con
         morph->shadow ? StudioVector4{float(morph->shadow->offset), float(0.5 * std::max(morph->shadow->radius, 0.5)),
                                       float(1.05 * std::max(morph->shadow->radius, 0.5)), float(morph->shadow->opacity)}
                       : StudioVector4{}};
-    m_library.morphScreen(*source, m_backdrop, into, rects.data(), std::uint32_t(rects.size()), parameters);
+    m_library.morphScreen(m_pool, *source, m_backdrop, into, rects.data(), std::uint32_t(rects.size()), parameters);
     submission.usedMorph = true;
   } else {
-    m_library.motionBlur(*source, m_backdrop, m_cardMask, into, rects.data(), std::uint32_t(rects.size()));
+    m_library.motionBlur(m_pool, *source, m_backdrop, m_cardMask, into, rects.data(), std::uint32_t(rects.size()));
   }
   return submission;
 }

@@ -13,6 +13,7 @@
 namespace render {
 
 struct StudioRenderOps;
+class StudioKernelPool;
 
 // The drop shadow of a morphing card, in canvas pixels.
 struct StudioMorphShadow {
@@ -40,15 +41,18 @@ public:
     // Whether this submission shrank the screen picture (false when the shrunk copy was reused or not needed).
     bool shrank = false;
     bool usedMorph = false;
+    // Whether several sample positions were blended; false for a still frame, whose samples lie in one place.
+    bool blurred = false;
   };
 
   static constexpr int kMaxSamples = 24;
+  static constexpr double kStillEdge = 1.0 / 16;
 
   // Null when the library lacks the motion-blur kernel or the canvas is empty.
   // `backdrop` is drawn to fill the canvas (black without one); `cardPath` is
   // in canvas pixels, y down. `ops` shrinks large screen pictures (none: such
-  // frames are declined).
-  [[nodiscard]] static std::unique_ptr<StudioScreenRenderer> create(QSize canvasSize, const QImage &backdrop,
+  // frames are declined). The kernels band their rows on `pool`, which outlives the renderer.
+  [[nodiscard]] static std::unique_ptr<StudioScreenRenderer> create(StudioKernelPool &pool, QSize canvasSize, const QImage &backdrop,
                                                                     const QPainterPath &cardPath,
                                                                     const StudioRenderOps *ops,
                                                                     const StudioKernelLibrary &library = {});
@@ -58,7 +62,8 @@ public:
   [[nodiscard]] static bool shouldAccelerate(QSize screenSize, const std::vector<QRectF> &sampleRects);
 
   // Draws the frame into `into` (canvas-sized, premultiplied ARGB32); none
-  // when declined, and `into` is then untouched.
+  // when declined, and `into` is then untouched. Samples whose edges all lie
+  // within kStillEdge pixels of one another are drawn once, unblurred.
   [[nodiscard]] std::optional<Submission> submit(const QImage &screenFrame, const std::vector<QRectF> &sampleRects,
                                                  const std::optional<MorphCard> &morph, QImage &into);
 
@@ -67,7 +72,9 @@ public:
   [[nodiscard]] const QImage &cardMask() const { return m_cardMask; }
 
 private:
-  StudioScreenRenderer() = default;
+  explicit StudioScreenRenderer(StudioKernelPool &pool) : m_pool(pool) {}
+
+  StudioKernelPool &m_pool;
 
   StudioKernelLibrary m_library;
   const StudioRenderOps *m_ops = nullptr;

@@ -1,4 +1,5 @@
 #include "studio/render/StudioCameraBubbleScaler.h"
+#include "studio/render/StudioKernelPool.h"
 #include "studio/render/StudioScreenLayerCache.h"
 
 #include "RenderFixtures.h"
@@ -13,9 +14,10 @@ using render::StudioScreenLayerCache;
 namespace frame_caches_test {
 
 TEST(StudioCameraBubbleScaler, RefusesSizesBelowOnePixelAndUnusableRects) {
-  EXPECT_FALSE(StudioCameraBubbleScaler::create({0.6, 200}, render::studioRenderOps()));
-  EXPECT_FALSE(StudioCameraBubbleScaler::create({200, 200}, nullptr));
-  auto scaler = StudioCameraBubbleScaler::create({200.7, 120.2}, render::studioRenderOps());
+  render::StudioKernelPool pool;
+  EXPECT_FALSE(StudioCameraBubbleScaler::create(pool, {0.6, 200}, render::studioRenderOps()));
+  EXPECT_FALSE(StudioCameraBubbleScaler::create(pool, {200, 200}, nullptr));
+  auto scaler = StudioCameraBubbleScaler::create(pool, {200.7, 120.2}, render::studioRenderOps());
   ASSERT_TRUE(scaler);
   EXPECT_EQ(scaler->size(), QSize(200, 120));
   const QImage camera = renderfixtures::patterned({640, 360});
@@ -24,7 +26,8 @@ TEST(StudioCameraBubbleScaler, RefusesSizesBelowOnePixelAndUnusableRects) {
 }
 
 TEST(StudioCameraBubbleScaler, AtMostThreeOutputsAreHeld) {
-  auto scaler = StudioCameraBubbleScaler::create({160, 90}, render::studioRenderOps());
+  render::StudioKernelPool pool;
+  auto scaler = StudioCameraBubbleScaler::create(pool, {160, 90}, render::studioRenderOps());
   const QImage camera = renderfixtures::patterned({640, 360});
   std::vector<QImage> held;
   for (int i = 0; i < 3; ++i) {
@@ -40,7 +43,8 @@ TEST(StudioCameraBubbleScaler, AtMostThreeOutputsAreHeld) {
 }
 
 TEST(StudioCameraBubbleScaler, TheFillRectPlacesAndCropsTheCamera) {
-  auto scaler = StudioCameraBubbleScaler::create({100, 100}, render::studioRenderOps());
+  render::StudioKernelPool pool;
+  auto scaler = StudioCameraBubbleScaler::create(pool, {100, 100}, render::studioRenderOps());
   QImage camera(320, 180, QImage::Format_ARGB32_Premultiplied);
   camera.fill(Qt::red);
   for (int y = 0; y < 180; ++y)

@@ -54,7 +54,8 @@ QImage referenceBubble(const QImage &camera, const QRectF &bubble, double radius
 }
 
 TEST(StudioMorphCameraRenderer, BubbleMatchesTheExportDrawing) {
-  auto renderer = StudioMorphCameraRenderer::create(render::studioRenderOps());
+  render::StudioKernelPool pool;
+  auto renderer = StudioMorphCameraRenderer::create(pool, render::studioRenderOps());
   ASSERT_TRUE(renderer);
   const QImage camera = renderfixtures::patterned({320, 180}, 2);
   const QRectF bubble(420, 200, 180, 120);
@@ -78,7 +79,8 @@ TEST(StudioMorphCameraRenderer, BubbleMatchesTheExportDrawing) {
 }
 
 TEST(StudioMorphCameraRenderer, OnlyTheRegionAroundTheBubbleIsWritten) {
-  auto renderer = StudioMorphCameraRenderer::create(render::studioRenderOps());
+  render::StudioKernelPool pool;
+  auto renderer = StudioMorphCameraRenderer::create(pool, render::studioRenderOps());
   // A bubble at the right edge: the region is cut to the canvas.
   const StudioMorphCameraRenderer::Bubble bubble = exportBubble(QRectF(560, 100, 120, 120), 20, 360);
   const QRect region = StudioMorphCameraRenderer::region(bubble, kCanvas);
@@ -104,7 +106,8 @@ struct RenderRefusal {
 class CameraRefusal : public testing::TestWithParam<RenderRefusal> {};
 
 TEST_P(CameraRefusal, RenderIsFalse) {
-  auto renderer = StudioMorphCameraRenderer::create(render::studioRenderOps());
+  render::StudioKernelPool pool;
+  auto renderer = StudioMorphCameraRenderer::create(pool, render::studioRenderOps());
   QImage into = ground();
   EXPECT_FALSE(renderer->render(renderfixtures::patterned({160, 90}), GetParam().fills,
                                 exportBubble(GetParam().bubble, 10, 360), std::nullopt, into));
@@ -118,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CameraRefusal,
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StudioMorphCameraRenderer, ParametersAreClampedAsTheKernelTakesThem) {
-  auto renderer = StudioMorphCameraRenderer::create(render::studioRenderOps());
+  render::StudioKernelPool pool;
+  auto renderer = StudioMorphCameraRenderer::create(pool, render::studioRenderOps());
   QImage into = ground();
   StudioMorphCameraRenderer::Bubble bubble{QRectF(100, 100, 160, 90), 10, 1, 1, 0.2, 1, 0.2, 0.3};
   ASSERT_TRUE(renderer->render(renderfixtures::patterned({160, 90}), {bubble.rect}, bubble, std::nullopt, into));
@@ -151,7 +155,8 @@ TEST(StudioMorphCameraRenderer, ParametersAreClampedAsTheKernelTakesThem) {
 TEST(StudioMorphCameraRenderer, WithoutTheCutoutKernelEveryCutoutFrameIsDeclined) {
   render::StudioKernelLibrary library;
   library.cutoutCamera = nullptr;
-  auto renderer = StudioMorphCameraRenderer::create(render::studioRenderOps(), library);
+  render::StudioKernelPool pool;
+  auto renderer = StudioMorphCameraRenderer::create(pool, render::studioRenderOps(), library);
   ASSERT_TRUE(renderer);
   auto matte = std::make_shared<render::StudioCameraMatte>();
   matte->matte = QImage(16, 9, QImage::Format_Grayscale8);
@@ -163,7 +168,8 @@ TEST(StudioMorphCameraRenderer, WithoutTheCutoutKernelEveryCutoutFrameIsDeclined
 }
 
 TEST(StudioMorphCameraRenderer, ShrinksLargeFramesOncePerPicture) {
-  auto renderer = StudioMorphCameraRenderer::create(render::studioRenderOps());
+  render::StudioKernelPool pool;
+  auto renderer = StudioMorphCameraRenderer::create(pool, render::studioRenderOps());
   QImage into = ground();
   const StudioMorphCameraRenderer::Bubble bubble = exportBubble(QRectF(100, 100, 160, 90), 10, 360);
   const QImage big = renderfixtures::patterned({1280, 720});
@@ -177,7 +183,8 @@ TEST(StudioMorphCameraRenderer, ShrinksLargeFramesOncePerPicture) {
 // The cut-out look against the export's drawing of the same matte: the person matches; the
 // shadow is drawn from the matte's 192-row silhouette and may differ a little.
 TEST(StudioMorphCameraRenderer, CutoutKeepsThePersonAndDropsTheRoom) {
-  auto renderer = StudioMorphCameraRenderer::create(render::studioRenderOps());
+  render::StudioKernelPool pool;
+  auto renderer = StudioMorphCameraRenderer::create(pool, render::studioRenderOps());
   auto generator = render::StudioCameraMatteGenerator::create(render::studioRenderOps(), nullptr);
   ASSERT_TRUE(generator);
   const QSize cameraSize(320, 180);

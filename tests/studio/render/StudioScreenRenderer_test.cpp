@@ -2,6 +2,7 @@
 
 #include "RenderFixtures.h"
 #include "studio/render/StudioFrameCompositor.h"
+#include "studio/render/StudioKernelPool.h"
 #include "studio/render/StudioFrameOpsModule.h"
 #include "studio/render/StudioRenderOpsModule.h"
 
@@ -18,9 +19,9 @@ namespace screen_renderer_test {
 const QSize kCanvas(480, 270);
 const QRectF kCard(40, 30, 400, 210);
 
-std::unique_ptr<StudioScreenRenderer> makeRenderer(const QImage &backdrop = {}, double radius = 18,
-                                                   const render::StudioKernelLibrary &library = {}) {
-  return StudioScreenRenderer::create(kCanvas, backdrop, StudioFrameCompositor::roundedPath(kCard, radius),
+std::unique_ptr<StudioScreenRenderer> makeRenderer(render::StudioKernelPool &pool, const QImage &backdrop = {},
+                                                   double radius = 18, const render::StudioKernelLibrary &library = {}) {
+  return StudioScreenRenderer::create(pool, kCanvas, backdrop, StudioFrameCompositor::roundedPath(kCard, radius),
                                       render::studioRenderOps(), library);
 }
 
@@ -38,7 +39,8 @@ struct RefusalCase {
 class ScreenRefusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ScreenRefusal, DeclinesAndLeavesTheDestination) {
-  auto renderer = makeRenderer();
+  render::StudioKernelPool pool;
+  auto renderer = makeRenderer(pool);
   ASSERT_TRUE(renderer);
   QImage into = canvas();
   const QImage before = into.copy();
@@ -59,13 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StudioScreenRenderer, TwentyFourSamplesAreAccepted) {
-  auto renderer = makeRenderer();
+  render::StudioKernelPool pool;
+  auto renderer = makeRenderer(pool);
   QImage into = canvas();
   EXPECT_TRUE(renderer->submit(renderfixtures::patterned({400, 210}), std::vector<QRectF>(24, kCard), std::nullopt, into));
 }
 
 TEST(StudioScreenRenderer, RefusesOtherFormatsAndSizes) {
-  auto renderer = makeRenderer();
+  render::StudioKernelPool pool;
+  auto renderer = makeRenderer(pool);
   QImage wrongSize(kCanvas + QSize(1, 0), QImage::Format_ARGB32_Premultiplied);
   EXPECT_FALSE(renderer->submit(renderfixtures::patterned({400, 210}), {kCard}, std::nullopt, wrongSize));
   QImage rgb888 = canvas().convertToFormat(QImage::Format_RGB888);
@@ -81,7 +85,8 @@ TEST(StudioScreenRenderer, QuarterRuleAppliesToTheShrunkSource) {
   EXPECT_FALSE(StudioScreenRenderer::shouldAccelerate(screen, {QRectF(0, 0, 960, 540), QRectF(0, 0, 400, 225)}));
   EXPECT_FALSE(StudioScreenRenderer::shouldAccelerate(screen, {}));
 
-  auto renderer = StudioScreenRenderer::create({1200, 700}, {}, QPainterPath(), render::studioRenderOps());
+  render::StudioKernelPool pool;
+  auto renderer = StudioScreenRenderer::create(pool, {1200, 700}, {}, QPainterPath(), render::studioRenderOps());
   QImage into(1200, 700, QImage::Format_ARGB32_Premultiplied);
   const QImage big = renderfixtures::patterned(screen);
   EXPECT_FALSE(renderer->submit(big, {QRectF(0, 0, 960, 540), QRectF(0, 0, 400, 225)}, std::nullopt, into));
@@ -99,7 +104,8 @@ TEST(StudioScreenRenderer, ARecycledBufferWithNewPixelsIsShrunkAgain) {
   std::vector<uchar> memory(std::size_t(1920) * 1080 * 4, 0);
   QPainterPath whole;
   whole.addRect(0, 0, 1000, 600);
-  auto renderer = StudioScreenRenderer::create({1000, 600}, {}, whole, render::studioRenderOps());
+  render::StudioKernelPool pool;
+  auto renderer = StudioScreenRenderer::create(pool, {1000, 600}, {}, whole, render::studioRenderOps());
   QImage into(1000, 600, QImage::Format_ARGB32_Premultiplied);
   QImage first(memory.data(), 1920, 1080, 1920 * 4, QImage::Format_ARGB32_Premultiplied);
   first.fill(Qt::red);
@@ -113,13 +119,14 @@ TEST(StudioScreenRenderer, ARecycledBufferWithNewPixelsIsShrunkAgain) {
 }
 
 TEST(StudioScreenRenderer, WithoutBackdropOutsideTheCardIsBlackAndAnEmptyPathShowsNothing) {
-  auto renderer = makeRenderer();
+  render::StudioKernelPool pool;
+  auto renderer = makeRenderer(pool);
   QImage into = canvas();
   ASSERT_TRUE(renderer->submit(renderfixtures::patterned({400, 210}), {kCard}, std::nullopt, into));
   EXPECT_EQ(into.pixel(5, 5), qRgb(0, 0, 0));
   EXPECT_NE(into.pixel(240, 135), qRgb(0, 0, 0));
 
-  auto empty = StudioScreenRenderer::create(kCanvas, {}, QPainterPath(), render::studioRenderOps());
+  auto empty = StudioScreenRenderer::create(pool, kCanvas, {}, QPainterPath(), render::studioRenderOps());
   for (int y = 0; y < kCanvas.height(); y += 7)
     for (int x = 0; x < kCanvas.width(); x += 7) ASSERT_EQ(empty->cardMask().pixelColor(x, y).alpha(), 0);
 }
@@ -127,7 +134,8 @@ TEST(StudioScreenRenderer, WithoutBackdropOutsideTheCardIsBlackAndAnEmptyPathSho
 TEST(StudioScreenRenderer, WithoutTheMorphKernelAMorphCardUsesTheMask) {
   render::StudioKernelLibrary library;
   library.morphScreen = nullptr;
-  auto renderer = makeRenderer({}, 18, library);
+  render::StudioKernelPool pool;
+  auto renderer = makeRenderer(pool, {}, 18, library);
   ASSERT_TRUE(renderer);
   QImage into = canvas();
   const auto submission = renderer->submit(renderfixtures::patterned({400, 210}), {kCard},
@@ -135,7 +143,7 @@ TEST(StudioScreenRenderer, WithoutTheMorphKernelAMorphCardUsesTheMask) {
   ASSERT_TRUE(submission);
   EXPECT_FALSE(submission->usedMorph);
   library.motionBlur = nullptr;
-  EXPECT_FALSE(makeRenderer({}, 18, library));
+  EXPECT_FALSE(makeRenderer(pool, {}, 18, library));
 }
 
 // The processor drawing of the export is the reference: the renderer must match it.
@@ -152,7 +160,8 @@ TEST_P(ScreenMatchesReference, WithinTolerance) {
   ASSERT_NE(ops, nullptr);
   QImage backdrop(kCanvas, QImage::Format_ARGB32_Premultiplied);
   backdrop.fill(QColor(30, 60, 90));
-  auto renderer = makeRenderer(backdrop);
+  render::StudioKernelPool pool;
+  auto renderer = makeRenderer(pool, backdrop);
   const QImage screen = renderfixtures::patterned(GetParam().screen, 1);
   QImage actual = canvas();
   ASSERT_TRUE(renderer->submit(screen, GetParam().rects, std::nullopt, actual));
@@ -174,6 +183,59 @@ INSTANTIATE_TEST_SUITE_P(
                     ReferenceCase{"threeMovingSamples", {400, 210},
                                   {QRectF(40, 30, 400, 210), QRectF(46, 32, 400, 210), QRectF(52, 34, 400, 210)}},
                     ReferenceCase{"zoomedBeyondTheCard", {400, 210}, {QRectF(-60, -20, 600, 315)}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A frame whose samples lie in one place is drawn once, without blending, yet
+// matches the processor's blend of all of them; samples apart are still blended.
+struct StillnessCase {
+  const char *name;
+  std::vector<QRectF> rects;
+  bool blurred;
+};
+
+class ScreenStillness : public testing::TestWithParam<StillnessCase> {};
+
+TEST_P(ScreenStillness, BlendsOnlyWhatMoves) {
+  const StudioFrameOps *ops = studioFrameOps();
+  ASSERT_NE(ops, nullptr);
+  QImage backdrop(kCanvas, QImage::Format_ARGB32_Premultiplied);
+  backdrop.fill(QColor(30, 60, 90));
+  render::StudioKernelPool pool;
+  auto renderer = makeRenderer(pool, backdrop);
+  const QImage screen = renderfixtures::patterned({400, 210}, 1);
+  const std::vector<QRectF> &rects = GetParam().rects;
+  QImage actual = canvas();
+  const auto submission = renderer->submit(screen, rects, std::nullopt, actual);
+  ASSERT_TRUE(submission);
+  EXPECT_EQ(submission->blurred, GetParam().blurred);
+
+  QImage blended = renderer->backdrop().copy();
+  std::vector<StudioScreenSample> samples;
+  for (const QRectF &rect : rects) samples.push_back({rect, kCard, 18});
+  ops->drawScreen(blended, screen, samples.data(), int(samples.size()), 1.0);
+  const auto d = renderfixtures::difference(actual, blended, 3);
+  EXPECT_LE(d.mean, 0.1) << "largest " << d.largest;
+  EXPECT_LE(d.badShare, 0.002) << "largest " << d.largest;
+
+  // One sample alone: the same picture when still, a sharper one when moving.
+  QImage single = canvas();
+  ASSERT_TRUE(renderer->submit(screen, {rects[rects.size() / 2]}, std::nullopt, single));
+  const auto apart = renderfixtures::difference(actual, single, 3);
+  if (GetParam().blurred)
+    EXPECT_GT(apart.badShare, 0.01) << "largest " << apart.largest;
+  else
+    EXPECT_EQ(actual, single);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, ScreenStillness,
+    testing::Values(StillnessCase{"fiveInOnePlace", std::vector<QRectF>(5, kCard), false},
+                    StillnessCase{"withinASixteenthOfAPixel",
+                                  {kCard.translated(0.02, 0.01), kCard, kCard.translated(-0.02, 0.03)}, false},
+                    StillnessCase{"panningSixPixelsASample",
+                                  {kCard, kCard.translated(6, 2), kCard.translated(12, 4)}, true},
+                    StillnessCase{"zoomingTwoPixelsAnEdge",
+                                  {kCard.adjusted(2, 1, -2, -1), kCard, kCard.adjusted(-2, -1, 2, 1)}, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace screen_renderer_test
