@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs the Studio window benchmark: the
-# open, scrub and zoom of a 30-minute project with 200 lane items, a camera
+# GUI thread's longest hold on a split, a trim, an undo and an export started
+# right after an edit of a 30-minute recording as our recorder writes it (and
+# on its opening); the open, scrub and zoom of a 30-minute project with 200 lane items, a camera
 # layout dragged on the same project with a camera, then the playback of a
 # 1080p60 recording with a camera bubble and captions in a canvas 1280 pixels
 # wide, on CORES processors (default 4) for SECONDS (default 10).
 # The movies are written once into GLIMMORA_BENCH_MOVIES (default
 # $TMPDIR/glimmora-window-bench-movies). GLIMMORA_BENCH_BREAKDOWN=1 also lists
-# the slowest event deliveries of each phase.
+# the slowest event deliveries of each phase; GLIMMORA_BENCH_EDITS_ONLY=1 stops
+# after the edits.
 # Usage: bench/studio-window-bench.sh [CORES [SECONDS]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -24,6 +24,7 @@
 #include "platform/UserDefaults.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "recording/CaptureManifest.h"
+#include "recording/PointerCaptureFile.h"
 #include "recording/RecordingProjectStore.h"
 #include "shelf/CaptureShelf.h"
 #include "shelf/ShelfTimerClock.h"
@@ -31,6 +32,7 @@
 #include "shelf/widgets/PreferenceShelfSettings.h"
 #include "support/FakeEditorShelfTuck.h"
 #include "support/FakeShelfServices.h"
+#include "support/RecordedMovie.h"
 #include "studio/document/RecordingEditDocumentNormalizer.h"
 #include "studio/RecordingStudioWindow.h"
 #include "studio/canvas/StudioCanvas.h"
@@ -191,6 +193,11 @@ public:
     longest.clear();
   }
 };
+
+QByteArray readLoad() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray("unknown");
+}
 
 TimedApplication *timedApp() { return static_cast<TimedApplication *>(QCoreApplication::instance()); }
 
@@ -403,6 +410,141 @@ void measurePlayback(const QString &work, const RecordingStudioServices &service
   window.model().teardown();
 }
 
+// A 30-minute recording as our recorder writes it: a size no block of the
+// codec divides (the writer takes even sizes only), a variable
+// frame rate (two seconds of movement each minute, a frame a second between)
+// and two sound tracks; with the input capture of a pointer moving at 30
+// samples a second, a press every five seconds and a keystroke every two.
+QString recordedProject(const QString &work, const QString &folder) {
+  const QString screen = QDir(work).filePath(QStringLiteral("recorded-30min-1022x574.mov"));
+  if (!QFile::exists(screen)) {
+    std::fprintf(stderr, "recording %s\n", qPrintable(screen));
+    recordedmovie::Recipe recipe;
+    recipe.size = QSize(1022, 574);
+    recipe.seconds = kSeconds;
+    recipe.moving.clear();
+    for (int minute = 0; minute < int(kSeconds / 60); ++minute) recipe.moving.push_back({minute * 60.0, minute * 60.0 + 2});
+    const auto recorded = recordedmovie::record(screen + QStringLiteral(".partial.mov"), recipe);
+    if (!recorded) {
+      std::fprintf(stderr, "cannot record %s: %s\n", qPrintable(screen), qPrintable(recorded.errorMessage()));
+      std::exit(1);
+    }
+    QFile::rename(screen + QStringLiteral(".partial.mov"), screen);
+  }
+  const QString project = QDir(folder).filePath(QStringLiteral("Recorded.glimmora-rec"));
+  QDir().mkpath(project);
+  QFile::copy(screen, QDir(project).filePath(QStringLiteral("screen.mov")));
+  CaptureManifest manifest;
+  manifest.duration = kSeconds;
+  manifest.pixelWidth = 1022;
+  manifest.pixelHeight = 574;
+  PointerCaptureFile capture;
+  for (int i = 0; i < int(kSeconds * 30); ++i) {
+    const double time = i / 30.0;
+    PointerTravelSample sample;
+    sample.time = time;
+    sample.x = 0.5 + 0.4 * std::sin(time * 0.7);
+    sample.y = 0.5 + 0.4 * std::cos(time * 0.3);
+    capture.travel.push_back(sample);
+  }
+  for (int i = 0; i < int(kSeconds / 5); ++i)
+    for (const auto phase : {PointerPressEvent::PressPhase::down, PointerPressEvent::PressPhase::up}) {
+      PointerPressEvent press;
+      press.time = i * 5.0 + (phase == PointerPressEvent::PressPhase::up ? 0.1 : 0);
+      press.x = 0.5;
+      press.y = 0.5;
+      press.phase = phase;
+      capture.presses.push_back(press);
+    }
+  for (int i = 0; i < int(kSeconds / 2); ++i)
+    capture.keystrokes.push_back({i * 2.0 + 1, {QStringLiteral("Ctrl")}, QStringLiteral("S")});
+  const auto encoded = capture.encode();
+  QFile input(QDir(project).filePath(QStringLiteral("input.json")));
+  if (!CaptureManifest::writeDocument(QDir(project).filePath(QStringLiteral("capture.json")), manifest.toJson()) ||
+      !encoded || !input.open(QIODevice::WriteOnly) || input.write(*encoded) != encoded->size() ||
+      !CaptureManifest::writeDocument(QDir(project).filePath(QStringLiteral("edit.json")), crowdedDocument().toJson())) {
+    std::fprintf(stderr, "cannot write the project's documents\n");
+    std::exit(1);
+  }
+  return project;
+}
+
+// The GUI thread's longest hold over `action` and the event loop's turns
+// after it, until `done` holds (at most 20 s) and then 300 ms more.
+double longestHold(const std::function<void()> &action, const std::function<bool()> &done) {
+  TurnWatch turns;
+  turns.start();
+  QElapsedTimer held;
+  held.start();
+  action();
+  const double first = double(held.nsecsElapsed()) / 1e6;
+  QElapsedTimer waiting;
+  waiting.start();
+  while (!done() && waiting.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  waiting.restart();
+  while (waiting.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  turns.stop();
+  return std::max(first, turns.longest);
+}
+
+// A split, a trim and an undo in a window playing the recording, then the
+// export started right after an edit (what Ctrl+E runs), each with the GUI
+// thread's longest hold; and the opening of the project before them.
+void measureEdits(const QString &work, const RecordingStudioServices &services) {
+  QTemporaryDir folder;
+  const QString project = recordedProject(work, folder.path());
+  testsupport::FakeEditorShelfTuck shelfTuck;
+  AppActivationPolicy policy{shelfTuck};
+  double opening = 0;
+  RecordingStudioWindow *window = nullptr;
+  opening = longestHold(
+      [&] {
+        window = new RecordingStudioWindow(QUrl::fromLocalFile(project), services, policy);
+        window->resize(1360, 860);
+        window->show();
+      },
+      [&] { return window->model().isLoaded() && !window->model().player().frame().screen.isNull(); });
+  RecordingStudioModel &model = window->model();
+  if (!model.isLoaded()) {
+    std::printf("edits: the recorded project did not open\n");
+    return;
+  }
+  std::printf("recorded project (%.0f min, 1022x574, two sound tracks): longest hold while opening %.1f ms\n",
+              model.duration() / 60, opening);
+  timedApp()->report("opening the recorded project");
+  // The edit's item plays and its motion is built.
+  const auto settled = [&] {
+    return model.isMotionTimelineCurrent() && model.player().duration().count() == std::llround(model.duration() * 1e6);
+  };
+  model.seek(600);
+  model.play();
+  const double split = longestHold([&] { model.splitClip(model.currentTime()); }, settled);
+  const double afterSplit = model.duration();
+  RecordingClipSegment segment = model.clipTimeline().segments.back();
+  segment.sourceStart += 30;
+  const double trim = longestHold([&] { model.trimClip(segment); }, settled);
+  const double afterTrim = model.duration();
+  const double undo = longestHold([&] { model.undo(); }, settled);
+  std::printf("longest hold: split %.1f ms, trim %.1f ms, undo %.1f ms (durations %.1f, %.1f, %.1f s; player %.1f s)\n",
+              split, trim, undo, afterSplit, afterTrim, model.duration(), double(model.player().duration().count()) / 1e6);
+  timedApp()->report("editing");
+  RecordingClipSegment trimmed = model.clipTimeline().segments.front();
+  trimmed.sourceStart += 5;
+  const double exporting = longestHold(
+      [&] {
+        model.trimClip(trimmed);
+        QCoreApplication::processEvents();
+        model.exportMovie();
+      },
+      [&] { return model.exportState().isExporting() && model.isMotionTimelineCurrent(); });
+  std::printf("longest hold: an edit and the export started right after it %.1f ms (%s)\n", exporting,
+              model.exportState().isExporting() ? "exporting" : "not exporting");
+  model.cancelExport();
+  timedApp()->report("exporting after an edit");
+  model.teardown();
+  delete window;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -443,6 +585,9 @@ int main(int argc, char **argv) {
   CaptureShelf shelf(annotationDefaults, shelfClock, shelfSettings, shelfImages, exports.shelfRecordings(), shelfHistory,
                      shelfDialogs, shelfNeighbours);
   StudioServices services(exports, history, shelf, projects, projectStore, editDocuments, picker);
+  std::printf("load: %s\n", qPrintable(QString::fromLatin1(readLoad())));
+  measureEdits(work, services.services());
+  if (qgetenv("GLIMMORA_BENCH_EDITS_ONLY") == "1") return 0;
   QTemporaryDir folder;
   const QString project = QDir(folder.path()).filePath(QStringLiteral("Bench.glimmora-rec"));
   QDir().mkpath(project);

@@ -54,7 +54,8 @@ TEST_F(StudioCameraTest, ACutOutStartsOneMatteGenerationThatAnExportInterrupts) 
 
   // An export cancels it; its end starts it again while the matte is incomplete.
   model->exportMovie();
-  ASSERT_EQ(services.exporter.runs.size(), 1u);
+  // The render starts once the last edit's motion is built.
+  ASSERT_TRUE(testsupport::waitUntil([&] { return services.exporter.runs.size() == 1u; }));
   EXPECT_TRUE(first->isCanceled());
   EXPECT_FALSE(model->isPreparingCameraMatte());
   services.exporter.runs.back().finish(Failure(QStringLiteral("disk full")));

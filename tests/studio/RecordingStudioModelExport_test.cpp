@@ -150,7 +150,8 @@ TEST_F(StudioExportTest, TheConfigurationCarriesOnlyLayersThatDrawSomething) {
   VideoCompressionSettings settings = model->exportSettings();
   settings.container = VideoExportContainer::mp4;
   model->exportWith(settings);
-  ASSERT_EQ(services.exporter.configurations.size(), 1u);
+  // The render starts once the look's motion is built.
+  ASSERT_TRUE(testsupport::waitUntil([&] { return services.exporter.configurations.size() == 1u; }));
   const auto &configuration = services.exporter.configurations.front();
   EXPECT_FALSE(configuration.pointerTimeline);
   EXPECT_FALSE(configuration.keystrokeTimeline) << "no keystrokes were recorded";

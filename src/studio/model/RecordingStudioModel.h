@@ -116,6 +116,9 @@ public:
   // Fixed parts.
   [[nodiscard]] QUrl sessionURL() const override { return m_sessionURL; }
   [[nodiscard]] EditedMoviePlayer &player() const { return *m_player; }
+  // Whether the player plays the edit as it stands: false while an edit's
+  // item opens on the loading pool (playerItemChanged() once it plays).
+  [[nodiscard]] bool isPlayerCurrent() const;
   [[nodiscard]] const RecordingRedactionPreviewSource &redactionPreview() const { return *m_redactionPreview; }
   [[nodiscard]] StudioCameraBeautyPreviewSource &cameraBeautyPreview() const { return *m_cameraBeautyPreview; }
   [[nodiscard]] RecordingOverlayImageStore &overlayImages() const { return *m_overlayImages; }
@@ -434,6 +437,8 @@ Q_SIGNALS:
   void cameraOffsetChanged();
   void cameraVideoAspectChanged();
   void isLoadedChanged();
+  // The player took the item of the edit as it stands.
+  void playerItemChanged();
   void loadErrorChanged();
   void documentNoticeChanged();
   void hasUnsavedChangesChanged();
@@ -526,6 +531,7 @@ private:
   bool stopLoad();
   void failOpen(const Failure &failure);
   void continueLoadAfterMedia(const RecordingMediaInfo &info);
+  void continueLoadAfterCapture();
   void continueLoadAfterCamera();
   void continueLoadAfterDocuments();
   void finishLoad();
@@ -554,9 +560,23 @@ private:
 
   // Playback.
   using PlaybackClipInputs = QHash<QUuid, std::shared_ptr<RecordingAudioClipPlaybackInput>>;
-  // What the player plays now; the audio clips it opens go into `inputs`.
-  [[nodiscard]] EditedMoviePlayer::Program playerProgram(PlaybackClipInputs &inputs) const;
-  [[nodiscard]] Result<void> rebuildScreenPlayerItem(double preserving);
+  // What the player is to play: its program and the audio clips to open for
+  // it; and those opened (RecordingStudioModelPlayback.cpp).
+  struct PlayerItemPlan;
+  struct OpenedPlayerItem;
+  [[nodiscard]] PlayerItemPlan playerItemPlan() const;
+  // File and decoder work only: runs on the loading pool.
+  [[nodiscard]] static OpenedPlayerItem openPlayerItem(PlayerItemPlan plan);
+  enum class PlayerFailure { shown, ignored };
+  // Asks for an item of the edit as it stands, opened on the loading pool
+  // while the item on show plays on; of a burst of edits only the newest is opened.
+  void rebuildScreenPlayerItem(PlayerFailure failure);
+  // Opens the wanted item unless one is opening or the player has it.
+  void startPlayerWorker();
+  // Opens the first item on the loading pool and runs `then` once it plays,
+  // unless the opening was given up.
+  void openFirstPlayerItem(std::function<void()> then);
+  // Plays `opened` from `preserving` (the skim, when there is one, on show) and keeps on playing if it was.
   void startPlayerItem(std::shared_ptr<EditedMoviePlayer::Opened> opened, const PlaybackClipInputs &inputs,
                        double preserving);
   void installObservers();
@@ -815,6 +835,12 @@ private:
   bool m_observersInstalled = false;
   QMap<QString, RecordingAudioFileTrack> m_audioTracksByFile;
   QHash<QUuid, std::shared_ptr<RecordingAudioClipPlaybackInput>> m_playbackClipInputs;
+  // Player items numbered in the order the edits asked for them: the newest
+  // asked for, the one playing, and whether one is opening on the pool.
+  quint64 m_playerWanted = 0;
+  quint64 m_playerShown = 0;
+  bool m_playerOpening = false;
+  PlayerFailure m_playerFailure = PlayerFailure::ignored;
   StudioTask m_audioPlaybackRebuildTask;
 
   // Export runs and narration.

@@ -173,7 +173,7 @@ void RecordingStudioModel::applyDocumentTimeline(const RecordingEditDocument &do
 
 void RecordingStudioModel::finishDocumentTimeline() {
   setIsApplyingDocument(false);
-  (void)rebuildScreenPlayerItem(m_currentTime);
+  rebuildScreenPlayerItem(PlayerFailure::ignored);
   rebuildPointerTimeline();
   rebuildViewportTimeline();
   rebuildPreviewReframe();

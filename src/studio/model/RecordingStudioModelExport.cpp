@@ -7,6 +7,7 @@
 #include "studio/export/RecordingExportNotifier.h"
 #include "studio/export/StudioFinalVideo.h"
 #include "studio/export/VideoFileActions.h"
+#include "studio/look/RecordingStudioMotionTimelineBuild.h"
 #include "studio/model/StudioFutureResults.h"
 #include "studio/model/StudioProjectHousekeeping.h"
 
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -143,7 +145,6 @@ void RecordingStudioModel::exportMovie() {
   }
 
   setExportState(RecordingStudioExportState::exporting(0));
-  const RecordingStudioExporter::Configuration configuration = makeExportConfiguration();
   const QUuid job = services.dockProgress.beginTask();
   auto cancel = std::make_shared<RecordingStudioExporter::CancelFlag>();
   const StudioTask task = StudioTask::make([cancel] { cancel->cancel(); });
@@ -158,35 +159,54 @@ void RecordingStudioModel::exportMovie() {
         },
         Qt::QueuedConnection);
   };
-  FutureContinuation::whenReady(
-      orCancellation(services.exporter.exportMovie(configuration, progress, cancel), movieCancelled()),
-      QCoreApplication::instance(), [self, services, job, name, task, announce](const Result<QUrl> &rendered) {
-    if (!rendered || task.isCancelled()) {
-      // A render that finished just as it was cancelled is not kept either.
-      if (rendered) QFile::remove(rendered->toLocalFile());
-      services.dockProgress.endTask(job);
-      if (!self) return;
-      if (task.isCancelled() || RecordingStudioExporter::isCancellation(rendered.error()))
-        self->setExportState(self->m_exportState.isExporting() ? RecordingStudioExportState::idle() : self->m_exportState);
-      else
-        self->setExportState(RecordingStudioExportState::failed(rendered.errorMessage()));
-      return;
-    }
-    const QUrl temporary = *rendered;
+  auto render = [self, services, job, name, task, announce, progress, cancel](
+                    const RecordingStudioExporter::Configuration &configuration) {
     FutureContinuation::whenReady(
-        orCancellation(services.videoFiles.saveToDefaultLocation(temporary, name), movieCancelled()),
-        QCoreApplication::instance(), [self, services, job, temporary, task, announce](const Result<QUrl> &saved) {
-      // Saved or not, the render leaves the temporary folder.
-      QFile::remove(temporary.toLocalFile());
-      services.dockProgress.endTask(job);
-      if (!saved) {
-        if (self && !task.isCancelled())
-          self->setExportState(RecordingStudioExportState::failed(saved.errorMessage()));
+        orCancellation(services.exporter.exportMovie(configuration, progress, cancel), movieCancelled()),
+        QCoreApplication::instance(), [self, services, job, name, task, announce](const Result<QUrl> &rendered) {
+      if (!rendered || task.isCancelled()) {
+        // A render that finished just as it was cancelled is not kept either.
+        if (rendered) QFile::remove(rendered->toLocalFile());
+        services.dockProgress.endTask(job);
+        if (!self) return;
+        if (task.isCancelled() || RecordingStudioExporter::isCancellation(rendered.error()))
+          self->setExportState(self->m_exportState.isExporting() ? RecordingStudioExportState::idle() : self->m_exportState);
+        else
+          self->setExportState(RecordingStudioExportState::failed(rendered.errorMessage()));
         return;
       }
-      announce(*saved, task);
+      const QUrl temporary = *rendered;
+      FutureContinuation::whenReady(
+          orCancellation(services.videoFiles.saveToDefaultLocation(temporary, name), movieCancelled()),
+          QCoreApplication::instance(), [self, services, job, temporary, task, announce](const Result<QUrl> &saved) {
+        // Saved or not, the render leaves the temporary folder.
+        QFile::remove(temporary.toLocalFile());
+        services.dockProgress.endTask(job);
+        if (!saved) {
+          if (self && !task.isCancelled())
+            self->setExportState(RecordingStudioExportState::failed(saved.errorMessage()));
+          return;
+        }
+        announce(*saved, task);
+      });
     });
-  });
+  };
+  PendingExportConfiguration pending = makePendingExportConfiguration();
+  if (!pending.motion || pending.motion->isBuilt()) {
+    render(std::move(pending).finished());
+    return;
+  }
+  // Right after an edit its motion may still be building: the run waits for
+  // it on the loading pool (taking the build a worker has started), never here.
+  FutureContinuation::whenReadyTaking(
+      QtConcurrent::run(&services.loading, [pending = std::move(pending)]() mutable { return std::move(pending).finished(); }),
+      QCoreApplication::instance(), [services, job, task, render](RecordingStudioExporter::Configuration configuration) {
+        if (task.isCancelled()) {
+          services.dockProgress.endTask(job);
+          return;
+        }
+        render(configuration);
+      });
 }
 
 void RecordingStudioModel::cancelExport() {

@@ -39,6 +39,24 @@ ProjectFiles readProjectFiles(const RecordingSession &session) {
   return files;
 }
 
+// The input capture as the Studio reads it: sanitised for the recording's size in points.
+struct PreparedCapture {
+  PointerCaptureFile capture;
+  std::vector<double> pressTimes;
+  KeystrokeCaptionTimeline keystrokes;
+};
+
+// Runs on the loading pool.
+PreparedCapture prepareCapture(const PointerCaptureFile &recorded, const PointerSanitizeOptions &options) {
+  PreparedCapture prepared;
+  prepared.capture = PointerStreamSanitizer::sanitize(recorded, options).sanitizedCapture;
+  for (const PointerPressEvent &press : std::as_const(prepared.capture.presses))
+    if (press.phase == PointerPressEvent::PressPhase::down) prepared.pressTimes.push_back(press.time);
+  prepared.keystrokes = KeystrokeCaptionTimeline(
+      std::vector<RecordingKeystrokeEvent>(prepared.capture.keystrokes.begin(), prepared.capture.keystrokes.end()));
+  return prepared;
+}
+
 }  // namespace
 
 void RecordingStudioModel::load() {
@@ -114,23 +132,31 @@ void RecordingStudioModel::continueLoadAfterMedia(const RecordingMediaInfo &info
   if (info.videoSize && info.videoSize->width() > 0 && info.videoSize->height() > 0)
     assign(m_videoSize, *info.videoSize, &RecordingStudioModel::videoSizeChanged);
   assign(m_hasRecordedAudio, info.hasAudio, &RecordingStudioModel::hasRecordedAudioChanged);
-  if (m_session) {
-    const double scale = m_manifest ? std::max(1.0, m_manifest->pixelScale) : 1.0;
-    PointerSanitizeOptions options;
-    options.recordingSize = QSizeF(m_videoSize.width() / scale, m_videoSize.height() / scale);
-    options.minimumTravel = 1;
-    options.maxSampleGap = 0.25;
-    assign(m_pointerCapture, PointerStreamSanitizer::sanitize(m_pointerCapture, options).sanitizedCapture,
-           &RecordingStudioModel::pointerCaptureChanged);
-    std::vector<double> pressTimes;
-    for (const PointerPressEvent &press : std::as_const(m_pointerCapture.presses))
-      if (press.phase == PointerPressEvent::PressPhase::down) pressTimes.push_back(press.time);
-    assign(m_recordedPressTimes, pressTimes, &RecordingStudioModel::recordedPressTimesChanged);
-    assignAlways(m_keystrokeTimeline,
-                 KeystrokeCaptionTimeline(std::vector<RecordingKeystrokeEvent>(m_pointerCapture.keystrokes.begin(),
-                                                                               m_pointerCapture.keystrokes.end())),
-                 &RecordingStudioModel::keystrokeTimelineChanged);
+  if (!m_session) {
+    continueLoadAfterCapture();
+    return;
   }
+  // Sanitising a long input capture takes a while: it runs on the loading
+  // pool, and only its results are assigned here.
+  const double scale = m_manifest ? std::max(1.0, m_manifest->pixelScale) : 1.0;
+  PointerSanitizeOptions options;
+  options.recordingSize = QSizeF(m_videoSize.width() / scale, m_videoSize.height() / scale);
+  options.minimumTravel = 1;
+  options.maxSampleGap = 0.25;
+  const StudioTask task = m_loadTask;
+  FutureContinuation::whenReadyTaking(QtConcurrent::run(&m_services.loading, prepareCapture, m_pointerCapture, options),
+                                      this, [this, task](PreparedCapture prepared) {
+                                        if (!(task == m_loadTask) || stopLoad()) return;
+                                        assign(m_pointerCapture, prepared.capture, &RecordingStudioModel::pointerCaptureChanged);
+                                        assign(m_recordedPressTimes, prepared.pressTimes,
+                                               &RecordingStudioModel::recordedPressTimesChanged);
+                                        assignAlways(m_keystrokeTimeline, std::move(prepared.keystrokes),
+                                                     &RecordingStudioModel::keystrokeTimelineChanged);
+                                        continueLoadAfterCapture();
+                                      });
+}
+
+void RecordingStudioModel::continueLoadAfterCapture() {
   if (m_session && m_session->hasCamera()) {
     assign(m_hasCameraVideo, true, &RecordingStudioModel::hasCameraVideoChanged);
     assign(m_cameraOffset, m_manifest ? m_manifest->cameraLeadIn.value_or(0.0) : 0.0,
@@ -207,23 +233,7 @@ void RecordingStudioModel::completeLoad() {
   }
   // The movies' files and decoders open on the loading pool; the window stays
   // in its loading state until they answer.
-  PlaybackClipInputs inputs;
-  EditedMoviePlayer::Program program = playerProgram(inputs);
-  const StudioTask task = m_loadTask;
-  FutureContinuation::whenReady(
-      QtConcurrent::run(&m_services.loading,
-                        [program = std::move(program)] { return EditedMoviePlayer::openMovies(program); }),
-      this, [this, task, inputs](const Result<std::shared_ptr<EditedMoviePlayer::Opened>> &opened) {
-        if (!(task == m_loadTask) || stopLoad()) return;
-        if (!opened) {
-          setLoadError(QCoreApplication::translate("Studio", "Could not prepare the recording timeline: ") +
-                       opened.errorMessage());
-          m_isLoading = false;
-          return;
-        }
-        startPlayerItem(opened.value(), inputs, 0);
-        finishOpening();
-      });
+  openFirstPlayerItem([this] { finishOpening(); });
 }
 
 void RecordingStudioModel::finishOpening() {

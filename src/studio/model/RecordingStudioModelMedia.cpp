@@ -241,7 +241,7 @@ void RecordingStudioModel::loadOverlayMedia() {
 void RecordingStudioModel::loadOverlaySounds(const StudioTask &task, QStringList names, bool opened) {
   if (task.isCancelled()) return;
   if (names.isEmpty()) {
-    if (opened && m_isLoaded) (void)rebuildScreenPlayerItem(m_currentTime);
+    if (opened && m_isLoaded) rebuildScreenPlayerItem(PlayerFailure::ignored);
     return;
   }
   const QString name = names.takeFirst();

@@ -135,8 +135,7 @@ void RecordingStudioModel::clearReplacementAudio() {
 }
 
 void RecordingStudioModel::applyReplacementAudioToPlayback() {
-  if (auto rebuilt = rebuildScreenPlayerItem(m_currentTime); !rebuilt)
-    setLoadError(QCoreApplication::translate("Studio", "Could not update the recording timeline: ") + rebuilt.errorMessage());
+  rebuildScreenPlayerItem(PlayerFailure::shown);
   scheduleProjectSave();
 }
 

@@ -7,8 +7,11 @@
 #include "studio/model/RecordingAudioClipPlaybackInput.h"
 #include "studio/model/RecordingRedactionPictureFilter.h"
 #include "studio/model/StudioScheduler.h"
+#include "platform/FutureContinuation.h"
 
+#include <QCoreApplication>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -21,6 +24,23 @@ double seconds(MovieMicros time) { return double(time.count()) / 1e6; }
 
 }  // namespace
 
+struct RecordingStudioModel::PlayerItemPlan {
+  struct Clip {
+    QString path;
+    RecordingAudioClipPlacement placement;
+    RecordingAudioClipEnvelope envelope;
+  };
+  EditedMoviePlayer::Program program;
+  std::vector<Clip> clips;
+};
+
+struct RecordingStudioModel::OpenedPlayerItem {
+  // Null on a failure, told by `error`.
+  std::shared_ptr<EditedMoviePlayer::Opened> opened;
+  PlaybackClipInputs inputs;
+  QString error;
+};
+
 double RecordingStudioModel::clampedPlayhead(double time) const {
   const double t = std::isfinite(time) ? time : 0;
   return std::min(std::max(t, 0.0), std::max(m_duration, 0.0));
@@ -32,8 +52,9 @@ void RecordingStudioModel::setCurrentTime(double time) {
   assign(m_currentTime, time, &RecordingStudioModel::currentTimeChanged);
 }
 
-EditedMoviePlayer::Program RecordingStudioModel::playerProgram(PlaybackClipInputs &inputs) const {
-  EditedMoviePlayer::Program program;
+RecordingStudioModel::PlayerItemPlan RecordingStudioModel::playerItemPlan() const {
+  PlayerItemPlan plan;
+  EditedMoviePlayer::Program &program = plan.program;
   program.screenPath = screenURL().toLocalFile();
   program.segments = m_clipTimeline.editedSegments();
   if (m_replacementAudio) program.narrationPath = m_replacementAudio->url.toLocalFile();
@@ -52,33 +73,92 @@ EditedMoviePlayer::Program RecordingStudioModel::playerProgram(PlaybackClipInput
     const auto envelope =
         std::find_if(envelopes.begin(), envelopes.end(), [&](const auto &e) { return e.clipID == placement.clipID; });
     if (clip == sounding.end() || envelope == envelopes.end()) continue;
-    if (auto input = RecordingAudioClipPlaybackInput::open(m_audioTracksByFile.value(clip->fileName).path, placement,
-                                                           *envelope)) {
-      inputs.insert(placement.clipID, input);
-      program.audioInputs.push_back(input);
-    }
+    plan.clips.push_back({m_audioTracksByFile.value(clip->fileName).path, placement, *envelope});
   }
-  return program;
+  return plan;
 }
 
-Result<void> RecordingStudioModel::rebuildScreenPlayerItem(double preserving) {
-  if (!m_screenMovieOpened) return Result<void>::success();
+RecordingStudioModel::OpenedPlayerItem RecordingStudioModel::openPlayerItem(PlayerItemPlan plan) {
   PlaybackClipInputs inputs;
-  auto opened = EditedMoviePlayer::openMovies(playerProgram(inputs));
-  if (!opened) return opened.error();
-  startPlayerItem(std::move(opened).value(), inputs, preserving);
-  return Result<void>::success();
+  for (const PlayerItemPlan::Clip &clip : plan.clips)
+    if (auto input = RecordingAudioClipPlaybackInput::open(clip.path, clip.placement, clip.envelope)) {
+      inputs.insert(clip.placement.clipID, input);
+      plan.program.audioInputs.push_back(input);
+    }
+  auto opened = EditedMoviePlayer::openMovies(std::move(plan.program));
+  if (!opened) return {nullptr, {}, opened.errorMessage()};
+  return {std::move(opened).value(), std::move(inputs), {}};
+}
+
+void RecordingStudioModel::rebuildScreenPlayerItem(PlayerFailure failure) {
+  if (!m_screenMovieOpened) return;
+  ++m_playerWanted;
+  m_playerFailure = failure;
+  startPlayerWorker();
+}
+
+bool RecordingStudioModel::isPlayerCurrent() const { return m_playerShown == m_playerWanted; }
+
+void RecordingStudioModel::startPlayerWorker() {
+  // Before the opening's first item plays, the opening starts the next.
+  if (m_playerOpening || m_isTornDown || !m_isLoaded || !m_screenMovieOpened || isPlayerCurrent()) return;
+  m_playerOpening = true;
+  const quint64 serial = m_playerWanted;
+  // The files and decoders open on the loading pool; the item on show plays on meanwhile.
+  FutureContinuation::whenReadyTaking(
+      QtConcurrent::run(&m_services.loading, &RecordingStudioModel::openPlayerItem, playerItemPlan()), this,
+      [this, serial](OpenedPlayerItem item) {
+        m_playerOpening = false;
+        if (m_isTornDown || !m_screenMovieOpened) return;
+        // An edit made meanwhile wants a newer item: only that one is started.
+        if (serial == m_playerWanted) {
+          m_playerShown = serial;
+          if (!item.opened) {
+            if (m_playerFailure == PlayerFailure::shown)
+              setLoadError(QCoreApplication::translate("Studio", "Could not update the recording timeline: ") + item.error);
+          } else {
+            // Taken now, not at the edit: the playhead may have moved on since.
+            const double kept = m_isPlaying ? seconds(m_player->position()) : m_currentTime;
+            startPlayerItem(std::move(item.opened), item.inputs, kept);
+          }
+          Q_EMIT playerItemChanged();
+        }
+        startPlayerWorker();
+      });
+}
+
+void RecordingStudioModel::openFirstPlayerItem(std::function<void()> then) {
+  const StudioTask task = m_loadTask;
+  const quint64 serial = m_playerWanted;
+  FutureContinuation::whenReadyTaking(
+      QtConcurrent::run(&m_services.loading, &RecordingStudioModel::openPlayerItem, playerItemPlan()), this,
+      [this, task, serial, then = std::move(then)](OpenedPlayerItem item) {
+        if (!(task == m_loadTask) || stopLoad()) return;
+        if (!item.opened) {
+          setLoadError(QCoreApplication::translate("Studio", "Could not prepare the recording timeline: ") + item.error);
+          m_isLoading = false;
+          return;
+        }
+        m_playerShown = serial;
+        startPlayerItem(std::move(item.opened), item.inputs, 0);
+        Q_EMIT playerItemChanged();
+        then();
+        startPlayerWorker();
+      });
 }
 
 void RecordingStudioModel::startPlayerItem(std::shared_ptr<EditedMoviePlayer::Opened> opened,
                                            const PlaybackClipInputs &inputs, double preserving) {
-  const double at = std::min(m_duration, preserving > 0 ? preserving : 0.0);
-  m_player->open(std::move(opened), micros(at));
+  const double at = clampedPlayhead(preserving);
+  // A skim in progress stays on show.
+  const double shown = m_isPlaying ? at : clampedPlayhead(m_hoverPreviewTime.value_or(at));
+  m_player->open(std::move(opened), micros(shown));
   m_playbackClipInputs = inputs;
   m_redactionPreview->update(m_redactionLane.items(), m_clipTimeline);
   applyRedactionFilter();
   updatePlaybackVolume();
   setCurrentTime(at);
+  if (m_isPlaying) m_player->play();
 }
 
 void RecordingStudioModel::applyRedactionFilter() {
@@ -183,9 +263,6 @@ void RecordingStudioModel::scheduleAudioPlaybackRebuild() {
   m_audioPlaybackRebuildTask = StudioTask::make();
   m_services.scheduler.schedule(kAudioRebuildDelay, this, m_audioPlaybackRebuildTask, [this] {
     if (!m_isLoaded) return;
-    const bool wasPlaying = m_isPlaying;
-    pause();
-    (void)rebuildScreenPlayerItem(m_currentTime);
-    if (wasPlaying) play();
+    rebuildScreenPlayerItem(PlayerFailure::ignored);
   });
 }

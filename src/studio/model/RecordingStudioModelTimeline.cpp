@@ -79,11 +79,10 @@ void RecordingStudioModel::applyClipTimeline(const RecordingClipTimeline &timeli
   rebuildPointerTimeline();
   rebuildViewportTimeline();
   const double playhead = std::min(m_duration, playheadTime > 0 ? playheadTime : 0.0);
-  if (auto rebuilt = rebuildScreenPlayerItem(playhead); !rebuilt) {
-    setLoadError(QCoreApplication::translate("Studio", "Could not update the recording timeline: ") + rebuilt.errorMessage());
-  } else if (hoverTime) {
-    setHoverPreviewTime(std::min(m_duration, *hoverTime > 0 ? *hoverTime : 0.0));
-  }
+  // The playhead and the skim move now, the item on show with them until the edit's item opens.
+  seek(playhead);
+  rebuildScreenPlayerItem(PlayerFailure::shown);
+  if (hoverTime) setHoverPreviewTime(std::min(m_duration, *hoverTime > 0 ? *hoverTime : 0.0));
   updateActiveTranscriptWord();
   scheduleProjectSave();
 }
