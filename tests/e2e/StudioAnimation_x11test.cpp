@@ -53,14 +53,15 @@ bool near(const QColor &a, const QColor &b) {
   return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
 }
 
-// The column's right edge: along the empty strip over the ruler, the last
-// pixel in the dock's colour (taken beside the gutter's symbols).
+// The column's edge: along the empty strip over the ruler, the first pixel
+// past the dock's colour (taken beside the gutter's symbols), read from the
+// dock's side, since the column's own card is nearly the dock's colour.
 int columnEdge(const QImage &picture) {
   const int y = std::max(0, picture.height() - kDockHeight + 60);
   const QColor dock = picture.pixelColor(6, y);
-  for (int x = picture.width() - 1; x > 0; --x)
-    if (near(picture.pixelColor(x, y), dock)) return x + 1;
-  return -1;
+  for (int x = 60; x < picture.width(); ++x)
+    if (!near(picture.pixelColor(x, y), dock)) return x;
+  return picture.width();
 }
 
 void keepGrab(const QImage &picture, const QString &name) {
