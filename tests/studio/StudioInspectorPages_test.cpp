@@ -26,6 +26,7 @@
 #include "ui/GlassCapsuleButton.h"
 #include "ui/InspectorTile.h"
 #include "ui/Motion.h"
+#include "support/MacKeyNames.h"
 #include "support/WindowsShown.h"
 
 #include <QApplication>
@@ -368,8 +369,10 @@ TEST_F(StudioInspectorPagesTest, TheCaptionsPageListsCorrectsAndRemovesTheLines)
   open();
   EXPECT_EQ(windows.other(inspector.get()), QStringList()) << "the section shows with its column, never as a window";
   EXPECT_EQ(section("Captions")->detail(), "Transcribe");
+  EXPECT_EQ(testsupport::macKeyNamesIn(*inspector), QStringList());
   find<InspectorActionButton>(QStringLiteral("StudioTranscribe"))->click();
   EXPECT_EQ(section("Captions")->detail(), "Transcribing…");
+  EXPECT_EQ(testsupport::macKeyNamesIn(*inspector), QStringList()) << "the hint while it transcribes";
   services.transcriber.finish(transcript());
   ASSERT_TRUE(testsupport::waitUntil([&] { return model->subtitleCues().size() == 2; }));
   EXPECT_EQ(section("Captions")->detail(), "2 Lines");

@@ -2,7 +2,8 @@
 
 // Finds the texts a user can read in a window (titles, labels, buttons,
 // tooltips, accessible names, menu actions) that name keys the way another
-// platform does ("⌘S", "⌥", "Cmd+S") instead of the desktop's words.
+// platform does ("⌘S", "⌥", "Cmd+S") instead of the desktop's words, or that
+// name that platform itself ("on this Mac", "in Finder").
 #include "ui/KitLabel.h"
 
 #include <QAbstractButton>
@@ -15,7 +16,7 @@
 namespace testsupport {
 
 inline bool namesMacKeys(const QString &text) {
-  static const QRegularExpression pattern(QStringLiteral("[⌘⌥⌃⇧⎋⏎]|\\bCmd\\b|\\bCommand[-+]"));
+  static const QRegularExpression pattern(QStringLiteral("[⌘⌥⌃⇧⎋⏎]|\\bCmd\\b|\\bCommand[-+]|\\bMac\\b|\\bmacOS\\b|\\bFinder\\b"));
   return pattern.match(text).hasMatch();
 }
 

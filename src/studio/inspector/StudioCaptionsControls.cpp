@@ -50,7 +50,7 @@ CaptionsShape captionsShape(const RecordingStudioModel &model) {
           model.manifest() && model.manifest()->includesMicrophone};
 }
 
-QWidget *transcribingHint() { return new InspectorHint(captionsText("Transcribing narration on this Mac\u2026")); }
+QWidget *transcribingHint() { return new InspectorHint(captionsText("Transcribing narration on this computer\u2026")); }
 
 QWidget *failedControls(RecordingStudioModel &model, const QString &message) {
   auto *retry = new InspectorActionButton(captionsText("Try Again"), QStringLiteral("waveform"), std::nullopt, false,
@@ -63,7 +63,7 @@ QWidget *transcribeButton(RecordingStudioModel &model) {
   auto *button = new InspectorActionButton(captionsText("Transcribe Narration"), QStringLiteral("waveform"), std::nullopt,
                                            false, [&model] { model.transcribe(); });
   button->setObjectName(QStringLiteral("StudioTranscribe"));
-  button->setToolTip(captionsText("Turn your microphone narration into subtitles, transcribed on this Mac"));
+  button->setToolTip(captionsText("Turn your microphone narration into subtitles, transcribed on this computer"));
   return button;
 }
 
