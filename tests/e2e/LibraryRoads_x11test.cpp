@@ -60,19 +60,19 @@ QString openLibrary() {
 
 // Selects the only tile with a click and leaves the keyboard on the grid.
 void selectOnlyTile(const QString &library) {
-  pause(1200);  // the scan and the thumbnail
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
+  // The scan and the thumbnail.
+  activateAndSettle(library);
   const QPoint tile = windowGeometry(library).topLeft() + QPoint(370, 200);
   xdotool({QStringLiteral("mousemove"), QString::number(tile.x()), QString::number(tile.y()), QStringLiteral("click"),
            QStringLiteral("1")});
-  pause(400);
+  screenSettles(windowGeometry(library));
 }
 
 // Confirms the Trash alert with its "Move to Trash" button.
 void confirmTrash() {
   ASSERT_TRUE(waitForWindow(kTrashAlert, 5000)) << "no Trash alert for one capture";
   const QString alert = visibleWindows(kTrashAlert).first();
-  pause(400);
+  windowComesToRest(kTrashAlert);
   screenshot(QStringLiteral("library-roads-trash-alert"));
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), alert});
   // Cancel is the default button: Shift+Tab moves the focus to "Move to Trash".
@@ -106,7 +106,7 @@ TEST(LibraryRoads, QuickLookShowsACaptureFromTheLibraryAndTheTrashTakesItsShelfC
   selectOnlyTile(library);
   xdotool({QStringLiteral("key"), QStringLiteral("space")});
   ASSERT_TRUE(waitForWindow(QStringLiteral("Quick Look"), 8000)) << "Quick Look never showed the capture";
-  pause(500);
+  windowComesToRest(QStringLiteral("Quick Look"));
   screenshot(QStringLiteral("library-roads-quick-look"));
 
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});

@@ -91,7 +91,7 @@ TEST(StudioCutout, TheFinalVideoShowsThePersonWithoutTheRoom) {
 
   // Copying from the shelf renders the final video first, through the export's compositor.
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Shelf"), 15000));
-  pause(1200);
+  windowComesToRest(QStringLiteral("Glimmora Shelf"), 300);
   const QStringList shelves = visibleWindows(QStringLiteral("Glimmora Shelf"));
   ASSERT_FALSE(shelves.isEmpty());
   const QRect panel = windowGeometry(shelves.first());
