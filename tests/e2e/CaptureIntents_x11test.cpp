@@ -301,7 +301,7 @@ TEST(CaptureIntents, AFullScreenCaptureLeavesTheLibraryWindowAndItsOpenMenuOut) 
   GlimmoraProcess process;
   ASSERT_TRUE(process.waitForService());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library")));
-  e2e::screenSettles(windowGeometry(visibleWindows(QStringLiteral("Glimmora Library")).value(0)), 300);
+  e2e::screenSettles(windowGeometry(visibleWindows(QStringLiteral("Glimmora Library")).value(0)), 300, 10000, e2e::kBusyIndicatorPixels);
   const QStringList library = visibleWindows(QStringLiteral("Glimmora Library"));
   ASSERT_EQ(library.size(), 1);
   const QRect window = windowGeometry(library.first());

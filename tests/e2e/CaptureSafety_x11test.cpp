@@ -236,7 +236,7 @@ TEST(CaptureSafety, ACaptureNamedWithNineHundredThousandCharactersOpensUnderABou
   ASSERT_EQ(status, 0);
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library")));
   const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
-  screenSettles(windowGeometry(library), 300);  // the scan and the thumbnail
+  screenSettles(windowGeometry(library), 300, 10000, kBusyIndicatorPixels);  // the scan and the thumbnail
   screenshot(QStringLiteral("capture-huge-name-library"));
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
   const QPoint tile = windowGeometry(library).topLeft() + QPoint(370, 200);

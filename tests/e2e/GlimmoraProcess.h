@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include <xcb/xcb.h>
 
@@ -73,16 +74,34 @@ inline QImage screenPicture(const QRect &area = {}) {
   return screen->grabWindow(0, grabbed.x(), grabbed.y(), grabbed.width(), grabbed.height()).toImage();
 }
 
+// How many pixels differ between two pictures of one area.
+inline qsizetype differingPixelCount(const QImage &a, const QImage &b) {
+  if (a.size() != b.size() || a.format() != b.format() || a.depth() != 32) return a == b ? 0 : a.width() * qsizetype(a.height());
+  qsizetype count = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto *left = reinterpret_cast<const quint32 *>(a.constScanLine(y));
+    const auto *right = reinterpret_cast<const quint32 *>(b.constScanLine(y));
+    if (std::memcmp(left, right, size_t(a.width()) * 4) == 0) continue;
+    for (int x = 0; x < a.width(); ++x) count += left[x] != right[x];
+  }
+  return count;
+}
+
+// What a busy indicator turning in a corner of a window changes from one
+// picture to the next (the library's "Reading text" spinners), and no more.
+constexpr qsizetype kBusyIndicatorPixels = 600;
+
 // Waits until `area` of the screen (the whole screen when empty) has shown one
 // picture for `stillMs`: what a click, a key or an opening set moving has come
-// to rest. False when it still moved after `timeoutMs`.
-inline bool screenSettles(const QRect &area = {}, int stillMs = 200, int timeoutMs = 10000) {
+// to rest. With `tolerance`, changes of at most that many pixels count as
+// rest. False when it still moved after `timeoutMs`.
+inline bool screenSettles(const QRect &area = {}, int stillMs = 200, int timeoutMs = 10000, qsizetype tolerance = 0) {
   QImage last = screenPicture(area);
   QDeadlineTimer still(stillMs);
   return testsupport::waitUntil(
       [&] {
         QImage now = screenPicture(area);
-        if (now != last) {
+        if (now != last && differingPixelCount(now, last) > tolerance) {
           last = std::move(now);
           still.setRemainingTime(stillMs);
         }
@@ -163,17 +182,18 @@ inline QRect clientArea(const QString &window) {
   return rect;
 }
 
-// Activates `window` and waits until it holds the keyboard focus and has come to rest.
-inline bool activateAndSettle(const QString &window) {
+// Activates `window` and waits until it holds the keyboard focus and has
+// come to rest (`tolerance` as for screenSettles).
+inline bool activateAndSettle(const QString &window, qsizetype tolerance = 0) {
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
   const bool focused = testsupport::waitUntil(
       [&] { return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == window; }, 5000);
-  return screenSettles(clientArea(window), 300) && focused;
+  return screenSettles(clientArea(window), 300, 10000, tolerance) && focused;
 }
 
 // Waits until the window titled `title` stands where the window manager put
-// it (its place the same over `stillMs`) and its picture has come to rest.
-inline bool windowComesToRest(const QString &title, int stillMs = 200, int timeoutMs = 10000) {
+// it: its place the same over `stillMs`. The place, or an empty one.
+inline QRect windowStands(const QString &title, int stillMs = 200, int timeoutMs = 10000) {
   QRect last;
   QDeadlineTimer still(stillMs);
   const bool stands = testsupport::waitUntil(
@@ -186,7 +206,14 @@ inline bool windowComesToRest(const QString &title, int stillMs = 200, int timeo
         return !now.isEmpty() && still.hasExpired();
       },
       timeoutMs);
-  return stands && screenSettles(last);
+  return stands ? last : QRect();
+}
+
+// Waits until the window titled `title` stands and its picture has come to
+// rest (`tolerance` as for screenSettles).
+inline bool windowComesToRest(const QString &title, int stillMs = 200, int timeoutMs = 10000, qsizetype tolerance = 0) {
+  const QRect place = windowStands(title, stillMs, timeoutMs);
+  return !place.isEmpty() && screenSettles(place, stillMs, timeoutMs, tolerance);
 }
 
 // Waits until a window of the test's own stands where the window manager put

@@ -60,12 +60,12 @@ QString openLibrary() {
 
 // Selects the only tile with a click and leaves the keyboard on the grid.
 void selectOnlyTile(const QString &library) {
-  // The scan and the thumbnail.
-  activateAndSettle(library);
+  pause(1200);  // the scan and the thumbnail
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
   const QPoint tile = windowGeometry(library).topLeft() + QPoint(370, 200);
   xdotool({QStringLiteral("mousemove"), QString::number(tile.x()), QString::number(tile.y()), QStringLiteral("click"),
            QStringLiteral("1")});
-  screenSettles(windowGeometry(library));
+  pause(400);
 }
 
 // Confirms the Trash alert with its "Move to Trash" button.

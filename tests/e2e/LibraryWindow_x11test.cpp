@@ -39,7 +39,7 @@ TEST(LibraryWindow, DeleteAndReturnOpenAlertsThatShowTheirWholeText) {
   const QString name = QFileInfo(reply.value()).fileName();
   ASSERT_TRUE(testsupport::waitUntil([] { return e2e::historyRecords().size() == 1; }));
   const QString library = visibleWindows(kLibraryTitle).first();
-  activateAndSettle(library);
+  activateAndSettle(library, kBusyIndicatorPixels);
   screenshot(QStringLiteral("library_window_one_capture"));
   const QRect window = windowGeometry(library);
   clickScreen(window.topLeft() + QPoint(kTileX, kTileY));
@@ -76,7 +76,7 @@ TEST(LibraryWindow, TheSidebarSettingsRowOpensTheSettings) {
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(waitForWindow(kLibraryTitle));
   const QString library = visibleWindows(kLibraryTitle).first();
-  activateAndSettle(library);
+  activateAndSettle(library, kBusyIndicatorPixels);
   screenshot(QStringLiteral("library_window_settings_row"));
   EXPECT_TRUE(visibleWindows(QStringLiteral("Settings")).isEmpty());
   const QRect window = windowGeometry(library);

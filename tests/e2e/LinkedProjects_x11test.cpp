@@ -79,7 +79,7 @@ struct LinkedGlimmora {
 QString openFirstTileInTheStudio() {
   if (!waitForWindow(kLinkedLibrary, 15000)) return {};
   const QString library = visibleWindows(kLinkedLibrary).first();
-  activateAndSettle(library);
+  activateAndSettle(library, kBusyIndicatorPixels);
   clickScreen(windowGeometry(library).topLeft() + QPoint(kLinkedTileX, kLinkedTileY));
   pause(300);
   xdotool({QStringLiteral("key"), QStringLiteral("space")});

@@ -177,7 +177,7 @@ TEST(MascotNotices, CtrlAlt6OpensTheQuickPanel) {
   xdotool({QStringLiteral("type"), QStringLiteral("report")});
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   EXPECT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 5000));
-  screenSettles(windowGeometry(visibleWindows(QStringLiteral("Glimmora Library")).value(0)), 300);
+  screenSettles(windowGeometry(visibleWindows(QStringLiteral("Glimmora Library")).value(0)), 300, 10000, kBusyIndicatorPixels);
   screenshot(QStringLiteral("mascot_quick_panel_search_in_library"));
   EXPECT_EQ(app.process.terminate(), 0);
 }

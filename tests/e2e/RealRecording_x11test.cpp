@@ -317,7 +317,7 @@ TEST(RealRecording, BothSoundsAndEveryFrameKeepInStepThroughTheStudiosExportAndT
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+l")});
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 15000));
   const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
-  activateAndSettle(library);
+  activateAndSettle(library, kBusyIndicatorPixels);
   const QRect frame = windowGeometry(library);
   clickScreen(frame.topLeft() + QPoint(330, 200));
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});

@@ -218,7 +218,7 @@ TEST(StudioExport, ACopiedFinalVideoDrawsClicksOnlyWhereTheManifestSaysTheMovieH
   const auto renderedFor = [&](const std::optional<bool> &baked, const QString &name) {
     exportSetManifestKey(project, QStringLiteral("pressEffectsBaked"), baked);
     QFile::remove(finalVideo);
-    activateAndSettle(library);
+    activateAndSettle(library, kBusyIndicatorPixels);
     const auto frame = exportWindowFrame(QStringLiteral("Glimmora Library"));
     if (!frame) return QImage();
     exportClickAt(frame->topLeft() + kLibraryFirstItem);
@@ -256,12 +256,12 @@ TEST(StudioExport, CopyingARecordingFromTheLibraryRendersItsFinalVideoFirst) {
   // The library lists the recording first; its copy waits for the render of the final video.
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 15000));
   const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
-  activateAndSettle(library);
+  activateAndSettle(library, kBusyIndicatorPixels);
   const auto frame = exportWindowFrame(QStringLiteral("Glimmora Library"));
   ASSERT_TRUE(frame);
   exportClickAt(frame->topLeft() + kLibraryFirstItem);
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
-  screenSettles(*frame);
+  screenSettles(*frame, 200, 10000, kBusyIndicatorPixels);
   screenshot(QStringLiteral("studio-export-library-copy"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return exportClipboardURIs().contains(QUrl::fromLocalFile(finalVideo).toString()); },
                                      120000))

@@ -113,7 +113,7 @@ QStringList lookStreamsOf(const QString &movie) {
 QRect lookOpenedFromLibrary(const QString &project) {
   if (!waitForWindow(QStringLiteral("Glimmora Library"))) return {};
   const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
-  activateAndSettle(library);
+  activateAndSettle(library, kBusyIndicatorPixels);
   clickScreen(windowGeometry(library).topLeft() + QPoint(350, 120));
   pause(300);
   xdotool({QStringLiteral("key"), QStringLiteral("space")});

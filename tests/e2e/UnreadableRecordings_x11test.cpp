@@ -207,7 +207,7 @@ TEST(UnreadableRecordings, DamagedMoviesAreListedAsUnreadableOpenWithTheirErrorA
   EXPECT_TRUE(analyses.value(itemID(half)).hasFeaturePrint);
   for (const QString &folder : {garbage, empty, header, sound})
     EXPECT_FALSE(analyses.contains(itemID(folder))) << folder.toStdString();
-  screenSettles(clientArea(library), 300);
+  screenSettles(clientArea(library), 300, 10000, kBusyIndicatorPixels);
   const QString listed = windowText(library, QStringLiteral("unreadable-recordings-listed"));
   EXPECT_EQ(unreadableTiles(listed), 4) << listed.toStdString();
   // Shown and read, nothing more is done with them: the application idles.
@@ -217,7 +217,7 @@ TEST(UnreadableRecordings, DamagedMoviesAreListedAsUnreadableOpenWithTheirErrorA
 
   // Opened, the empty one shows the Studio's load error.
   clickScreen(tile(library, 1));
-  screenSettles(clientArea(library));
+  screenSettles(clientArea(library), 200, 10000, kBusyIndicatorPixels);
   screenshot(QStringLiteral("unreadable-recordings-selected"));
   xdotool({QStringLiteral("key"), QStringLiteral("space")});
   ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000)) << "no Studio window";
@@ -243,7 +243,7 @@ TEST(UnreadableRecordings, DamagedMoviesAreListedAsUnreadableOpenWithTheirErrorA
   EXPECT_TRUE(testsupport::waitUntil([&] { return !QFileInfo::exists(garbage); }, 8000)) << "the folder is still there";
   EXPECT_TRUE(QFileInfo::exists(trashFolder() + QLatin1Char('/') + QFileInfo(garbage).fileName()));
   EXPECT_TRUE(testsupport::waitUntil([&] { return !historyNames(garbage); }, 5000)) << "the history kept its record";
-  screenSettles(clientArea(library), 300);
+  screenSettles(clientArea(library), 300, 10000, kBusyIndicatorPixels);
   const QString trashed = windowText(library, QStringLiteral("unreadable-recordings-after-trash"));
   EXPECT_EQ(unreadableTiles(trashed), 3) << trashed.toStdString();
   EXPECT_TRUE(trashed.contains(QStringLiteral("5 captures"))) << trashed.toStdString();
@@ -271,7 +271,7 @@ TEST(UnreadableRecordings, OddSizedRecordingsAreThumbnailedAndReadAtLaunch) {
   testsupport::waitUntil([&] { return bothRead() || !processRunning(app.process.pid()); }, 60000);
   ASSERT_TRUE(processRunning(app.process.pid())) << "the application ended while it read the recordings";
   EXPECT_TRUE(bothRead());
-  screenSettles(clientArea(library), 300);
+  screenSettles(clientArea(library), 300, 10000, kBusyIndicatorPixels);
   const QString listed = windowText(library, QStringLiteral("unreadable-recordings-odd-sizes"));
   EXPECT_EQ(unreadableTiles(listed), 0) << listed.toStdString();
   EXPECT_TRUE(listed.contains(QStringLiteral("2 captures"))) << listed.toStdString();
@@ -303,7 +303,7 @@ TEST(UnreadableRecordings, InterruptedRecordingsComeBackAsFarAsTheyPlay) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return storedAnalyses().contains(itemID(half)) || !processRunning(app.process.pid()); },
                                      60000));
   ASSERT_TRUE(processRunning(app.process.pid()));
-  screenSettles(clientArea(library), 300);
+  screenSettles(clientArea(library), 300, 10000, kBusyIndicatorPixels);
   const QString listed = windowText(library, QStringLiteral("unreadable-recordings-interrupted"));
   EXPECT_EQ(unreadableTiles(listed), 1) << listed.toStdString();
   EXPECT_TRUE(listed.contains(QStringLiteral("2 captures"))) << listed.toStdString();
@@ -327,7 +327,7 @@ TEST(UnreadableRecordings, AMovieLargerThanAnyDisplayIsListedAsUnreadable) {
       << "the index never read the whole recording";
   ASSERT_TRUE(processRunning(app.process.pid()));
   EXPECT_FALSE(storedAnalyses().contains(itemID(huge)));
-  screenSettles(clientArea(library), 300);
+  screenSettles(clientArea(library), 300, 10000, kBusyIndicatorPixels);
   const QString listed = windowText(library, QStringLiteral("unreadable-recordings-too-large"));
   EXPECT_EQ(unreadableTiles(listed), 1) << listed.toStdString();
   EXPECT_EQ(app.process.terminate(), 0);
