@@ -89,7 +89,7 @@ TEST(AnnotationCropUndo, UndoStopsAtTheStateBeforeTheCropAndRedoBringsTheCropBac
   PlainWindow window;
   window.show();
   ASSERT_TRUE(waitForWindow(QStringLiteral("Crop undo")));
-  pause(400);
+  ownWindowSettles(window);
   const QRect area = window.geometry();
 
   LoggedGlimmora app((writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false,
@@ -109,10 +109,10 @@ TEST(AnnotationCropUndo, UndoStopsAtTheStateBeforeTheCropAndRedoBringsTheCropBac
   const QDBusMessage opened = openFilesOverTheBus({captured.value()});
   ASSERT_NE(opened.type(), QDBusMessage::ErrorMessage) << opened.errorMessage().toStdString();
   ASSERT_TRUE(waitForWindow(kAnnotationWindowTitle)) << app.log().toStdString();
-  pause(1000);
   const QString editor = visibleWindows(kAnnotationWindowTitle).first();
   const QRect client = clientArea(editor);
   const QRect canvas(client.topLeft() + QPoint(0, 40), QSize(760, 620));
+  screenSettles(client, 300);
   const auto key = [&](const QString &name) { pressInWindow(editor, name); };
   const QImage untouched = screenImage();
   const std::optional<ShownCapture> shown = shownCapture(untouched, canvas, original.width());
@@ -126,29 +126,35 @@ TEST(AnnotationCropUndo, UndoStopsAtTheStateBeforeTheCropAndRedoBringsTheCropBac
   rectangleAt(*shown, kFirstX);
   key(QStringLiteral("h"));
   key(QStringLiteral("Escape"));
+  screenSettles(canvas);
+  const QImage beforeCrop = screenPicture(canvas);
   key(QStringLiteral("c"));
-  pause(1200);
+  screenChanges(canvas, beforeCrop);
   const std::optional<ShownCapture> cropping = shownCapture(screenImage(), canvas, original.width());
   ASSERT_TRUE(cropping) << "the capture does not show while cropping";
   drag(cropping->at(original.width() - 1, original.height() - 1),
        cropping->at(original.width() - 101, original.height() - 61));
+  screenSettles(canvas);
+  const QImage dragged = screenPicture(canvas);
   key(QStringLiteral("Return"));
-  pause(1200);
+  screenChanges(canvas, dragged);
   const int croppedWidth = original.width() - 100;
   const std::optional<ShownCapture> cropped = shownCapture(screenImage(), canvas, croppedWidth);
   ASSERT_TRUE(cropped) << "the cropped capture does not show";
   rectangleAt(*cropped, kSecondX);
   key(QStringLiteral("h"));
   key(QStringLiteral("Escape"));
-  pause(300);
+  screenSettles(canvas);
   screenshot(QStringLiteral("annotation-crop-undo-drawn"));
 
   // Three undos: the second rectangle, the crop, then nothing.
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 2; ++i) {
+    const QImage before = screenPicture(canvas);
     key(QStringLiteral("ctrl+z"));
-    pause(500);
+    screenChanges(canvas, before);
   }
-  pause(500);
+  key(QStringLiteral("ctrl+z"));
+  screenSettles(canvas, 300);
   screenshot(QStringLiteral("annotation-crop-undo-undone"));
   const QImage undone = screenImage();
   const std::optional<ShownCapture> back = shownCapture(undone, canvas, original.width());
@@ -162,8 +168,9 @@ TEST(AnnotationCropUndo, UndoStopsAtTheStateBeforeTheCropAndRedoBringsTheCropBac
       << "the rectangle drawn after the crop is still there";
 
   // One redo: the crop as it was undone, and "Done" saves it.
+  const QImage beforeRedo = screenPicture(canvas);
   key(QStringLiteral("ctrl+shift+z"));
-  pause(1000);
+  screenChanges(canvas, beforeRedo);
   screenshot(QStringLiteral("annotation-crop-undo-redone"));
   clickScreen(client.topLeft() + kDone);
   QString edited;

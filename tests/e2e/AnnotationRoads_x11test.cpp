@@ -127,7 +127,7 @@ TEST(AnnotationRoads, EveryToolTheWandTextCaptureCropAndSaveInOneSession) {
   annotationroads::AccountWindow window;
   window.show();
   ASSERT_TRUE(waitForWindow(QStringLiteral("Account settings")));
-  pause(400);
+  ownWindowSettles(window);
   const QRect area = window.geometry();
 
   annotationroads::RoadsGlimmora app;
@@ -146,9 +146,9 @@ TEST(AnnotationRoads, EveryToolTheWandTextCaptureCropAndSaveInOneSession) {
   const QDBusMessage opened = openFilesOverTheBus({path});
   ASSERT_NE(opened.type(), QDBusMessage::ErrorMessage) << opened.errorMessage().toStdString();
   ASSERT_TRUE(waitForWindow(kAnnotationWindowTitle)) << app.process.log().toStdString();
-  pause(1000);
   const QString editor = visibleWindows(kAnnotationWindowTitle).first();
   const QRect client = clientArea(editor);
+  screenSettles(client, 300);
   // The canvas, left of the inspector (whose style tiles show the capture too).
   const QRect canvas(client.topLeft() + QPoint(0, 40), QSize(760, 620));
   screenshot(QStringLiteral("annotation-roads-opened"));
@@ -187,7 +187,7 @@ TEST(AnnotationRoads, EveryToolTheWandTextCaptureCropAndSaveInOneSession) {
   drawWith(QStringLiteral("p"), {420, 240}, {470, 270});
   drawWith(QStringLiteral("b"), {500, 240}, {560, 270});
   key(QStringLiteral("h"));
-  pause(400);
+  screenSettles(canvas, 300);
   screenshot(QStringLiteral("annotation-roads-drawn"));
   const QImage drawn = annotationroads::screenImage();
 
@@ -231,7 +231,7 @@ TEST(AnnotationRoads, EveryToolTheWandTextCaptureCropAndSaveInOneSession) {
   window.show();
   window.raise();
   ASSERT_TRUE(waitForWindow(QStringLiteral("Account settings")));
-  pause(400);
+  ownWindowSettles(window);
   QDBusPendingCall text = callIntent(QStringLiteral("CaptureText"));
   ASSERT_TRUE(waitForSelection());
   annotationroads::drag(area.topLeft() + QPoint(18, 66), area.topLeft() + QPoint(428, 230), 3, 150);
@@ -244,7 +244,7 @@ TEST(AnnotationRoads, EveryToolTheWandTextCaptureCropAndSaveInOneSession) {
   pause(300);
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
   wand();
-  pause(1500);
+  screenSettles(canvas, 300);
   screenshot(QStringLiteral("annotation-roads-after-text"));
   // The editor is still there (titled "Screenshot*" now that it has edits).
   ASSERT_FALSE(run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), editor}).isEmpty())
@@ -253,16 +253,19 @@ TEST(AnnotationRoads, EveryToolTheWandTextCaptureCropAndSaveInOneSession) {
   // Crop: the top left corner goes in by 100 × 50 capture pixels.
   key(QStringLiteral("h"));
   key(QStringLiteral("Escape"));
+  screenSettles(canvas);
+  const QImage beforeCrop = screenPicture(canvas);
   key(QStringLiteral("c"));
-  pause(1200);
+  screenChanges(canvas, beforeCrop);
   const std::optional<annotationroads::ShownCapture> cropping = annotationroads::shownCapture(canvas, original.width());
   ASSERT_TRUE(cropping) << "the capture does not show while cropping";
   screenshot(QStringLiteral("annotation-roads-cropping"));
   annotationroads::drag(cropping->at(1, 1), cropping->at(101, 51), 10);
-  pause(300);
+  screenSettles(canvas);
   screenshot(QStringLiteral("annotation-roads-crop-dragged"));
+  const QImage dragged = screenPicture(canvas);
   key(QStringLiteral("Return"));
-  pause(1200);
+  screenChanges(canvas, dragged);
   screenshot(QStringLiteral("annotation-roads-cropped"));
 
   // "Done" saves the capture as edited.
@@ -312,7 +315,7 @@ TEST(AnnotationRoads, TextPastTheCapturesEdgeShowsOnlyAsTheFileHoldsIt) {
   annotationroads::AccountWindow window;
   window.show();
   ASSERT_TRUE(waitForWindow(QStringLiteral("Account settings")));
-  pause(400);
+  ownWindowSettles(window);
   const QRect area = window.geometry();
 
   annotationroads::RoadsGlimmora app;
@@ -330,9 +333,9 @@ TEST(AnnotationRoads, TextPastTheCapturesEdgeShowsOnlyAsTheFileHoldsIt) {
   const QDBusMessage opened = openFilesOverTheBus({captured.value()});
   ASSERT_NE(opened.type(), QDBusMessage::ErrorMessage) << opened.errorMessage().toStdString();
   ASSERT_TRUE(waitForWindow(kAnnotationWindowTitle)) << app.process.log().toStdString();
-  pause(1000);
   const QString editor = visibleWindows(kAnnotationWindowTitle).first();
   const QRect client = clientArea(editor);
+  screenSettles(client, 300);
   const QRect canvas(client.topLeft() + QPoint(0, 40), QSize(760, 620));
   const std::optional<annotationroads::ShownCapture> shown = annotationroads::shownCapture(canvas, original.width());
   ASSERT_TRUE(shown) << "the capture does not show in the editor";
@@ -346,7 +349,7 @@ TEST(AnnotationRoads, TextPastTheCapturesEdgeShowsOnlyAsTheFileHoldsIt) {
   pause(200);
   // The next tool's button ends the typing.
   clickScreen(client.topLeft() + QPoint(annotationroads::kNumberedCircleX, annotationroads::kDockY));
-  pause(600);
+  screenSettles(canvas, 300);
   screenshot(QStringLiteral("annotation-roads-text-past-the-edge"));
   const QImage after = annotationroads::screenImage();
 

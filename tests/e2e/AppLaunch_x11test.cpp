@@ -83,7 +83,7 @@ TEST(AppLaunch, ACaptureAskedForAtTheStartIsTakenBeforeTheLibraryOpens) {
   Backdrop backdrop;
   backdrop.show();
   ASSERT_TRUE(testsupport::waitUntil([&] { return backdrop.isVisible(); }));
-  pause(300);
+  ownWindowSettles(backdrop);
   writeDefaults(R"({"glimmora.welcomeDone": true})");
   Glimmora app;
   ASSERT_TRUE(testsupport::waitUntil(serviceOwned, 10000));
@@ -188,7 +188,7 @@ TEST(AppLaunch, ASmallCaptureOpensSharp) {
   Glimmora app({path});
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(testsupport::waitUntil([] { return visibleWindows(kAnnotationWindowTitle).size() == 1; }));
-  pause(1200);
+  windowComesToRest(kAnnotationWindowTitle, 300);
   screenshot(QStringLiteral("small_capture_editor"));
   const QImage shot = QImage(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/small_capture_editor.png"))
                           .convertToFormat(QImage::Format_RGB32);

@@ -84,7 +84,7 @@ TEST_P(CaptureExclusion, TheSideTabAndANoticeStayOutOfAFullScreenCaptureWhatever
   PatternDesktop desktop;
   desktop.show();
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pattern desktop")));
-  pause(500);
+  ownWindowSettles(desktop);
   const QImage bare = grabRoot(QStringLiteral("capture_exclusion_desktop"));
   ASSERT_FALSE(bare.isNull());
 
@@ -98,7 +98,7 @@ TEST_P(CaptureExclusion, TheSideTabAndANoticeStayOutOfAFullScreenCaptureWhatever
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora side tab")));
   ASSERT_FALSE(fullScreenCapture().isNull());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora notice"), 5000));
-  pause(300);  // the pill's fade in
+  windowComesToRest(QStringLiteral("Glimmora notice"));  // the pill's fade in
   const std::optional<QRect> tab = shownWindow(QStringLiteral("Glimmora side tab"));
   const std::optional<QRect> pill = shownWindow(QStringLiteral("Glimmora notice"));
   ASSERT_TRUE(tab && pill);

@@ -151,7 +151,7 @@ TEST(CaptureIntents, CaptureTextReturnsTheWordsAndCopiesThem) {
   TextWindow window({QStringLiteral("Quarterly report ready"), QStringLiteral("Send it to the team today")});
   window.show();
   ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible(); }));
-  pause(500);
+  ownWindowSettles(window);
   const QRect area = window.geometry();
 
   QuietGlimmora app;
@@ -179,7 +179,7 @@ TEST(CaptureIntents, TheTextRecognizerComesWithTheFirstTextCapture) {
   TextWindow window({QStringLiteral("Meeting moved to Friday")});
   window.show();
   ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible(); }));
-  pause(500);
+  ownWindowSettles(window);
   const QRect area = window.geometry();
 
   QuietGlimmora app;
@@ -210,7 +210,7 @@ TEST(CaptureIntents, TextCapturesAfterTheFirstAreReadAtTheApplicationsPriority) 
   TextWindow window({QStringLiteral("Meeting moved to Friday")});
   window.show();
   ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible(); }));
-  pause(500);
+  ownWindowSettles(window);
   const QRect area = window.geometry();
 
   QuietGlimmora app;
@@ -295,13 +295,13 @@ TEST(CaptureIntents, AFullScreenCaptureLeavesTheLibraryWindowAndItsOpenMenuOut) 
   SolidBackdrop backdrop;
   backdrop.show();
   ASSERT_TRUE(waitForWindow(QStringLiteral("Backdrop")));
-  pause(300);
+  e2e::screenSettles();
   writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false, "poboSideTab": false,
                     "afterCapture.screenshot.showOverlay": false})");
   GlimmoraProcess process;
   ASSERT_TRUE(process.waitForService());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library")));
-  pause(700);
+  e2e::screenSettles(windowGeometry(visibleWindows(QStringLiteral("Glimmora Library")).value(0)), 300, 10000, e2e::kBusyIndicatorPixels);
   const QStringList library = visibleWindows(QStringLiteral("Glimmora Library"));
   ASSERT_EQ(library.size(), 1);
   const QRect window = windowGeometry(library.first());
@@ -310,8 +310,10 @@ TEST(CaptureIntents, AFullScreenCaptureLeavesTheLibraryWindowAndItsOpenMenuOut) 
   // On the screen the library covers the backdrop.
   const QImage closed = screenPicture(QStringLiteral("library-on-screen"));
   EXPECT_GT(foreignShare(closed, area), 0.5);
+  const QRect below(window.topLeft() + kNewCaptureGlyph + QPoint(-300, 12), QSize(600, 400));
+  const QImage belowClosed = e2e::screenPicture(below);
   clickScreen(window.topLeft() + kNewCaptureGlyph);
-  pause(600);
+  e2e::screenChanges(below, belowClosed);
   const QImage open = screenPicture(QStringLiteral("library-menu-open"));
   // The menu is what changed below the glyph.
   const QRect menu = changedArea(closed, open).intersected(

@@ -236,14 +236,16 @@ TEST(CaptureSafety, ACaptureNamedWithNineHundredThousandCharactersOpensUnderABou
   ASSERT_EQ(status, 0);
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library")));
   const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
-  pause(1500);  // the scan and the thumbnail
+  screenSettles(windowGeometry(library), 300, 10000, kBusyIndicatorPixels);  // the scan and the thumbnail
   screenshot(QStringLiteral("capture-huge-name-library"));
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
   const QPoint tile = windowGeometry(library).topLeft() + QPoint(370, 200);
   // "Edit" in the tile's menu, after "Quick Look".
+  const QRect menu(tile, QSize(300, 300));
+  const QImage closed = screenPicture(menu);
   xdotool({QStringLiteral("mousemove"), QString::number(tile.x()), QString::number(tile.y()), QStringLiteral("click"),
            QStringLiteral("3")});
-  pause(600);
+  screenChanges(menu, closed);
   xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
   QStringList editors;
   ASSERT_TRUE(testsupport::waitUntil(
@@ -257,7 +259,7 @@ TEST(CaptureSafety, ACaptureNamedWithNineHundredThousandCharactersOpensUnderABou
   const QString title = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), editors.first()});
   EXPECT_LE(title.size(), 201) << "a title of " << title.size() << " characters";
   EXPECT_TRUE(title.endsWith(QChar(0x2026))) << title.right(20).toStdString();
-  pause(500);
+  screenSettles(windowGeometry(editors.first()), 300);
   screenshot(QStringLiteral("capture-huge-name-editor"));
   EXPECT_EQ(app.terminate(), 0);
   ASSERT_EQ(historyRecords().size(), 1);

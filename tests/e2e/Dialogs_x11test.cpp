@@ -65,7 +65,7 @@ TEST(Dialogs, ACaptureLeavesChooseSaveLocationOpenAndItsAnswerStillCounts) {
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), visibleWindows(QStringLiteral("Glimmora Library")).first()});
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+comma")});
   ASSERT_TRUE(waitForWindow(QStringLiteral("Settings")));
-  pause(800);
+  windowComesToRest(QStringLiteral("Settings"), 300);
   const QString settings = visibleWindows(QStringLiteral("Settings")).first();
   // "Change…" beside the export folder of the General pane.
   const QPoint change = windowGeometry(settings).topLeft() + QPoint(806, 293);
@@ -73,7 +73,7 @@ TEST(Dialogs, ACaptureLeavesChooseSaveLocationOpenAndItsAnswerStillCounts) {
            QStringLiteral("1")});
   ASSERT_TRUE(waitForWindow(QStringLiteral("Choose Save Location"))) << "the folder dialog did not open";
   const QString dialog = visibleWindows(QStringLiteral("Choose Save Location")).first();
-  pause(500);
+  windowComesToRest(QStringLiteral("Choose Save Location"), 300);
   const QImage shown = screenWithDialog(QStringLiteral("dialogs-choose-save-location-before-capture"));
 
   QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));

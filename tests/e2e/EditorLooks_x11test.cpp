@@ -102,7 +102,8 @@ TEST(EditorLooks, ADragUnderTheSceneBlurDrawsAShapeSavedWithTheCapture) {
   GlimmoraProcess app({path});
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(waitForWindow(kAnnotationWindowTitle));
-  pause(1500);
+  windowComesToRest(kAnnotationWindowTitle, 300);
+  waitForFocus(kAnnotationWindowTitle);
   const QRect editor = windowGeometry(visibleWindows(kAnnotationWindowTitle).first());
   // The rectangle tool ("R"), then a drag across the middle of the canvas.
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), visibleWindows(kAnnotationWindowTitle).first()});
@@ -118,7 +119,7 @@ TEST(EditorLooks, ADragUnderTheSceneBlurDrawsAShapeSavedWithTheCapture) {
   }
   screenshot(QStringLiteral("scene-blur-dragging"));
   xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-  pause(800);
+  screenSettles(editor, 300);
   screenshot(QStringLiteral("scene-blur-drawn"));
   // "Done" saves the capture with its shape.
   xdotool({QStringLiteral("mousemove"), QString::number(editor.x() + 951), QString::number(editor.y() + 701)});
@@ -144,14 +145,14 @@ TEST(EditorLooks, TheCustomColourWellOpensTheChooserAndShowsItsPick) {
   GlimmoraProcess app({path});
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(waitForWindow(kAnnotationWindowTitle));
-  pause(1000);
+  windowComesToRest(kAnnotationWindowTitle, 300);
   const QString window = visibleWindows(kAnnotationWindowTitle).first();
   const QRect editor = windowGeometry(window);
   // The rectangle tool ("R") shows its colour row at the inspector's top; the
   // custom well ends it.
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
   xdotool({QStringLiteral("key"), QStringLiteral("r")});
-  pause(500);
+  screenSettles(editor);
   const QPoint well = editor.topLeft() + QPoint(editor.width() - kWellFromRight, kWellFromTop);
   EXPECT_TRUE(visibleWindows(QStringLiteral("Colors")).isEmpty());
   screenshot(QStringLiteral("colour-well"));

@@ -8,11 +8,13 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusPendingCall>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUuid>
+#include <QWidget>
 #include <QPainter>
 #include <QJsonObject>
 #include <QImage>
@@ -21,8 +23,16 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QRegularExpression>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +65,55 @@ inline QStringList visibleWindows(const QString &title) {
                           {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                            QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
   return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+// What `area` of the screen shows (the whole screen when empty).
+inline QImage screenPicture(const QRect &area = {}) {
+  QScreen *screen = QGuiApplication::primaryScreen();
+  const QRect grabbed = area.isEmpty() ? screen->geometry() : area;
+  return screen->grabWindow(0, grabbed.x(), grabbed.y(), grabbed.width(), grabbed.height()).toImage();
+}
+
+// How many pixels differ between two pictures of one area.
+inline qsizetype differingPixelCount(const QImage &a, const QImage &b) {
+  if (a.size() != b.size() || a.format() != b.format() || a.depth() != 32) return a == b ? 0 : a.width() * qsizetype(a.height());
+  qsizetype count = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto *left = reinterpret_cast<const quint32 *>(a.constScanLine(y));
+    const auto *right = reinterpret_cast<const quint32 *>(b.constScanLine(y));
+    if (std::memcmp(left, right, size_t(a.width()) * 4) == 0) continue;
+    for (int x = 0; x < a.width(); ++x) count += left[x] != right[x];
+  }
+  return count;
+}
+
+// What a busy indicator turning in a corner of a window changes from one
+// picture to the next (the library's "Reading text" spinners), and no more.
+constexpr qsizetype kBusyIndicatorPixels = 600;
+
+// Waits until `area` of the screen (the whole screen when empty) has shown one
+// picture for `stillMs`: what a click, a key or an opening set moving has come
+// to rest. With `tolerance`, changes of at most that many pixels count as
+// rest. False when it still moved after `timeoutMs`.
+inline bool screenSettles(const QRect &area = {}, int stillMs = 200, int timeoutMs = 10000, qsizetype tolerance = 0) {
+  QImage last = screenPicture(area);
+  QDeadlineTimer still(stillMs);
+  return testsupport::waitUntil(
+      [&] {
+        QImage now = screenPicture(area);
+        if (now != last && differingPixelCount(now, last) > tolerance) {
+          last = std::move(now);
+          still.setRemainingTime(stillMs);
+        }
+        return still.hasExpired();
+      },
+      timeoutMs);
+}
+
+// Waits until `area` shows something else than `before` (what it showed
+// before an action that must change it), then comes to rest.
+inline bool screenChanges(const QRect &area, const QImage &before, int timeoutMs = 10000) {
+  return testsupport::waitUntil([&] { return screenPicture(area) != before; }, timeoutMs) && screenSettles(area);
 }
 
 // Activates `window` and types `key` into it once it holds the keyboard.
@@ -123,9 +182,93 @@ inline QRect clientArea(const QString &window) {
   return rect;
 }
 
+// Activates `window` and waits until it holds the keyboard focus and has
+// come to rest (`tolerance` as for screenSettles).
+inline bool activateAndSettle(const QString &window, qsizetype tolerance = 0) {
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+  const bool focused = testsupport::waitUntil(
+      [&] { return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == window; }, 5000);
+  return screenSettles(clientArea(window), 300, 10000, tolerance) && focused;
+}
+
+// Waits until the window titled `title` stands where the window manager put
+// it: its place the same over `stillMs`. The place, or an empty one.
+inline QRect windowStands(const QString &title, int stillMs = 200, int timeoutMs = 10000) {
+  QRect last;
+  QDeadlineTimer still(stillMs);
+  const bool stands = testsupport::waitUntil(
+      [&] {
+        const QRect now = windowGeometry(visibleWindows(title).value(0));
+        if (now != last || now.isEmpty()) {
+          last = now;
+          still.setRemainingTime(stillMs);
+        }
+        return !now.isEmpty() && still.hasExpired();
+      },
+      timeoutMs);
+  return stands ? last : QRect();
+}
+
+// Waits until the window titled `title` stands and its picture has come to
+// rest (`tolerance` as for screenSettles).
+inline bool windowComesToRest(const QString &title, int stillMs = 200, int timeoutMs = 10000, qsizetype tolerance = 0) {
+  const QRect place = windowStands(title, stillMs, timeoutMs);
+  return !place.isEmpty() && screenSettles(place, stillMs, timeoutMs, tolerance);
+}
+
+// Waits until a window of the test's own stands where the window manager put
+// it, as Qt and the X server both have it, and its picture has come to rest.
+inline bool ownWindowSettles(const QWidget &window, int timeoutMs = 10000) {
+  const QString id = QString::number(window.winId());
+  return testsupport::waitUntil([&] { return clientArea(id) == window.geometry(); }, timeoutMs) &&
+         screenSettles(window.geometry());
+}
+
 // Waits until a window with this title shows.
 inline bool waitForWindow(const QString &title, int timeoutMs = 10000) {
   return testsupport::waitUntil([&] { return !visibleWindows(title).isEmpty(); }, timeoutMs);
+}
+
+// Waits until the window titled `title` shows, holds the keyboard focus and
+// has come to rest, so that what is typed next reaches it.
+inline bool waitForFocus(const QString &title, int timeoutMs = 10000) {
+  QString window;
+  const bool focused = testsupport::waitUntil(
+      [&] {
+        const QStringList windows = visibleWindows(title);
+        if (windows.isEmpty()) return false;
+        window = windows.first();
+        return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == window;
+      },
+      timeoutMs);
+  return focused && screenSettles(windowGeometry(window));
+}
+
+// The application's windows on the screen, each with its place.
+inline QList<QPair<QString, QRect>> applicationWindows() {
+  QList<QPair<QString, QRect>> windows;
+  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                      QStringLiteral("--classname"), QStringLiteral("^glimmora$")});
+  for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) windows.append({window, windowGeometry(window)});
+  return windows;
+}
+
+// Rests the pointer on `at` and waits until a tooltip has come up over
+// `area`: a small window of the application there that was not there before
+// (a tooltip already up moves and takes the new text), come to rest. False
+// when none came up.
+inline bool waitForTooltip(QPoint at, const QRect &area, int timeoutMs = 8000) {
+  const QList<QPair<QString, QRect>> before = applicationWindows();
+  xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+  const bool shown = testsupport::waitUntil(
+      [&] {
+        const QList<QPair<QString, QRect>> now = applicationWindows();
+        return std::any_of(now.begin(), now.end(), [&](const QPair<QString, QRect> &window) {
+          return !before.contains(window) && window.second.intersects(area) && window.second.height() < 300;
+        });
+      },
+      timeoutMs);
+  return shown && screenSettles(area);
 }
 
 inline void writeDefaults(const QByteArray &json) {
@@ -232,6 +375,41 @@ inline bool finished(QDBusPendingCall &call, int timeoutMs = 30000) {
   return testsupport::waitUntil([&] { return call.isFinished(); }, timeoutMs);
 }
 
+// Whether another client holds the pointer and the keyboard grabbed: a grab
+// of our own is refused then. One that succeeds is let go at once. The
+// pointer is asked first, and the keyboard (whose grab moves the focus) only
+// once the pointer is held elsewhere.
+inline bool inputGrabbedElsewhere() {
+  auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+  if (!c) return false;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const auto refused = [&](auto *reply, auto release) {
+    const bool grabbedElsewhere = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) release();
+    std::free(reply);
+    xcb_flush(c);
+    return grabbedElsewhere;
+  };
+  return refused(xcb_grab_pointer_reply(c, xcb_grab_pointer(c, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                            XCB_NONE, XCB_NONE, XCB_CURRENT_TIME), nullptr),
+                 [&] { xcb_ungrab_pointer(c, XCB_CURRENT_TIME); }) &&
+         refused(xcb_grab_keyboard_reply(
+                     c, xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr),
+                 [&] { xcb_ungrab_keyboard(c, XCB_CURRENT_TIME); });
+}
+
+// Waits until `inputGrabbedElsewhere`, asking a few times a second so that a
+// grab of our own seldom stands in the way of the one awaited.
+inline bool waitForInputGrabbed(int timeoutMs = 10000) {
+  return testsupport::waitUntil(
+      [] {
+        pause(80);
+        return inputGrabbedElsewhere();
+      },
+      timeoutMs);
+}
+
 // Waits until the capture tool's selection overlay is on screen and holds the input.
 inline bool waitForSelection() {
   const bool shown = testsupport::waitUntil(
@@ -239,7 +417,8 @@ inline bool waitForSelection() {
                                                    QStringLiteral("glimmora-screencapture")})
                        .isEmpty(); },
       10000);
-  pause(700);
+  // The tool gives up grabbing after a while and works on without: so does the test.
+  if (shown) waitForInputGrabbed(5000);
   return shown;
 }
 

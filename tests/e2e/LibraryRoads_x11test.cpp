@@ -72,7 +72,7 @@ void selectOnlyTile(const QString &library) {
 void confirmTrash() {
   ASSERT_TRUE(waitForWindow(kTrashAlert, 5000)) << "no Trash alert for one capture";
   const QString alert = visibleWindows(kTrashAlert).first();
-  pause(400);
+  windowComesToRest(kTrashAlert);
   screenshot(QStringLiteral("library-roads-trash-alert"));
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), alert});
   // Cancel is the default button: Shift+Tab moves the focus to "Move to Trash".
@@ -106,7 +106,7 @@ TEST(LibraryRoads, QuickLookShowsACaptureFromTheLibraryAndTheTrashTakesItsShelfC
   selectOnlyTile(library);
   xdotool({QStringLiteral("key"), QStringLiteral("space")});
   ASSERT_TRUE(waitForWindow(QStringLiteral("Quick Look"), 8000)) << "Quick Look never showed the capture";
-  pause(500);
+  windowComesToRest(QStringLiteral("Quick Look"));
   screenshot(QStringLiteral("library-roads-quick-look"));
 
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});

@@ -67,7 +67,7 @@ TEST(LibraryText, AFullScreenPageIsFoundByEachWordAndKeepsItsLines) {
   PageWindow window(page.image);
   window.show();
   ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible(); }));
-  pause(800);
+  ownWindowSettles(window);
   LibraryGlimmora app;
   ASSERT_TRUE(app.process.waitForService());
   xdotool({QStringLiteral("mousemove"), QStringLiteral("1900"), QStringLiteral("1060")});
@@ -106,7 +106,8 @@ TEST(LibraryText, ARecordingIsReadFromAFrameOfItsMovie) {
   const InterfaceCaptures::Page page = InterfaceCaptures::page(true);
   PageWindow window(page.image);
   window.show();
-  pause(800);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible(); }));
+  ownWindowSettles(window);
   LibraryGlimmora app;
   ASSERT_TRUE(app.process.waitForService());
   QDBusPendingCall start = callIntent(QStringLiteral("StartScreenRecording"));

@@ -39,8 +39,7 @@ TEST(LibraryWindow, DeleteAndReturnOpenAlertsThatShowTheirWholeText) {
   const QString name = QFileInfo(reply.value()).fileName();
   ASSERT_TRUE(testsupport::waitUntil([] { return e2e::historyRecords().size() == 1; }));
   const QString library = visibleWindows(kLibraryTitle).first();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
-  pause(1500);
+  activateAndSettle(library, kBusyIndicatorPixels);
   screenshot(QStringLiteral("library_window_one_capture"));
   const QRect window = windowGeometry(library);
   clickScreen(window.topLeft() + QPoint(kTileX, kTileY));
@@ -77,8 +76,7 @@ TEST(LibraryWindow, TheSidebarSettingsRowOpensTheSettings) {
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(waitForWindow(kLibraryTitle));
   const QString library = visibleWindows(kLibraryTitle).first();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
-  pause(1000);
+  activateAndSettle(library, kBusyIndicatorPixels);
   screenshot(QStringLiteral("library_window_settings_row"));
   EXPECT_TRUE(visibleWindows(QStringLiteral("Settings")).isEmpty());
   const QRect window = windowGeometry(library);
@@ -86,7 +84,7 @@ TEST(LibraryWindow, TheSidebarSettingsRowOpensTheSettings) {
   ASSERT_TRUE(waitForWindow(QStringLiteral("Settings"), 5000))
       << "the settings row opened nothing; window " << window.x() << "," << window.y() << " " << window.width() << "x"
       << window.height();
-  pause(500);
+  windowComesToRest(QStringLiteral("Settings"));
   screenshot(QStringLiteral("library_window_settings_opened"));
   EXPECT_EQ(app.terminate(), 0);
 }

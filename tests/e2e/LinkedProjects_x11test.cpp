@@ -79,8 +79,7 @@ struct LinkedGlimmora {
 QString openFirstTileInTheStudio() {
   if (!waitForWindow(kLinkedLibrary, 15000)) return {};
   const QString library = visibleWindows(kLinkedLibrary).first();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
-  pause(800);
+  activateAndSettle(library, kBusyIndicatorPixels);
   clickScreen(windowGeometry(library).topLeft() + QPoint(kLinkedTileX, kLinkedTileY));
   pause(300);
   xdotool({QStringLiteral("key"), QStringLiteral("space")});
@@ -139,7 +138,7 @@ TEST(LinkedProjects, ARecordingReachedThroughALinkIsOneItemInOneStudioWindowAndI
     ASSERT_FALSE(studio.isEmpty()) << "no Studio window";
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return jsonFile(folder + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); }, 20000));
-    pause(1500);
+    screenSettles(clientArea(studio), 300);
     // Opened again from the library, the project comes forward in the same window.
     const QString again = openFirstTileInTheStudio();
     EXPECT_EQ(again, studio);
@@ -168,7 +167,7 @@ TEST(LinkedProjects, ARecordingReachedThroughALinkIsOneItemInOneStudioWindowAndI
   ASSERT_TRUE(app.process.waitForService());
   const QString studio = openFirstTileInTheStudio();
   ASSERT_FALSE(studio.isEmpty()) << "no Studio window";
-  pause(2500);
+  screenSettles(clientArea(studio), 300, 20000);
   screenshot(QStringLiteral("linked-projects-reopened"));
   EXPECT_EQ(studioWindows(), QStringList{studio});
   EXPECT_EQ(clipCount(folder + QStringLiteral("/edit.json")), 2);

@@ -29,7 +29,7 @@ QString refusalAlert() {
 QString readAndDismissRefusal(const QString &name) {
   if (!testsupport::waitUntil([] { return !refusalAlert().isEmpty(); }, 15000)) return {};
   const QString alert = refusalAlert();
-  pause(400);
+  screenSettles(windowGeometry(alert));
   screenshot(name);
   const QString text = readWindowText(alert, name + QStringLiteral("-alert"));
   pressInWindow(alert, QStringLiteral("Return"));

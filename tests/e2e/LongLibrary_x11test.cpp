@@ -97,8 +97,7 @@ TEST(LongLibrary, AWindowMovedOverTheLibraryLeavesItDrawnAsBefore) {
   screenshot(QStringLiteral("long-library-covered"));
   other.terminate();
   other.waitForFinished(5000);
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
-  pause(1000);
+  activateAndSettle(library, kBusyIndicatorPixels);
   const QImage after = screenArea(window);
   screenshot(QStringLiteral("long-library-after"));
   EXPECT_LE(differingPixels(before, after), tolerance) << "the uncovered library differs from what it showed";

@@ -52,7 +52,7 @@ void captureTheWords(const MascotWordsWindow &window) {
                                                    QStringLiteral("glimmora-screencapture")})
                        .isEmpty(); },
       10000));
-  pause(700);
+  waitForInputGrabbed();
   const QRect area = window.geometry();
   xdotool({QStringLiteral("mousemove"), QString::number(area.left() + 5), QString::number(area.top() + 5),
            QStringLiteral("mousedown"), QStringLiteral("1")});
@@ -107,7 +107,18 @@ TEST(MascotNotices, ThePetShowsItsDrawnPicture) {
                          "poboBalloons": "none"})");
   ASSERT_TRUE(app.process.waitForService());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo")));
-  pause(1000);  // its entrance
+  // Its entrance: the window moves until it stands, then its picture settles
+  // (a pet that breathes at rest never stands quite still).
+  QRect entering;
+  testsupport::waitUntil(
+      [&] {
+        const QRect now = windowGeometry(visibleWindows(QStringLiteral("Pobo")).value(0));
+        const bool stands = !now.isEmpty() && now == entering;
+        entering = now;
+        return stands;
+      },
+      10000);
+  screenSettles(entering, 300, 3000);
   const QRect pet = windowGeometry(visibleWindows(QStringLiteral("Pobo")).first());
   ASSERT_FALSE(pet.isEmpty());
   const QString grabbed = testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/mascot_pet.png");
@@ -159,13 +170,14 @@ TEST(MascotNotices, CtrlAlt6OpensTheQuickPanel) {
         return !tabs.isEmpty() && windowGeometry(tabs.first()).width() == 360;
       },
       5000));
-  pause(1500);  // the library's scan and the thumbnails
+  // The library's scan and the thumbnails.
+  screenSettles(windowGeometry(visibleWindows(QStringLiteral("Glimmora side tab")).value(0)), 300);
   screenshot(QStringLiteral("mascot_quick_panel_hot_key"));
   // Typed into the focused search field and submitted: the library opens.
   xdotool({QStringLiteral("type"), QStringLiteral("report")});
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   EXPECT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 5000));
-  pause(1000);
+  screenSettles(windowGeometry(visibleWindows(QStringLiteral("Glimmora Library")).value(0)), 300, 10000, kBusyIndicatorPixels);
   screenshot(QStringLiteral("mascot_quick_panel_search_in_library"));
   EXPECT_EQ(app.process.terminate(), 0);
 }
@@ -186,7 +198,7 @@ TEST(MascotNotices, AClickIntoThePanelOpenedByThePointerTakesTheTyping) {
       },
       8000));
   const QRect open = windowGeometry(visibleWindows(QStringLiteral("Glimmora side tab")).first());
-  pause(600);
+  screenSettles(open, 300);
   // The search field: under the header, in the panel's column.
   xdotool({QStringLiteral("mousemove"), QString::number(open.left() + 160), QString::number(open.top() + 94)});
   pause(200);

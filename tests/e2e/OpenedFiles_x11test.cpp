@@ -77,7 +77,7 @@ TEST(OpenedFiles, AThousandPathsOpenAtMostTheBoundAndTheRestAreReported) {
   ScreenContent content;
   content.show();
   ASSERT_TRUE(waitForWindow(QStringLiteral("Quarterly report")));
-  pause(300);
+  ownWindowSettles(content);
   QStringList paths;
   int pictures = 0, texts = 0;
   for (int i = 0; i < 1000; ++i) {
@@ -129,7 +129,7 @@ TEST(OpenedFiles, FiftyRequestsOfOnePictureGiveOneEditorBroughtForward) {
   ScreenContent content;
   content.show();
   ASSERT_TRUE(waitForWindow(QStringLiteral("Quarterly report")));
-  pause(300);
+  ownWindowSettles(content);
   const QString picture = screenPicture(testsupport::sandboxHome() + QStringLiteral("/again/shot.png"), 2);
   content.hide();
   QList<QDBusPendingCall> calls;

@@ -74,7 +74,7 @@ TEST(PhotoSearch, ACutShortPhotoIsReportedAndNeverKept) {
   GlimmoraProcess app({path});
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(waitForWindow(kAnnotationWindowTitle));
-  pause(1500);
+  windowComesToRest(kAnnotationWindowTitle, 300);
   const QRect editor = windowGeometry(visibleWindows(kAnnotationWindowTitle).first());
   // The "Wallpaper" choice of the frame's fill shows the photo search.
   xdotool({QStringLiteral("mousemove"), QString::number(editor.x() + 1025), QString::number(editor.y() + 244)});
@@ -91,7 +91,7 @@ TEST(PhotoSearch, ACutShortPhotoIsReportedAndNeverKept) {
   });
   ASSERT_NE(listing, server.requests().end());
   EXPECT_EQ(listing->headers.value("authorization"), QByteArray("Client-ID old-key"));
-  pause(1000);
+  screenSettles(editor, 300);
   screenshot(QStringLiteral("photo-search-results"));
 
   // The first photo's picture stops half way: no wallpaper is made of it.

@@ -297,17 +297,17 @@ TEST(RealRecording, BothSoundsAndEveryFrameKeepInStepThroughTheStudiosExportAndT
     return out.isEmpty() ? QString() : out.split(QLatin1Char('\n')).first();
   };
   ASSERT_TRUE(testsupport::waitUntil([&] { return !studioWindow().isEmpty(); }, 15000));
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), studioWindow()});
-  pause(1000);
+  const QString studio = studioWindow();
+  activateAndSettle(studio);
   screenshot(QStringLiteral("real-recording-studio"));
+  const QImage beforeOptions = screenPicture(clientArea(studio));
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
-  pause(800);
+  screenChanges(clientArea(studio), beforeOptions);
   screenshot(QStringLiteral("real-recording-export-options"));
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mp4");
   ASSERT_TRUE(testsupport::waitUntil([&] { return !movietest::inspect(exported).ofType(AVMEDIA_TYPE_AUDIO).isEmpty(); }, 120000))
       << QDir(exportFolder).entryList().join(QStringLiteral(", ")).toStdString();
-  pause(500);
   const QByteArray bytes = testsupport::readFile(exported);
   ASSERT_GE(topLevelBox(bytes, "mdat"), 0);
   EXPECT_LT(topLevelBox(bytes, "moov"), topLevelBox(bytes, "mdat")) << "the index before the media";
@@ -317,8 +317,7 @@ TEST(RealRecording, BothSoundsAndEveryFrameKeepInStepThroughTheStudiosExportAndT
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+l")});
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 15000));
   const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
-  pause(1500);
+  activateAndSettle(library, kBusyIndicatorPixels);
   const QRect frame = windowGeometry(library);
   clickScreen(frame.topLeft() + QPoint(330, 200));
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
@@ -351,7 +350,11 @@ public:
     if (!m_up) return;
     qputenv("DISPLAY", m_display.toUtf8());
     m_windowManager.start(QStringLiteral("openbox"), {});
-    pause(800);
+    // A window manager that runs names itself on the root window.
+    testsupport::waitUntil(
+        [] { return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                        .contains(QLatin1String("window id")); },
+        10000);
   }
   ~OddScreen() {
     m_windowManager.kill();
@@ -419,7 +422,6 @@ TEST(RealRecording, AnOddSizedDisplayIsRecordedExportedAndOpensAgainAtTheNextLau
     const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mp4");
     ASSERT_TRUE(testsupport::waitUntil([&] { return !movietest::inspect(exported).ofType(AVMEDIA_TYPE_AUDIO).isEmpty(); }, 90000))
         << QDir(exportFolder).entryList().join(QStringLiteral(", ")).toStdString();
-    pause(500);
     const auto video = movietest::inspect(exported).ofType(AVMEDIA_TYPE_VIDEO);
     ASSERT_EQ(video.size(), 1);
     EXPECT_EQ(video[0].width % 2, 0);

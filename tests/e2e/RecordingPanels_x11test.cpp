@@ -92,7 +92,9 @@ TEST(RecordingPanels, ADisplayRecordingShowsTheLibraryButNoneOfTheFloatingPanels
   xdotool({QStringLiteral("windowmove"), library, QStringLiteral("40"), QStringLiteral("40")});
   const QString pin = visibleWindows(QStringLiteral("Pinned Screenshot")).first();
   xdotool({QStringLiteral("windowmove"), pin, QStringLiteral("1400"), QStringLiteral("120")});
-  pause(1000);
+  // Moved: where they stand is what counts (the mascot walks about meanwhile).
+  windowStands(QStringLiteral("Glimmora Library"), 300);
+  windowStands(QStringLiteral("Pinned Screenshot"), 300);
   const QRect libraryArea = windowGeometry(library).adjusted(-40, -60, 40, 40);
   const QImage shown = panelGrabRoot(QStringLiteral("recording-panels-before"));
   // The panels are on the screen, where the comparison looks.

@@ -135,7 +135,7 @@ TEST(ScreenFit, APinnedStripOfACaptureFitsItsWindowAndTheScreen) {
   ASSERT_EQ(QImage(reply.value()).size(), QSize(40, 1000));
 
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pinned Screenshot")));
-  pause(500);
+  windowComesToRest(QStringLiteral("Pinned Screenshot"));
   screenshot(QStringLiteral("pinned-strip"));
   const QString pin = visibleWindows(QStringLiteral("Pinned Screenshot")).first();
   const QRect frame = windowGeometry(pin);
@@ -159,7 +159,7 @@ TEST(ScreenFit, WelcomeAndSettingsOpenWholeOnTheScreenUnderThePointer) {
     GlimmoraProcess app;
     ASSERT_TRUE(app.waitForService());
     ASSERT_TRUE(waitForWindow(QStringLiteral("Welcome to Glimmora")));
-    pause(500);
+    windowComesToRest(QStringLiteral("Welcome to Glimmora"));
     screenshot(QStringLiteral("welcome-on-the-right-monitor"));
     const QRect welcome = windowGeometry(visibleWindows(QStringLiteral("Welcome to Glimmora")).first());
     EXPECT_TRUE(inside(right, welcome)) << welcome.x() << "," << welcome.y() << " " << welcome.width() << "x"
@@ -176,7 +176,7 @@ TEST(ScreenFit, WelcomeAndSettingsOpenWholeOnTheScreenUnderThePointer) {
   xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("500")});
   pressInWindow(library, QStringLiteral("ctrl+comma"));
   ASSERT_TRUE(waitForWindow(QStringLiteral("Settings")));
-  pause(500);
+  windowComesToRest(QStringLiteral("Settings"));
   screenshot(QStringLiteral("settings-on-the-right-monitor"));
   const QRect settings = windowGeometry(visibleWindows(QStringLiteral("Settings")).first());
   // 900 points wide on a 960-point monitor: whole, and centred on it.

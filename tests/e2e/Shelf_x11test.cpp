@@ -72,7 +72,8 @@ TEST(Shelf, AFullScreenCaptureBecomesACardWhoseChipsCopyPinAndPreview) {
   ASSERT_TRUE(panel);
   EXPECT_EQ(panel->width(), 216);
   EXPECT_EQ(panel->right(), QGuiApplication::primaryScreen()->geometry().right()) << "at the right edge of the screen";
-  pause(800);
+  // The card, not the column: the mascot stands at the same edge and moves on.
+  screenSettles(onlyCard(*panel), 300);
   screenshot(QStringLiteral("shelf-one-card"));
 
   // Copy: the capture file and its pixels are on the clipboard.
@@ -88,14 +89,18 @@ TEST(Shelf, AFullScreenCaptureBecomesACardWhoseChipsCopyPinAndPreview) {
                                             QStringLiteral("-t"), QStringLiteral("text/uri-list")})
                   .contains(QUrl::fromLocalFile(capture).toString()));
 
-  // Quick Look on a new card shows the picture.
+  // Quick Look on a new card shows the picture. The new card may look like
+  // the first (both show the same screen): recorded, it comes in and rests.
+  const QImage oneCard = screenPicture(card);
   shelfCall(QStringLiteral("TakeFullScreenScreenshot"));
-  pause(1500);
+  testsupport::waitUntil([] { return e2e::historyRecords().size() == 2; }, 10000);
+  screenChanges(card, oneCard, 2000);
+  screenSettles(card, 300);
   const QRect second = onlyCard(*windowFrame(QStringLiteral("Glimmora Shelf")));
   pointAt(second.center());
   clickAt(second.topLeft() + QPoint(149, 99));
   ASSERT_TRUE(waitForWindow(QStringLiteral("Quick Look")));
-  pause(500);
+  waitForFocus(QStringLiteral("Quick Look"));
   screenshot(QStringLiteral("shelf-quick-look"));
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
   EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Quick Look")).isEmpty(); }, 5000));
@@ -104,7 +109,7 @@ TEST(Shelf, AFullScreenCaptureBecomesACardWhoseChipsCopyPinAndPreview) {
   pointAt(second.center());
   clickAt(second.topLeft() + QPoint(135, 59));
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pinned Screenshot")));
-  pause(300);
+  screenSettles(windowGeometry(visibleWindows(QStringLiteral("Pinned Screenshot")).first()));
   screenshot(QStringLiteral("shelf-pinned"));
 }
 
@@ -115,12 +120,12 @@ TEST(Shelf, SaveOnACardWritesTheFileTheDialogNames) {
   const QString capture = shelfCall(QStringLiteral("TakeFullScreenScreenshot"));
   ASSERT_FALSE(capture.isEmpty());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Shelf")));
-  pause(800);
+  screenSettles(onlyCard(*windowFrame(QStringLiteral("Glimmora Shelf"))), 300);
   const QRect card = onlyCard(*windowFrame(QStringLiteral("Glimmora Shelf")));
   pointAt(card.center());
   clickAt(card.topLeft() + QPoint(84, 59));
   ASSERT_TRUE(waitForWindow(QStringLiteral("Save Screenshot")));
-  pause(500);
+  waitForFocus(QStringLiteral("Save Screenshot"));
   screenshot(QStringLiteral("shelf-save-dialog"));
 
   // The name field has the keyboard: a whole path replaces the suggested name.
@@ -147,7 +152,7 @@ TEST(Shelf, SaveOnACardWritesIntoTheExportFolder) {
   const QString capture = shelfCall(QStringLiteral("TakeFullScreenScreenshot"));
   ASSERT_FALSE(capture.isEmpty());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Shelf")));
-  pause(800);
+  screenSettles(onlyCard(*windowFrame(QStringLiteral("Glimmora Shelf"))), 300);
   const QRect card = onlyCard(*windowFrame(QStringLiteral("Glimmora Shelf")));
   pointAt(card.center());
   clickAt(card.topLeft() + QPoint(84, 59));
@@ -217,7 +222,7 @@ TEST(Shelf, BackToBackCapturesLeaveTheCardsOfTheOnesBeforeOut) {
     EXPECT_EQ(next.copy(column), first.copy(column)) << "capture " << i << " shows a card";
   }
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Shelf")));
-  pause(1200);
+  screenSettles(column, 300);
   const auto panel = windowFrame(QStringLiteral("Glimmora Shelf"));
   ASSERT_TRUE(panel);
   screenshot(QStringLiteral("shelf-after-a-series"));

@@ -82,7 +82,7 @@ QString readAndCloseAlert(qint64 pid, const QStringList &before, const QString &
       },
       30000);
   if (window.isEmpty()) return {};
-  pause(500);
+  screenSettles(windowGeometry(window));
   const QString picture = testsupport::outputDir(QStringLiteral("e2e")) + QLatin1Char('/') + name + QStringLiteral(".png");
   const QString enlarged = testsupport::sandboxHome() + QStringLiteral("/alert-large.png");
   run(QStringLiteral("import"), {QStringLiteral("-window"), window, picture});

@@ -85,7 +85,8 @@ std::vector<int> filmWhile(const QString &window, double seconds, const QString 
               qEnvironmentVariable("DISPLAY") + QStringLiteral("+%1,%2").arg(frame.left()).arg(frame.top()),
               QStringLiteral("-t"), QString::number(seconds), frames.filePath(QStringLiteral("frame-%03d.png"))});
   film.waitForStarted();
-  pause(300);
+  // Acted on once the first frame is filmed: the film holds the window as it stood.
+  testsupport::waitUntil([&] { return frames.exists(QStringLiteral("frame-001.png")); }, 10000);
   act();
   film.waitForFinished(int(seconds * 1000) + 20000);
   std::vector<int> measures;
@@ -99,7 +100,7 @@ std::vector<int> filmWhile(const QString &window, double seconds, const QString 
       keptMiddle = true;
     }
   }
-  pause(600);
+  screenSettles(frame, 300);
   keepGrab(grabWindow(window, frame.size()), name + QStringLiteral("-rest"));
   return measures;
 }
@@ -146,7 +147,7 @@ TEST(StudioAnimation, HidingTheInspectorSlidesThroughWidthsInBetween) {
   const QString project = animationProject();
   ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000));
   const QString window = studioMainWindow();
-  pause(2500);
+  screenSettles(clientArea(window), 300, 20000);
   const QRect frame = clientArea(window);
   const int shownEdge = frame.width() - kPanel;
   ASSERT_NEAR(columnEdge(grabWindow(window, frame.size())), shownEdge, 2) << "the inspector is shown at first";
@@ -186,12 +187,12 @@ TEST(StudioAnimation, HidingTheInspectorSlidesThroughWidthsInBetween) {
   xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
   keepGrab(grabWindow(window, frame.size()), QStringLiteral("studio-animation-zoom-coming"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return animationDraft(project, "zoomCues").size() == 1; }, 5000));
-  pause(800);
+  screenSettles(frame, 300);
   keepGrab(grabWindow(window, frame.size()), QStringLiteral("studio-animation-zoom-rest"));
   xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
   keepGrab(grabWindow(window, frame.size()), QStringLiteral("studio-animation-zoom-leaving"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return animationDraft(project, "zoomCues").isEmpty(); }, 5000));
-  pause(800);
+  screenSettles(frame, 300);
   keepGrab(grabWindow(window, frame.size()), QStringLiteral("studio-animation-zoom-gone"));
   // The playhead set at 40 % of the recording on the ruler, Ctrl+B splits there: the new clip
   // comes in from smaller, so the lane's ground shows along the top of its place on the way.
@@ -200,9 +201,9 @@ TEST(StudioAnimation, HidingTheInspectorSlidesThroughWidthsInBetween) {
   xdotool({QStringLiteral("mousemove"), QString::number(lanesLeft + splitX), QString::number(rulerY)});
   pause(100);
   xdotool({QStringLiteral("click"), QStringLiteral("1")});
-  pause(300);
+  screenSettles(frame);
   xdotool({QStringLiteral("mousemove"), QString::number(frame.left() + 300), QString::number(frame.top() + 300)});
-  pause(600);
+  screenSettles(frame, 300);
   const int clipRow = frame.height() - 204 + 68 + 4;
   const auto gap = [&](const QImage &picture) { return longestGap(picture, clipRow, 40 + splitX + 10, 40 + lanesWidth - 10); };
   const auto arriving = [](int run) { return run > 24; };
@@ -213,7 +214,7 @@ TEST(StudioAnimation, HidingTheInspectorSlidesThroughWidthsInBetween) {
     if (attempt > 0) {
       xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")});
       ASSERT_TRUE(testsupport::waitUntil([&] { return animationDraft(project, "clips").size() <= 1; }, 5000));
-      pause(600);
+      screenSettles(frame, 300);
     }
     split = filmWhile(window, 2.5, QStringLiteral("studio-animation-clip-split"),
                       [] { xdotool({QStringLiteral("key"), QStringLiteral("ctrl+b")}); }, gap, arriving);

@@ -92,18 +92,17 @@ TEST(StudioCanvasEditing, APixelateBoxDraggedOnTheCanvasMovesInOneUndoStep) {
   ASSERT_TRUE(canvasIntent(QStringLiteral("StopScreenRecording")));
   ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000));
   const QString window = studioMainWindow();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-  pause(2500);
+  activateAndSettle(window);
   screenshot(QStringLiteral("studio-canvas-box-open"));
 
   // The box covers the middle of the picture, which sits in the middle of the stage.
   const QRect frame = windowGeometry(window);
   const QPoint middle(frame.left() + (frame.width() - 328) / 2, frame.top() + 52 + (frame.height() - 52 - 300) / 2);
   xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y())});
-  pause(500);
+  screenSettles(frame);
   screenshot(QStringLiteral("studio-canvas-box-hovered"));
   canvasDrag(middle, middle + QPoint(70, 40));
-  pause(400);
+  screenSettles(frame);
   screenshot(QStringLiteral("studio-canvas-box-moved"));
   ASSERT_TRUE(testsupport::waitUntil([&] {
     const auto moved = draftBox(project);
@@ -123,7 +122,7 @@ TEST(StudioCanvasEditing, APixelateBoxDraggedOnTheCanvasMovesInOneUndoStep) {
     const auto box = draftBox(project);
     return !box || std::abs(box->x() - kBox.x()) < 1e-9;
   }, 5000)) << QJsonDocument(canvasJson(project + QStringLiteral("/edit.draft.json"))).toJson().toStdString();
-  pause(400);
+  screenSettles(frame);
   screenshot(QStringLiteral("studio-canvas-box-undone"));
   EXPECT_EQ(app.terminate(), 0);
 }

@@ -91,11 +91,12 @@ TEST(StudioCutout, TheFinalVideoShowsThePersonWithoutTheRoom) {
 
   // Copying from the shelf renders the final video first, through the export's compositor.
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Shelf"), 15000));
-  pause(1200);
   const QStringList shelves = visibleWindows(QStringLiteral("Glimmora Shelf"));
   ASSERT_FALSE(shelves.isEmpty());
   const QRect panel = windowGeometry(shelves.first());
   const QRect card(panel.x() + 28, panel.bottom() + 1 - 24 - 118, 168, 118);
+  // The card, not the column: the mascot stands at the same edge and moves on.
+  screenSettles(card, 300);
   xdotool({QStringLiteral("mousemove"), QString::number(card.center().x()), QString::number(card.center().y())});
   pause(500);
   xdotool({QStringLiteral("mousemove"), QString::number(card.x() + 40), QString::number(card.y() + 59)});

@@ -102,16 +102,20 @@ TEST(StudioExport, CopyingARecordingFromTheShelfRendersItsFinalVideoFirst) {
   ASSERT_FALSE(project.isEmpty());
   const QString finalVideo = project + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mp4");
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Shelf"), 15000));
-  pause(1200);
 
   // The recording's pointer is drawn by a render: the card prepares it, then the final video is copied.
   const auto panel = exportWindowFrame(QStringLiteral("Glimmora Shelf"));
   ASSERT_TRUE(panel);
   const QRect card(panel->x() + 28, panel->bottom() + 1 - 24 - 118, 168, 118);
+  // The card, not the column: the mascot stands at the same edge and moves on.
+  screenSettles(card, 300);
+  const QImage resting = screenPicture(card);
   xdotool({QStringLiteral("mousemove"), QString::number(card.center().x()), QString::number(card.center().y())});
-  pause(500);
+  screenChanges(card, resting);
+  const QImage hovered = screenPicture(card);
   exportClickAt(card.topLeft() + QPoint(40, 59));
-  pause(700);
+  // Photographed as it prepares, which may turn until the copy.
+  testsupport::waitUntil([&] { return screenPicture(card) != hovered; }, 3000);
   screenshot(QStringLiteral("studio-export-shelf-preparing"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return exportClipboardURIs().contains(QUrl::fromLocalFile(finalVideo).toString()); },
                                      120000))
@@ -214,8 +218,7 @@ TEST(StudioExport, ACopiedFinalVideoDrawsClicksOnlyWhereTheManifestSaysTheMovieH
   const auto renderedFor = [&](const std::optional<bool> &baked, const QString &name) {
     exportSetManifestKey(project, QStringLiteral("pressEffectsBaked"), baked);
     QFile::remove(finalVideo);
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
-    pause(1000);
+    activateAndSettle(library, kBusyIndicatorPixels);
     const auto frame = exportWindowFrame(QStringLiteral("Glimmora Library"));
     if (!frame) return QImage();
     exportClickAt(frame->topLeft() + kLibraryFirstItem);
@@ -253,13 +256,12 @@ TEST(StudioExport, CopyingARecordingFromTheLibraryRendersItsFinalVideoFirst) {
   // The library lists the recording first; its copy waits for the render of the final video.
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora Library"), 15000));
   const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
-  pause(1500);
+  activateAndSettle(library, kBusyIndicatorPixels);
   const auto frame = exportWindowFrame(QStringLiteral("Glimmora Library"));
   ASSERT_TRUE(frame);
   exportClickAt(frame->topLeft() + kLibraryFirstItem);
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
-  pause(500);
+  screenSettles(*frame, 200, 10000, kBusyIndicatorPixels);
   screenshot(QStringLiteral("studio-export-library-copy"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return exportClipboardURIs().contains(QUrl::fromLocalFile(finalVideo).toString()); },
                                      120000))
@@ -292,11 +294,11 @@ TEST(StudioExport, TheStudioFooterExportsIntoTheExportFolder) {
   };
   ASSERT_TRUE(testsupport::waitUntil([&] { return !studioWindow().isEmpty(); }, 15000));
   const QString studio = studioWindow();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), studio});
-  pause(800);
+  activateAndSettle(studio);
   screenshot(QStringLiteral("studio-export-window"));
+  const QImage beforeOptions = screenPicture(clientArea(studio));
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
-  pause(800);
+  screenChanges(clientArea(studio), beforeOptions);
   screenshot(QStringLiteral("studio-export-options"));
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mp4");
@@ -314,7 +316,7 @@ TEST(StudioExport, TheStudioFooterExportsIntoTheExportFolder) {
       R"(decodeSeconds=\d+\.\d{6} cameraSeconds=\d+\.\d{6} writerWaitSeconds=\d+\.\d{6}\n)"));
   EXPECT_TRUE(testsupport::waitUntil([&] { return statistics.match(app.log()).hasMatch(); }, 5000))
       << app.log().toStdString();
-  pause(800);
+  screenSettles(clientArea(studio), 300);
   screenshot(QStringLiteral("studio-export-finished"));
   // The exported edit is the saved one: the title says nothing is edited.
   EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/edit.json")));
@@ -350,10 +352,10 @@ TEST(StudioExport, TheMascotShowsItsExportChipWhileTheStudioExports) {
   // No chip is left over from the recording.
   ASSERT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Pobo progress")).isEmpty(); }, 10000));
   const QString studio = studioWindow();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), studio});
-  pause(800);
+  activateAndSettle(studio);
+  const QImage beforeOptions = screenPicture(clientArea(studio));
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
-  pause(800);
+  screenChanges(clientArea(studio), beforeOptions);
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   EXPECT_TRUE(waitForWindow(QStringLiteral("Pobo progress"), 30000)) << "no export chip";
   screenshot(QStringLiteral("studio-export-mascot-chip"));

@@ -71,11 +71,11 @@ TEST(StudioInspector, TheInspectorPagesEditARecording) {
       [&] { return inspectorJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); },
       20000));
   const QString window = studioMainWindow();
-  pause(2500);
+  screenSettles(clientArea(window), 300, 20000);
   // Tall enough that the Audio section's buttons clear the footer.
   xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("200"), QStringLiteral("0")});
   xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("1360"), QStringLiteral("1040")});
-  pause(800);
+  screenSettles(clientArea(window), 300);
   const QRect frame = clientArea(window);
   // Points of the inspector column, from the client's right edge and top.
   const auto at = [&](int fromRight, int fromTop) { return QPoint(frame.right() + 1 + fromRight, frame.top() + fromTop); };
@@ -98,19 +98,21 @@ TEST(StudioInspector, TheInspectorPagesEditARecording) {
   const auto exported = [&] {
     return QDir(exportFolder).entryList({QFileInfo(project).completeBaseName() + QStringLiteral("*.m4a")}, QDir::Files);
   };
+  const QImage beforeOptions = screenPicture(frame);
   inspectorClick(at(-237, 797));
-  pause(500);
+  screenChanges(frame, beforeOptions);
   screenshot(QStringLiteral("inspector-audio-options"));
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   ASSERT_TRUE(testsupport::waitUntil([&] { return exported().size() == 1; }, 60000));
-  pause(500);
+  screenSettles(frame);
   screenshot(QStringLiteral("inspector-audio-exported"));
   // After an edit the face offers the export again, and it runs again.
   inspectorType(at(-40, 745), QStringLiteral("60"));
-  pause(300);
+  screenSettles(frame);
   screenshot(QStringLiteral("inspector-audio-again"));
+  const QImage beforeOptionsAgain = screenPicture(frame);
   inspectorClick(at(-237, 797));
-  pause(500);
+  screenChanges(frame, beforeOptionsAgain);
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   ASSERT_TRUE(testsupport::waitUntil([&] { return exported().size() == 2; }, 60000)) << exported().join(' ').toStdString();
 
@@ -122,36 +124,37 @@ TEST(StudioInspector, TheInspectorPagesEditARecording) {
       },
       5000))
       << dump();
-  pause(300);
+  screenSettles(frame);
   screenshot(QStringLiteral("inspector-clip-speed"));
 
   // "Add Zoom" opens the new zoom's page, whose focus is then fixed.
   inspectorClick(at(-89, 475));
   ASSERT_TRUE(testsupport::waitUntil([&] { return draft().value(QStringLiteral("zoomCues")).toArray().size() == 1; }, 5000))
       << dump();
-  pause(400);
+  screenSettles(frame);
   screenshot(QStringLiteral("inspector-zoom-page"));
   const auto zoomCue = [&] { return draft().value(QStringLiteral("zoomCues")).toArray().at(0).toObject(); };
   inspectorClick(at(-71, 127));
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return zoomCue().value(QStringLiteral("anchorMode")).toString() == QStringLiteral("pinnedAnchor"); }, 5000))
       << dump();
-  pause(300);
+  screenSettles(frame);
   screenshot(QStringLiteral("inspector-zoom-fixed"));
   // "Use this zoom" off: the cue stays but no longer takes effect.
   inspectorClick(at(-39, 66));
   ASSERT_TRUE(testsupport::waitUntil([&] { return !zoomCue().value(QStringLiteral("isEnabled")).toBool(true); }, 5000))
       << dump();
-  pause(300);
+  screenSettles(frame);
   screenshot(QStringLiteral("inspector-zoom-off"));
   // Escape goes back to the look page, where the canvas takes the vertical shape.
+  const QImage zoomPage = screenPicture(frame);
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-  pause(300);
+  screenChanges(frame, zoomPage);
   inspectorClick(at(-164, 177));
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return draft().value(QStringLiteral("exportAspect")).toString() == QStringLiteral("vertical9x16"); }, 5000))
       << dump();
-  pause(800);
+  screenSettles(frame, 300);
   screenshot(QStringLiteral("inspector-vertical"));
 
   // Saved so that quitting does not ask.
@@ -198,7 +201,7 @@ TEST(StudioInspector, TheColumnReadsTheWallpapersAgainWhenItComesBack) {
       [&] { return inspectorJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); },
       20000));
   const QString window = studioMainWindow();
-  pause(2000);
+  screenSettles(clientArea(window), 300, 20000);
   ASSERT_EQ(storedRecent().size(), 2) << "both files are there while the column first shows";
 
   ASSERT_TRUE(QFile::remove(removed));
@@ -207,7 +210,7 @@ TEST(StudioInspector, TheColumnReadsTheWallpapersAgainWhenItComesBack) {
   // The toggle is the header's last control, 14 points in from the column's edge (328 points wide).
   const QRect frame = clientArea(window);
   inspectorClick(QPoint(frame.right() + 1 - 328 - 14 - 16, frame.top() + 26));
-  pause(1200);
+  screenSettles(frame, 300);
   screenshot(QStringLiteral("studio-inspector-hidden"));
   inspectorClick(QPoint(frame.right() + 1 - 14 - 16, frame.top() + 26));
   EXPECT_TRUE(testsupport::waitUntil([&] { return storedRecent().size() == 1; }, 10000))

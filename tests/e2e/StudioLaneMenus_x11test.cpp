@@ -76,7 +76,7 @@ TEST(StudioLaneMenus, TheOverlayLaneMenusAddRestyleAndDeleteThroughTheRunningStu
       [&] { return laneMenusJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); },
       20000));
   const QString window = studioMainWindow();
-  pause(2500);
+  screenSettles(clientArea(window), 300, 20000);
 
   // Lanes start 40 points in (the gutter) and leave the inspector's 328 on the
   // right; the tracks begin 204 points above the bottom: text lane first, the
@@ -94,7 +94,7 @@ TEST(StudioLaneMenus, TheOverlayLaneMenusAddRestyleAndDeleteThroughTheRunningStu
   const QPoint quarter(lanesLeft + lanesWidth / 4, overlayY);
   laneMenusClick(quarter);
   laneMenusMoveTo(QPoint(quarter.x(), handleY));
-  pause(400);
+  screenSettles(frame);
   screenshot(QStringLiteral("studio-lanes-playhead-hovered"));
   const int halfX = lanesLeft + lanesWidth / 2;
   xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});

@@ -72,8 +72,9 @@ QRect lookOpenedStudio(const QString &project) {
           [&] { return lookJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); },
           20000))
     return {};
-  pause(2500);
-  return clientArea(studioMainWindow());
+  const QRect frame = clientArea(studioMainWindow());
+  screenSettles(frame, 300, 20000);
+  return frame;
 }
 
 bool lookNear(QColor shown, QColor colour, int tolerance) {
@@ -112,8 +113,7 @@ QStringList lookStreamsOf(const QString &movie) {
 QRect lookOpenedFromLibrary(const QString &project) {
   if (!waitForWindow(QStringLiteral("Glimmora Library"))) return {};
   const QString library = visibleWindows(QStringLiteral("Glimmora Library")).first();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), library});
-  pause(1500);
+  activateAndSettle(library, kBusyIndicatorPixels);
   clickScreen(windowGeometry(library).topLeft() + QPoint(350, 120));
   pause(300);
   xdotool({QStringLiteral("key"), QStringLiteral("space")});
@@ -153,16 +153,17 @@ TEST(StudioLook, ASwatchAndAPickedWallpaperBecomeTheRecordingsBackground) {
   lookClick(at(-219, 260));
   ASSERT_TRUE(testsupport::waitUntil([&] { return background().contains(QStringLiteral("gradient")); }, 5000)) << dump();
   const QJsonObject gradient = background().value(QStringLiteral("gradient")).toObject();
-  pause(500);
+  screenSettles(frame);
   screenshot(QStringLiteral("look-background-swatch"));
 
   // "More backgrounds" opens the chooser beside the row; its wallpaper tile opens the panel.
+  const QImage beforeChooser = screenPicture();
   lookClick(at(-37, 260));
-  pause(700);
+  screenChanges({}, beforeChooser);
   screenshot(QStringLiteral("look-background-chooser"));
   lookClick(at(-318, 309));
   ASSERT_TRUE(waitForWindow(QStringLiteral("Choose Video Background Wallpaper"), 5000));
-  pause(500);
+  waitForFocus(QStringLiteral("Choose Video Background Wallpaper"));
   screenshot(QStringLiteral("look-wallpaper-panel"));
   xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), beach});
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -182,7 +183,7 @@ TEST(StudioLook, ASwatchAndAPickedWallpaperBecomeTheRecordingsBackground) {
       },
       5000));
   EXPECT_NE(gradient, background().value(QStringLiteral("gradient")).toObject());
-  pause(800);
+  screenSettles(frame, 300);
   screenshot(QStringLiteral("look-background-wallpaper"));
   const QColor green(20, 160, 90);
   // The canvas, left of the inspector, shows the wallpaper around the video.
@@ -196,8 +197,9 @@ TEST(StudioLook, ASwatchAndAPickedWallpaperBecomeTheRecordingsBackground) {
   // The saved look exports with the wallpaper around the video.
   const QString exportFolder = testsupport::sandboxHome() + QStringLiteral("/Pictures/Glimmora");
   QDir(exportFolder).removeRecursively();
+  const QImage beforeOptions = screenPicture(frame);
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
-  pause(800);
+  screenChanges(frame, beforeOptions);
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mp4");
   ASSERT_TRUE(testsupport::waitUntil([&] { return lookStreamsOf(exported).contains(QStringLiteral("video")); }, 120000))
@@ -214,7 +216,7 @@ TEST(StudioLook, ASwatchAndAPickedWallpaperBecomeTheRecordingsBackground) {
   ASSERT_TRUE(again.waitForService());
   const QRect reopened = lookOpenedFromLibrary(project);
   ASSERT_FALSE(reopened.isEmpty());
-  pause(800);
+  screenSettles(reopened, 300);
   screenshot(QStringLiteral("look-wallpaper-reopened"));
   const QRect reopenedCanvas(reopened.left(), reopened.top(), reopened.width() - 360, reopened.height() / 2);
   EXPECT_GT(lookPixelsOf(QStringLiteral("look-wallpaper-reopened"), reopenedCanvas, green), 500);
@@ -251,9 +253,11 @@ TEST(StudioCaptions, ATranscribedProjectListsItsLinesAndCutsByItsWords) {
   {
     GlimmoraProcess recorder(QStringList{QStringLiteral("--autostart")});
     ASSERT_TRUE(lookRecord(recorder));
-    ASSERT_FALSE(lookOpenedStudio(lookProject()).isEmpty());
+    const QRect opened = lookOpenedStudio(lookProject());
+    ASSERT_FALSE(opened.isEmpty());
+    const QImage beforeOptions = screenPicture(opened);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
-    pause(800);
+    screenChanges(opened, beforeOptions);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(lookProject() + QStringLiteral("/edit.json")); }, 60000));
     EXPECT_EQ(recorder.terminate(), 0);
@@ -283,8 +287,9 @@ TEST(StudioCaptions, ATranscribedProjectListsItsLinesAndCutsByItsWords) {
 
 
   // The Captions section's "Edit 1 subtitle" opens the captions page with the line listed.
+  const QImage lookPage = screenPicture(frame);
   lookClick(at(-155, 679));
-  pause(600);
+  screenChanges(frame, lookPage);
   screenshot(QStringLiteral("captions-page"));
   // A correction typed into the line.
   lookClick(at(-190, 223));
@@ -300,12 +305,13 @@ TEST(StudioCaptions, ATranscribedProjectListsItsLinesAndCutsByItsWords) {
   screenshot(QStringLiteral("captions-corrected"));
 
   // "Edit Video": "brave" then Shift-click "new", and Delete cuts them out of the video.
+  const QImage captionsPage = screenPicture(frame);
   lookClick(at(-95, 103));
-  pause(500);
+  screenChanges(frame, captionsPage);
   screenshot(QStringLiteral("captions-edit-video"));
   lookClick(at(-246, 141));
   lookClick(at(-218, 141), {QStringLiteral("shift")});
-  pause(300);
+  screenSettles(frame);
   screenshot(QStringLiteral("captions-words-selected"));
   xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
   ASSERT_TRUE(testsupport::waitUntil([&] { return draft().value(QStringLiteral("clips")).toArray().size() == 2; }, 5000))
@@ -317,7 +323,7 @@ TEST(StudioCaptions, ATranscribedProjectListsItsLinesAndCutsByItsWords) {
   EXPECT_LT(firstEnd, 1.0) << dump();
   EXPECT_GT(secondStart, 1.6) << dump();
   EXPECT_LT(secondStart, 1.9) << dump();
-  pause(500);
+  screenSettles(frame);
   screenshot(QStringLiteral("captions-cut"));
 
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});

@@ -137,11 +137,11 @@ TEST(StudioMatteMovie, TheStudioWritesTheMatteMovieAndItsExportCutsThePersonOutW
 
   // The export from the Studio window reads that matte movie.
   const QString window = studioWindow();
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-  pause(1500);
+  activateAndSettle(window);
   screenshot(QStringLiteral("studio-matte-movie-window"));
+  const QImage beforeOptions = screenPicture(clientArea(window));
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
-  pause(800);
+  screenChanges(clientArea(window), beforeOptions);
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   const QString exported = exportFolder + QLatin1Char('/') + QFileInfo(project).completeBaseName() + QStringLiteral(".mp4");
   ASSERT_TRUE(testsupport::waitUntil(

@@ -81,7 +81,7 @@ TEST(StudioModel, ARecordingOpensInTheStudioAndALookEditBecomesItsDraft) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(project + QStringLiteral("/edit.draft.json")); }, 5000));
   EXPECT_GE(QDateTime::currentMSecsSinceEpoch() - clickedAt, 200) << "written a quarter of a second after the change";
   // The first picture of a fresh 1080p recording takes its decoder a moment.
-  pause(3000);
+  screenSettles(clientArea(studio()), 500, 20000);
   screenshot(QStringLiteral("studio-model-window"));
 
   const QJsonObject draft = studioJson(project + QStringLiteral("/edit.draft.json"));

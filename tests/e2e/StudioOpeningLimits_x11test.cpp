@@ -141,7 +141,7 @@ TEST(StudioOpeningLimits, AnEditWithMoreZoomCuesThanALaneHoldsOpensSaysWhatItLef
   ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000));
   ASSERT_TRUE(testsupport::waitUntil([&] { return limitsOpened(project); }, 30000));
   const QString window = studioMainWindow();
-  pause(1500);
+  screenSettles(clientArea(window), 300, 20000);
   // The edit as it was lies beside it; the edit itself is as it was.
   EXPECT_TRUE(testsupport::readFile(project + QStringLiteral("/edit.json.recovery")) == planted) << "kept as it was";
   EXPECT_TRUE(testsupport::readFile(project + QStringLiteral("/edit.json")) == planted) << "opening rewrites nothing";
@@ -151,8 +151,9 @@ TEST(StudioOpeningLimits, AnEditWithMoreZoomCuesThanALaneHoldsOpensSaysWhatItLef
 
   // A click on the notice dismisses it.
   const QRect area = clientArea(window);
+  const QImage noticed = screenPicture(area);
   clickScreen(QPoint(area.left() + (area.width() - 328) / 2, area.top() + 52 + 30));
-  pause(800);
+  screenChanges(area, noticed);
   const QString after = stageTopText(window, QStringLiteral("studio-edit-left-out-dismissed"));
   EXPECT_FALSE(after.contains(QStringLiteral("left out"))) << after.toStdString();
   EXPECT_EQ(app.terminate(), 0);
@@ -224,11 +225,12 @@ TEST(StudioOpeningLimits, AnExportKilledDuringItsFinalCopyLeavesNoEmptyMovieAndT
     ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000));
     ASSERT_TRUE(testsupport::waitUntil([&] { return limitsOpened(project); }, 20000));
     const QString window = studioMainWindow();
-    pause(800);
+    screenSettles(clientArea(window), 300, 20000);
     FolderWatch watch(limitsExportFolder());
     ASSERT_TRUE(watch.isWatching());
+    const QImage beforeOptions = screenPicture(clientArea(window));
     pressInWindow(window, QStringLiteral("ctrl+e"));
-    pause(800);
+    screenChanges(clientArea(window), beforeOptions);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(watch.waitForEntry(120000)) << "the export never reached its folder";
     ASSERT_TRUE(app.signalAndWait(SIGKILL));

@@ -73,10 +73,10 @@ TEST(StudioOutsideText, RefusedFilesDroppedOnTheTimelineAreNamedAsWritten) {
   ASSERT_TRUE(finished(stop) && !stop.isError()) << stop.error().message().toStdString();
   ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000));
   const QString window = studioMainWindow();
-  pause(2500);
+  screenSettles(clientArea(window), 300, 20000);
   xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("200"), QStringLiteral("0")});
   xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("1360"), QStringLiteral("1000")});
-  pause(800);
+  screenSettles(clientArea(window), 300);
   const QRect frame = clientArea(window);
 
   // Names no sound file has: an image and bold run, an entity and an italic
@@ -92,7 +92,7 @@ TEST(StudioOutsideText, RefusedFilesDroppedOnTheTimelineAreNamedAsWritten) {
   FileSource source(files);
   source.show();
   ASSERT_TRUE(waitForWindow(QStringLiteral("Files")));
-  pause(500);
+  ownWindowSettles(source);
 
   // Pressed in the source, moved over the timeline's lanes, let go there.
   const QPoint from = source.geometry().center();
@@ -113,7 +113,7 @@ TEST(StudioOutsideText, RefusedFilesDroppedOnTheTimelineAreNamedAsWritten) {
   EXPECT_TRUE(source.dragged);
 
   ASSERT_TRUE(testsupport::waitUntil([] { return !refusalAlert().isEmpty(); }, 15000));
-  pause(600);
+  screenSettles(windowGeometry(refusalAlert()), 300);
   screenshot(QStringLiteral("studio-refused-files-alert"));
   // The alert reads as a user sees it: the names as written, nothing bold
   // or italic, no picture, the entities not decoded.

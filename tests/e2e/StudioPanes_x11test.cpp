@@ -100,7 +100,7 @@ bool writeTone(const QString &path) {
 bool chooseFile(const QString &path) {
   if (!testsupport::waitUntil([] { return !visibleWindows(QStringLiteral("Images and GIFs go over the video; audio plays under it.")).isEmpty(); }, 8000))
     return false;
-  pause(700);
+  if (!waitForFocus(QStringLiteral("Images and GIFs go over the video; audio plays under it."))) return false;
   xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   return true;
@@ -108,12 +108,11 @@ bool chooseFile(const QString &path) {
 
 // The tooltip shown while the pointer rests on `at`, read back with the text recogniser.
 QString tooltipAt(QPoint at, const QString &name) {
-  xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-  pause(1600);
+  const QRect below = QRect(at.x() - 420, at.y() + 4, 840, 60).intersected(QGuiApplication::primaryScreen()->geometry());
+  waitForTooltip(at, below);
   screenshot(name);
   const QString shots = testsupport::outputDir(QStringLiteral("e2e"));
   const QImage shot(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-  const QRect below = QRect(at.x() - 420, at.y() + 4, 840, 60).intersected(shot.rect());
   const QString enlarged = shots + QLatin1Char('/') + name + QStringLiteral("-text.png");
   if (!shot.copy(below).scaled(below.size() * 3, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(enlarged)) return {};
   QFuture<QString> read = ImageTextRecognizer::recognizeText(enlarged);
@@ -151,8 +150,8 @@ TEST(StudioPanes, EachItemPaneEditsItsItemInOneUndoStep) {
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return panesJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); }, 20000));
   const QString window = studioMainWindow();
-  pause(2500);
   const QRect frame = clientArea(window);
+  screenSettles(frame, 300, 20000);
   screenshot(QStringLiteral("panes-open"));
 
   // Where things are, from the window's inside: the lanes start 40 points
@@ -171,7 +170,7 @@ TEST(StudioPanes, EachItemPaneEditsItsItemInOneUndoStep) {
   // one undo step.
   panesDrag(QPoint(lanesLeft + 10, textY), QPoint(lanesLeft + lanesWidth * 2 / 5, textY));
   ASSERT_TRUE(testsupport::waitUntil([&] { return !draftItem(project, "textOverlays").isEmpty(); }, 5000)) << draftText(project).toStdString();
-  pause(900);
+  screenSettles(frame);
   screenshot(QStringLiteral("panes-text"));
   const QString textSizeHelp = tooltipAt(inspector(276, 268), QStringLiteral("panes-text-size-help"));
   EXPECT_TRUE(textSizeHelp.contains(QStringLiteral("share of the video's height"))) << textSizeHelp.toStdString();
@@ -180,7 +179,7 @@ TEST(StudioPanes, EachItemPaneEditsItsItemInOneUndoStep) {
       [&] { return draftItem(project, "textOverlays").value(QStringLiteral("font")).toString() == QStringLiteral("serif"); }, 5000))
       << draftText(project).toStdString();
   screenshot(QStringLiteral("panes-text-serif"));
-  pause(900);
+  screenSettles(frame);
   panesClick(undoButton);
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return draftItem(project, "textOverlays").value(QStringLiteral("font")).toString() == QStringLiteral("sans"); }, 5000))
@@ -189,7 +188,7 @@ TEST(StudioPanes, EachItemPaneEditsItsItemInOneUndoStep) {
       << "and only the font";
   // Its animation section unfolds under the summary line.
   panesClick(inspector(150, 417));
-  pause(500);
+  screenSettles(frame);
   screenshot(QStringLiteral("panes-text-animation"));
 
   // With the add tools open: "Pixelate" and "Media" follow the add button.
@@ -206,18 +205,18 @@ TEST(StudioPanes, EachItemPaneEditsItsItemInOneUndoStep) {
   panesClick(addButton);
   panesClick(pixelateTool);
   ASSERT_TRUE(testsupport::waitUntil([&] { return !draftItem(project, "redactions").isEmpty(); }, 5000)) << draftText(project).toStdString();
-  pause(400);
+  screenSettles(frame);
   screenshot(QStringLiteral("panes-redaction"));
   panesClick(inspector(92, bodyTop + 13));
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return draftItem(project, "redactions").value(QStringLiteral("style")).toString() == QStringLiteral("blur"); }, 5000))
       << draftText(project).toStdString();
-  pause(900);
+  screenSettles(frame);
   panesType(inspector(176, bodyTop + 48), QStringLiteral("25"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return std::abs(draftNumber("redactions", "amount") - 0.25) < 1e-9; }, 5000))
       << draftText(project).toStdString();
   screenshot(QStringLiteral("panes-redaction-edited"));
-  pause(900);
+  screenSettles(frame);
   panesClick(undoButton);
   ASSERT_TRUE(testsupport::waitUntil([&] { return std::abs(draftNumber("redactions", "amount") - 0.6) < 1e-9; }, 5000))
       << "one undo took the strength back: " << draftText(project).toStdString();
@@ -229,7 +228,7 @@ TEST(StudioPanes, EachItemPaneEditsItsItemInOneUndoStep) {
   panesClick(mediaTool);
   ASSERT_TRUE(chooseFile(media + QStringLiteral("/badge.png")));
   ASSERT_TRUE(testsupport::waitUntil([&] { return !draftItem(project, "imageOverlays").isEmpty(); }, 8000)) << draftText(project).toStdString();
-  pause(600);
+  screenSettles(frame);
   screenshot(QStringLiteral("panes-image"));
   // Its size and corners, pointed at by their titles, say what they are measured on.
   const QString sizeHelp = tooltipAt(inspector(276, bodyTop + 7), QStringLiteral("panes-image-size-help"));
@@ -240,7 +239,7 @@ TEST(StudioPanes, EachItemPaneEditsItsItemInOneUndoStep) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return std::abs(draftNumber("imageOverlays", "opacity") - 0.4) < 1e-9; }, 5000))
       << draftText(project).toStdString();
   screenshot(QStringLiteral("panes-image-edited"));
-  pause(900);
+  screenSettles(frame);
   panesClick(undoButton);
   ASSERT_TRUE(testsupport::waitUntil([&] { return std::abs(draftNumber("imageOverlays", "opacity") - 1) < 1e-9; }, 5000))
       << "one undo took the opacity back: " << draftText(project).toStdString();
@@ -250,13 +249,13 @@ TEST(StudioPanes, EachItemPaneEditsItsItemInOneUndoStep) {
   panesClick(mediaTool);
   ASSERT_TRUE(chooseFile(media + QStringLiteral("/tone.wav")));
   ASSERT_TRUE(testsupport::waitUntil([&] { return !draftItem(project, "audioClips").isEmpty(); }, 8000)) << draftText(project).toStdString();
-  pause(600);
+  screenSettles(frame);
   screenshot(QStringLiteral("panes-audio"));
   panesType(inspector(45, bodyTop + 8), QStringLiteral("50"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return std::abs(draftNumber("audioClips", "volume") - 0.5) < 1e-9; }, 5000))
       << draftText(project).toStdString();
   screenshot(QStringLiteral("panes-audio-edited"));
-  pause(900);
+  screenSettles(frame);
   panesClick(undoButton);
   ASSERT_TRUE(testsupport::waitUntil([&] { return std::abs(draftNumber("audioClips", "volume") - 1) < 1e-9; }, 5000))
       << "one undo took the volume back: " << draftText(project).toStdString();

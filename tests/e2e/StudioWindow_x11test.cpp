@@ -83,7 +83,7 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
       [&] { return studioWindowJson(project + QStringLiteral("/project.json")).contains(QStringLiteral("lastOpenedAt")); },
       20000));
   const QString window = studioMainWindow();
-  pause(2500);
+  screenSettles(clientArea(window), 300, 20000);
   screenshot(QStringLiteral("studio-window-open"));
   // The recording as made is no edit; an edit is, until it is undone.
   const auto title = [&] { return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}); };
@@ -97,7 +97,6 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
     pause(800);
     key(window, QStringLiteral("space"));
     key(window, QStringLiteral("ctrl+b"));
-    pause(300);
     testsupport::waitUntil([&] { return draftArray(project, "clips").size() == 2; }, 3000);
   }
   screenshot(QStringLiteral("studio-window-split"));
@@ -120,7 +119,7 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
   const int lanesWidth = frame.width() - 328 - 40;
   const int zoomY = frame.bottom() + 1 - 204 + 124 + 15;
   dragOnScreen(QPoint(lanesLeft + lanesWidth / 5, zoomY), QPoint(lanesLeft + lanesWidth * 3 / 5, zoomY));
-  pause(400);
+  screenSettles(frame);
   screenshot(QStringLiteral("studio-window-zoom"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return draftArray(project, "zoomCues").size() == 1; }, 5000))
       << QJsonDocument(studioWindowJson(project + QStringLiteral("/edit.draft.json"))).toJson().toStdString();
@@ -145,9 +144,10 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
 
   // A click on the block selects it and the inspector shows its page; the
   // page's trash button at the top trailing corner of the panel removes it.
+  const QImage lookPage = screenPicture(frame);
   xdotool({QStringLiteral("mousemove"), QString::number(blockCentre.x()), QString::number(blockCentre.y())});
   xdotool({QStringLiteral("click"), QStringLiteral("1")});
-  pause(400);
+  screenChanges(frame, lookPage);
   screenshot(QStringLiteral("studio-window-zoom-page"));
   xdotool({QStringLiteral("mousemove"), QString::number(frame.right() - 34), QString::number(frame.top() + 34)});
   xdotool({QStringLiteral("click"), QStringLiteral("1")});
@@ -168,7 +168,7 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
   };
   const double startX = textCentre(0);
   const QPoint canvasCentre(frame.left() + (frame.width() - 328) / 2, frame.top() + 304);
-  pause(300);
+  screenSettles(frame);
   screenshot(QStringLiteral("studio-window-text"));
   dragOnScreen(canvasCentre, canvasCentre + QPoint(120, 60));
   ASSERT_TRUE(testsupport::waitUntil([&] { return textCentre(0) > startX + 0.05; }, 5000)) << "the text moved";
@@ -252,7 +252,7 @@ TEST(StudioWindow, ARecordingWithALongEditOpensIntoTheFilledWindow) {
 
   // Then the recording fills the canvas.
   ASSERT_TRUE(testsupport::waitUntil(opened, 30000));
-  pause(1500);
+  testsupport::waitUntil([&] { return !showsPlaceholder(windowPicture(window)); }, 15000);
   const QImage filled = windowPicture(window);
   filled.save(testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/studio-window-filled.png"));
   EXPECT_FALSE(showsPlaceholder(filled)) << "the picture replaced the placeholder";
@@ -279,7 +279,9 @@ TEST(StudioWindow, TheFilmstripUnderTheClipShowsTheRecordedScreen) {
     screen.setAutoFillBackground(true);
     screen.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     screen.showFullScreen();
-    pause(800);
+    // Recorded from the first frame on: the screen shows the colour all over.
+    testsupport::waitUntil([&] { return screenPicture(QRect(960, 540, 1, 1)).pixelColor(0, 0) == magenta; }, 10000);
+    screenSettles();
     QDBusPendingCall start = callIntent(QStringLiteral("StartScreenRecording"));
     ASSERT_TRUE(finished(start) && !start.isError());
     ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(studioWindowProject() + QStringLiteral("/screen.mov")); }, 15000));

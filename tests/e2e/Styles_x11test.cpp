@@ -53,13 +53,14 @@ TEST(Styles, AStyleWithAnImpossiblePaddingIsSavedAtTheLargestOne) {
   GlimmoraProcess app({path});
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(waitForWindow(kAnnotationWindowTitle));
-  pause(1500);
+  windowComesToRest(kAnnotationWindowTitle, 300);
   const QRect editor = windowGeometry(visibleWindows(kAnnotationWindowTitle).first());
   // The style's tile, first in the inspector's "Styles" strip.
   xdotool({QStringLiteral("mousemove"), QString::number(editor.x() + 810), QString::number(editor.y() + 98)});
   pause(400);
+  const QImage plain = screenPicture(editor);
   xdotool({QStringLiteral("click"), QStringLiteral("1")});
-  pause(1000);
+  screenChanges(editor, plain);
   screenshot(QStringLiteral("styles-applied"));
   // "Done" saves the capture with its look.
   xdotool({QStringLiteral("mousemove"), QString::number(editor.x() + 951), QString::number(editor.y() + 701)});

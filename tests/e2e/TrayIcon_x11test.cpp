@@ -145,7 +145,7 @@ TEST(TrayIcon, ALongHistoryLeavesTheMenuAnsweringAndTakesACapture) {
   xdotool({QStringLiteral("mousemove"), QString::number(icon->x()), QString::number(icon->y()), QStringLiteral("click"),
            QStringLiteral("3")});
   EXPECT_TRUE(testsupport::waitUntil([&] { return shownWindows() > before; }, 10000)) << "no menu opened";
-  pause(500);
+  screenSettles();
   screenshot(QStringLiteral("tray-menu-long-history"));
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
 

@@ -143,7 +143,7 @@ QString readAndCloseDialog(qint64 pid, const QString &name) {
       },
       20000);
   if (dialog.isEmpty()) return {};
-  pause(500);
+  screenSettles(windowGeometry(dialog));
   const QString text = windowText(dialog, name);
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -207,7 +207,7 @@ TEST(UnreadableRecordings, DamagedMoviesAreListedAsUnreadableOpenWithTheirErrorA
   EXPECT_TRUE(analyses.value(itemID(half)).hasFeaturePrint);
   for (const QString &folder : {garbage, empty, header, sound})
     EXPECT_FALSE(analyses.contains(itemID(folder))) << folder.toStdString();
-  pause(1000);
+  screenSettles(clientArea(library), 300, 10000, kBusyIndicatorPixels);
   const QString listed = windowText(library, QStringLiteral("unreadable-recordings-listed"));
   EXPECT_EQ(unreadableTiles(listed), 4) << listed.toStdString();
   // Shown and read, nothing more is done with them: the application idles.
@@ -217,12 +217,12 @@ TEST(UnreadableRecordings, DamagedMoviesAreListedAsUnreadableOpenWithTheirErrorA
 
   // Opened, the empty one shows the Studio's load error.
   clickScreen(tile(library, 1));
-  pause(500);
+  screenSettles(clientArea(library), 200, 10000, kBusyIndicatorPixels);
   screenshot(QStringLiteral("unreadable-recordings-selected"));
   xdotool({QStringLiteral("key"), QStringLiteral("space")});
   ASSERT_TRUE(testsupport::waitUntil([] { return !studioMainWindow().isEmpty(); }, 20000)) << "no Studio window";
   const QString studio = studioMainWindow();
-  pause(1500);
+  screenSettles(clientArea(studio), 300, 20000);
   const QString opened = windowText(studio, QStringLiteral("unreadable-recordings-studio"));
   EXPECT_TRUE(opened.contains(QStringLiteral("open recording"))) << opened.toStdString();
   xdotool({QStringLiteral("windowclose"), studio});
@@ -236,14 +236,14 @@ TEST(UnreadableRecordings, DamagedMoviesAreListedAsUnreadableOpenWithTheirErrorA
   xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
   ASSERT_TRUE(waitForWindow(kTrashAlert, 5000)) << "no Trash alert";
   const QString alert = visibleWindows(kTrashAlert).first();
-  pause(400);
+  screenSettles(windowGeometry(alert));
   xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), alert});
   // Cancel is the default button: Shift+Tab moves the focus to "Move to Trash".
   xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("space")});
   EXPECT_TRUE(testsupport::waitUntil([&] { return !QFileInfo::exists(garbage); }, 8000)) << "the folder is still there";
   EXPECT_TRUE(QFileInfo::exists(trashFolder() + QLatin1Char('/') + QFileInfo(garbage).fileName()));
   EXPECT_TRUE(testsupport::waitUntil([&] { return !historyNames(garbage); }, 5000)) << "the history kept its record";
-  pause(1000);
+  screenSettles(clientArea(library), 300, 10000, kBusyIndicatorPixels);
   const QString trashed = windowText(library, QStringLiteral("unreadable-recordings-after-trash"));
   EXPECT_EQ(unreadableTiles(trashed), 3) << trashed.toStdString();
   EXPECT_TRUE(trashed.contains(QStringLiteral("5 captures"))) << trashed.toStdString();
@@ -271,7 +271,7 @@ TEST(UnreadableRecordings, OddSizedRecordingsAreThumbnailedAndReadAtLaunch) {
   testsupport::waitUntil([&] { return bothRead() || !processRunning(app.process.pid()); }, 60000);
   ASSERT_TRUE(processRunning(app.process.pid())) << "the application ended while it read the recordings";
   EXPECT_TRUE(bothRead());
-  pause(1000);
+  screenSettles(clientArea(library), 300, 10000, kBusyIndicatorPixels);
   const QString listed = windowText(library, QStringLiteral("unreadable-recordings-odd-sizes"));
   EXPECT_EQ(unreadableTiles(listed), 0) << listed.toStdString();
   EXPECT_TRUE(listed.contains(QStringLiteral("2 captures"))) << listed.toStdString();
@@ -303,7 +303,7 @@ TEST(UnreadableRecordings, InterruptedRecordingsComeBackAsFarAsTheyPlay) {
   ASSERT_TRUE(testsupport::waitUntil([&] { return storedAnalyses().contains(itemID(half)) || !processRunning(app.process.pid()); },
                                      60000));
   ASSERT_TRUE(processRunning(app.process.pid()));
-  pause(1000);
+  screenSettles(clientArea(library), 300, 10000, kBusyIndicatorPixels);
   const QString listed = windowText(library, QStringLiteral("unreadable-recordings-interrupted"));
   EXPECT_EQ(unreadableTiles(listed), 1) << listed.toStdString();
   EXPECT_TRUE(listed.contains(QStringLiteral("2 captures"))) << listed.toStdString();
@@ -327,7 +327,7 @@ TEST(UnreadableRecordings, AMovieLargerThanAnyDisplayIsListedAsUnreadable) {
       << "the index never read the whole recording";
   ASSERT_TRUE(processRunning(app.process.pid()));
   EXPECT_FALSE(storedAnalyses().contains(itemID(huge)));
-  pause(1000);
+  screenSettles(clientArea(library), 300, 10000, kBusyIndicatorPixels);
   const QString listed = windowText(library, QStringLiteral("unreadable-recordings-too-large"));
   EXPECT_EQ(unreadableTiles(listed), 1) << listed.toStdString();
   EXPECT_EQ(app.process.terminate(), 0);

@@ -29,6 +29,9 @@ QJsonObject storedUpdateDefaults() {
   return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+// The update window's place on the screen.
+QRect updateWindowFrame() { return windowGeometry(visibleWindows(kUpdateWindowTitle).value(0)); }
+
 void pressInUpdateWindow(const QString &key) {
   const QStringList windows = visibleWindows(kUpdateWindowTitle);
   ASSERT_EQ(windows.size(), 1);
@@ -107,12 +110,14 @@ TEST(Updates, TheFirstLaunchAfterAnUpdateSaysSoOnce) {
   GlimmoraProcess app({QStringLiteral("--autostart")});
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(waitForWindow(kUpdateWindowTitle));
-  pause(700);
+  screenSettles(updateWindowFrame(), 300);
   screenshot(QStringLiteral("update-done"));
   const QRect frame = windowGeometry(visibleWindows(kUpdateWindowTitle).value(0));
   EXPECT_EQ(frame.width(), 600);
   EXPECT_GE(frame.height(), 256);
-  EXPECT_FALSE(storedUpdateDefaults().contains(QStringLiteral("updateInstalledVersion")));
+  // Forgotten once said, as the settings file holds it (written a moment later).
+  EXPECT_TRUE(testsupport::waitUntil(
+      [] { return !storedUpdateDefaults().contains(QStringLiteral("updateInstalledVersion")); }, 5000));
   // Its Close button (Return) closes it.
   pressInUpdateWindow(QStringLiteral("Return"));
   EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(kUpdateWindowTitle).isEmpty(); }));
@@ -145,11 +150,12 @@ TEST(Updates, AScheduledCheckInstallsTheSignedPackageAndReopensTheApplication) {
   const qint64 firstPid = app.pid();
   // The offer of a check nobody started comes quietly, and waits for the user.
   ASSERT_TRUE(testsupport::waitUntil([] { return !visibleWindows(kUpdateWindowTitle).isEmpty(); }, 20000));
-  pause(500);
+  screenSettles(updateWindowFrame());
   screenshot(QStringLiteral("update-found"));
+  const QImage found = screenPicture(updateWindowFrame());
   pressInUpdateWindow(QStringLiteral("Return"));
   // The ready stage counts three seconds down before the installation.
-  pause(1200);
+  screenChanges(updateWindowFrame(), found);
   screenshot(QStringLiteral("update-ready"));
 
   // Download, signature, package fields, then the package manager once the countdown ran out.
@@ -200,7 +206,7 @@ TEST(Updates, ACopyThatCannotInstallOpensTheNewVersionsPageInstead) {
   GlimmoraProcess app;
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(testsupport::waitUntil([] { return !visibleWindows(kUpdateWindowTitle).isEmpty(); }, 20000));
-  pause(500);
+  screenSettles(updateWindowFrame());
   screenshot(QStringLiteral("update-page-only"));
   pressInUpdateWindow(QStringLiteral("Return"));
   ASSERT_TRUE(testsupport::waitUntil([&opened] { return QFile::exists(opened); }, 10000));
@@ -248,7 +254,7 @@ TEST(Updates, APackageWrittenOverWhileThePasswordIsAskedIsNotInstalled) {
   ASSERT_TRUE(app.waitForService());
   const qint64 pid = app.pid();
   ASSERT_TRUE(testsupport::waitUntil([] { return !visibleWindows(kUpdateWindowTitle).isEmpty(); }, 20000));
-  pause(500);
+  screenSettles(updateWindowFrame());
   pressInUpdateWindow(QStringLiteral("Return"));
 
   // The countdown runs out, the swap happens, the helper refuses what it was given.
@@ -289,7 +295,7 @@ TEST(Updates, ASignedPackageOfAnotherVersionIsRefusedBeforeThePassword) {
   GlimmoraProcess app;
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(testsupport::waitUntil([] { return !visibleWindows(kUpdateWindowTitle).isEmpty(); }, 20000));
-  pause(500);
+  screenSettles(updateWindowFrame());
   pressInUpdateWindow(QStringLiteral("Return"));
   // Download and checks; the failure keeps the window until it is closed.
   pause(3000);
