@@ -372,8 +372,10 @@ namespace {
 // How strongly a block's label symbol is inked: the largest share of the way
 // from the block's fill to its ink that a pixel of the block reaches, away
 // from the blend ramp and the edge handles, over the largest coverage of the
-// symbol's own mask.
-double strongestInk(StudioTimelineLane &lane, const StudioLaneBlock &block, double skipLeading) {
+// symbol's own mask. `across` limits the look to the label's first points,
+// where a symbol followed by a title stands alone.
+double strongestInk(StudioTimelineLane &lane, const StudioLaneBlock &block, double skipLeading,
+                    double across = 1e9) {
   QImage picture(lane.size(), QImage::Format_ARGB32_Premultiplied);
   picture.fill(Qt::white);
   lane.render(&picture);
@@ -385,7 +387,8 @@ double strongestInk(StudioTimelineLane &lane, const StudioLaneBlock &block, doub
   EXPECT_GT(span, 0.05) << "the ink stands apart from the fill";
   double strongest = 0;
   for (int y = int(rect.top() + 2); y < int(rect.bottom() - 2); ++y)
-    for (int x = int(rect.left() + std::max(skipLeading, 10.0) + 1); x < int(rect.right() - 11); ++x) {
+    for (int x = int(rect.left() + std::max(skipLeading, 10.0) + 1);
+         x < int(std::min(rect.right() - 11, rect.left() + std::max(skipLeading, 10.0) + 1 + across)); ++x) {
       const QColor p = picture.pixelColor(x, y);
       const double share =
           ((p.redF() - fill.redF()) * dr + (p.greenF() - fill.greenF()) * dg + (p.blueF() - fill.blueF()) * db) / span;
@@ -399,9 +402,10 @@ double strongestInk(StudioTimelineLane &lane, const StudioLaneBlock &block, doub
   return strongest / ink.alphaF() / (coverage / 255.0);
 }
 
-// A layout block narrow enough to show only its icon draws it in the block's
-// ink; the other lanes' symbols stay set back to 80 %.
-TEST(StudioLaneSymbols, TheLayoutIconIsInkedLikeItsTitleOtherSymbolsAtEightyPercent) {
+// A layout block narrow enough to show only its icon, and a zoom block's
+// symbol before its scale, are drawn in the block's ink; the other lanes'
+// symbols stay set back to 80 %.
+TEST(StudioLaneSymbols, LayoutAndZoomSymbolsAreInkedLikeTheirTitlesOtherSymbolsAtEightyPercent) {
   Services services;
   ProjectFolder project;
   project.addCamera();
@@ -409,16 +413,19 @@ TEST(StudioLaneSymbols, TheLayoutIconIsInkedLikeItsTitleOtherSymbolsAtEightyPerc
   ASSERT_TRUE(model->isLoaded());
   model->addLayoutCue(4, 6);
   model->addText(1, 2.5);
+  model->addZoomCue(7, 9);
   MotionTransaction motion;
   struct Case {
     const char *name;
     std::unique_ptr<StudioLaneSource> (*make)(RecordingStudioModel &, MotionTransaction &);
-    double width;  // between the symbol's and the title's thresholds
+    double width;  // past the symbol's threshold and, but for zooms, short of the title's
+    bool title;
     double expected;
   };
-  const Case cases[] = {{"layouts", &StudioLaneSources::layouts, 60, 1.0},
-                        {"texts", &StudioLaneSources::texts, 45, 0.8}};
-  for (const auto &[name, make, width, expected] : cases) {
+  const Case cases[] = {{"layouts", &StudioLaneSources::layouts, 60, false, 1.0},
+                        {"texts", &StudioLaneSources::texts, 45, false, 0.8},
+                        {"zooms", &StudioLaneSources::zooms, 80, true, 1.0}};
+  for (const auto &[name, make, width, title, expected] : cases) {
     SCOPED_TRACE(name);
     StudioTimelineLane lane(*model, make(*model, motion), motion);
     AppearanceScope::setForcedDark(&lane, false);
@@ -433,9 +440,9 @@ TEST(StudioLaneSymbols, TheLayoutIconIsInkedLikeItsTitleOtherSymbolsAtEightyPerc
     ASSERT_NEAR(lane.blockRect(block).width(), width, 0.5);
     const StudioTimelineLane::Label label = lane.label(block, width);
     ASSERT_TRUE(label.symbol);
-    ASSERT_FALSE(label.title);
+    ASSERT_EQ(label.title, title);
     ASSERT_DOUBLE_EQ(lane.shownOpacity(), 1);
-    EXPECT_NEAR(strongestInk(lane, block, lane.blendRampWidth(width)), expected, 0.06);
+    EXPECT_NEAR(strongestInk(lane, block, lane.blendRampWidth(width), title ? 10 : 1e9), expected, 0.06);
   }
 }
 

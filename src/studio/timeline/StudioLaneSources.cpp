@@ -91,6 +91,8 @@ public:
   double minimumWidth() const override { return 24; }
   double symbolWidth() const override { return 62; }
   double titleWidth() const override { return 44; }
+  // The zoom's symbol is as strong as its scale.
+  double symbolOpacity() const override { return 1; }
   double dragThreshold(StudioLaneEdit) const override { return 10; }
   // Still edited while zooms are off.
   double opacity() const override { return m_model.zoomEnabled() ? 1 : 0.45; }
