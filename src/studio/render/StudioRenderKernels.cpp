@@ -455,8 +455,8 @@ int roundedCoverage(double left, double top, double width, double height, double
   return RoundedShape(left, top, width, height, radius).coverage(x, y);
 }
 
-void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, const QImage &cardMask, QImage &destination,
-                const StudioVector4 *rects, std::uint32_t count) {
+void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, const QImage &cardMask,
+                QImage &destination, const StudioVector4 *rects, std::uint32_t count) {
   ownPixels(destination);
   const int width = destination.width();
   const int n = int(count);
@@ -530,8 +530,8 @@ void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &back
   });
 }
 
-void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, QImage &destination, const StudioVector4 *rects,
-                 std::uint32_t count, const StudioVector4 *parameters) {
+void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, QImage &destination,
+                 const StudioVector4 *rects, std::uint32_t count, const StudioVector4 *parameters) {
   ownPixels(destination);
   std::vector<PackedPlacement> samples;
   samples.reserve(count);
@@ -595,8 +595,8 @@ void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &bac
   });
 }
 
-void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, bool hasBelow, const StudioVector4 *fillRects,
-                 std::uint32_t count, const StudioVector4 *parameters, QSize region) {
+void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, bool hasBelow,
+                 const StudioVector4 *fillRects, std::uint32_t count, const StudioVector4 *parameters, QSize region) {
   ownPixels(output);
   std::vector<Placement> samples;
   for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(camera, fillRects[k], output.size());
@@ -628,8 +628,9 @@ void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, b
   });
 }
 
-void cutoutCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, const QImage &matte, const QImage &matteShadow,
-                  const StudioVector4 *fillRects, std::uint32_t count, const StudioVector4 *parameters, QSize region) {
+void cutoutCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, const QImage &matte,
+                  const QImage &matteShadow, const StudioVector4 *fillRects, std::uint32_t count,
+                  const StudioVector4 *parameters, QSize region) {
   ownPixels(output);
   std::vector<Placement> samples;
   for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(camera, fillRects[k], output.size());
