@@ -37,8 +37,9 @@ ffmpeg -nostdin -v error -y -f lavfi -i "cellauto=size=640x480" -frames:v 1 "$wo
 declare -A ours
 for codec in h264 hevc; do
   echo "== Glimmora export, $codec"
-  line=$("${pin[@]}" "$bench" "$work" "$codec" "$seconds" | tee /dev/stderr | grep '^codec ')
-  ours[$codec]=$(awk '{print $4}' <<<"$line")
+  out=$("${pin[@]}" "$bench" "$work" "$codec" "$seconds")
+  echo "$out"
+  ours[$codec]=$(grep '^codec ' <<<"$out" | awk '{print $4}')
 done
 
 # The same work as one filter graph: the 2048x1152 canvas (the recording with

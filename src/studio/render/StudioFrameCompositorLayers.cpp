@@ -160,8 +160,8 @@ bool StudioFrameCompositor::drawScreenWithRenderer(QImage &destination, const Pe
   if (!resources.screenRenderer) {
     const RecordingStudioLayout &layout = resources.layout;
     resources.screenRenderer =
-        render::StudioScreenRenderer::create(*m_kernelPool, m_canvasSize, resources.backdrop, roundedPath(layout.cardRect, layout.cardCornerRadius),
-                                             render::studioRenderOps());
+        render::StudioScreenRenderer::create(*m_kernelPool, m_canvasSize, resources.backdrop,
+                                             roundedPath(layout.cardRect, layout.cardCornerRadius), render::studioRenderOps());
     if (!resources.screenRenderer) {
       qCDebug(lcStudioRender) << "Screen layers drawn on the processor: no screen renderer for the layout";
       resources.screenRendererRefused = true;
@@ -193,7 +193,8 @@ bool StudioFrameCompositor::drawMorphWithRenderer(QImage &destination, const Pen
     }
     if (m_plainBackdrop.isNull()) return false;
     // No card path: the morph kernel shapes the card of each frame itself.
-    m_morphRenderer = render::StudioScreenRenderer::create(*m_kernelPool, m_canvasSize, m_plainBackdrop, QPainterPath(), render::studioRenderOps());
+    m_morphRenderer = render::StudioScreenRenderer::create(*m_kernelPool, m_canvasSize, m_plainBackdrop, QPainterPath(),
+                                                           render::studioRenderOps());
     if (!m_morphRenderer || !m_morphRenderer->hasMorph()) {
       qCDebug(lcStudioRender) << "Changing layouts drawn on the processor: no morph renderer";
       m_morphRenderer.reset();

@@ -45,6 +45,18 @@ void mixBytes(const uchar *top, const uchar *bottom, uchar *out, int bytes, std:
   for (; i < bytes; ++i) out[i] = uchar((top[i] * (256 - weight) + bottom[i] * weight + 128) >> 8);
 }
 
+// The first index in [from, to) whose byte is not `value`; `to` when there is none.
+int firstOther(const uchar *bytes, int from, int to, uchar value) {
+  const __m128i all = _mm_set1_epi8(char(value));
+  int i = from;
+  for (; i + 16 <= to; i += 16) {
+    const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i)), all));
+    if (same != 0xFFFF) return i + __builtin_ctz(unsigned(~same) & 0xFFFFu);
+  }
+  while (i < to && bytes[i] == value) ++i;
+  return i;
+}
+
 // sum[i] = bytes[i] (first) or sum[i] += bytes[i], over `count` bytes.
 void addBytes(std::uint16_t *sum, const uchar *bytes, int count, bool first) {
   const __m128i zero = _mm_setzero_si128();
@@ -445,8 +457,8 @@ int roundedCoverage(double left, double top, double width, double height, double
   return RoundedShape(left, top, width, height, radius).coverage(x, y);
 }
 
-void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, const QImage &cardMask, QImage &destination,
-                const StudioVector4 *rects, std::uint32_t count) {
+void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, const QImage &cardMask,
+                QImage &destination, const StudioVector4 *rects, std::uint32_t count) {
   ownPixels(destination);
   const int width = destination.width();
   const int n = int(count);
@@ -515,14 +527,13 @@ void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &back
       for (int x = left; x < inner; ++x) rim(x);
       for (int x = innerEnd; x < right; ++x) rim(x);
       // A card whose inside is not convex along the row (none here, but a mask may be anything).
-      for (int x = inner; x < innerEnd; ++x)
-        if (mask[x] != 255) rim(x);
+      for (int x = firstOther(mask, inner, innerEnd, 255); x < innerEnd; x = firstOther(mask, x + 1, innerEnd, 255)) rim(x);
     }
   });
 }
 
-void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, QImage &destination, const StudioVector4 *rects,
-                 std::uint32_t count, const StudioVector4 *parameters) {
+void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, QImage &destination,
+                 const StudioVector4 *rects, std::uint32_t count, const StudioVector4 *parameters) {
   ownPixels(destination);
   std::vector<PackedPlacement> samples;
   samples.reserve(count);
@@ -586,8 +597,8 @@ void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &bac
   });
 }
 
-void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, bool hasBelow, const StudioVector4 *fillRects,
-                 std::uint32_t count, const StudioVector4 *parameters, QSize region) {
+void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, bool hasBelow,
+                 const StudioVector4 *fillRects, std::uint32_t count, const StudioVector4 *parameters, QSize region) {
   ownPixels(output);
   std::vector<Placement> samples;
   for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(camera, fillRects[k], output.size());
@@ -619,8 +630,9 @@ void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, b
   });
 }
 
-void cutoutCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, const QImage &matte, const QImage &matteShadow,
-                  const StudioVector4 *fillRects, std::uint32_t count, const StudioVector4 *parameters, QSize region) {
+void cutoutCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, const QImage &matte,
+                  const QImage &matteShadow, const StudioVector4 *fillRects, std::uint32_t count,
+                  const StudioVector4 *parameters, QSize region) {
   ownPixels(output);
   std::vector<Placement> samples;
   for (std::uint32_t k = 0; k < count; ++k) samples.emplace_back(camera, fillRects[k], output.size());

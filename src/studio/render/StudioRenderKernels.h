@@ -43,20 +43,21 @@ namespace StudioKernels {
 
 // Every destination pixel: the mean of the samples over the backdrop, clipped
 // by the card mask (canvas-sized, its alpha the card's coverage). count: 1 … 24.
-void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, const QImage &cardMask, QImage &destination,
-                const StudioVector4 *rects, std::uint32_t count);
+void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, const QImage &cardMask,
+                QImage &destination, const StudioVector4 *rects, std::uint32_t count);
 // Every destination pixel: the backdrop, the card's shadow, and the samples
 // clipped to the rounded card at its opacity. count: 1 … 24; parameters: 3 vectors.
-void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, QImage &destination, const StudioVector4 *rects,
-                 std::uint32_t count, const StudioVector4 *parameters);
+void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, QImage &destination,
+                 const StudioVector4 *rects, std::uint32_t count, const StudioVector4 *parameters);
 // The camera bubble: only the pixels of the region (origin in parameters[3],
 // size `region`), composed over what `output` holds there (b = 1) or over
 // transparency (no picture below). parameters: 4 vectors.
-void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, bool hasBelow, const StudioVector4 *fillRects,
-                 std::uint32_t count, const StudioVector4 *parameters, QSize region);
+void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, bool hasBelow,
+                 const StudioVector4 *fillRects, std::uint32_t count, const StudioVector4 *parameters, QSize region);
 // The cut-out person: as morphCamera, with the matte, its shadow and 7 vectors.
-void cutoutCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, const QImage &matte, const QImage &matteShadow,
-                  const StudioVector4 *fillRects, std::uint32_t count, const StudioVector4 *parameters, QSize region);
+void cutoutCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, const QImage &matte,
+                  const QImage &matteShadow, const StudioVector4 *fillRects, std::uint32_t count,
+                  const StudioVector4 *parameters, QSize region);
 // Every pixel of `shadowSource` (Grayscale8, n × 192): the person mask's
 // coverage of the pixel's area.
 void cutoutShadowSource(StudioKernelPool &pool, const QImage &personMask, QImage &shadowSource);

@@ -61,8 +61,8 @@ bool studioRectsUsable(const std::vector<QRectF> &rects) {
   });
 }
 
-std::unique_ptr<StudioScreenRenderer> StudioScreenRenderer::create(StudioKernelPool &pool, QSize canvasSize, const QImage &backdrop,
-                                                                   const QPainterPath &cardPath,
+std::unique_ptr<StudioScreenRenderer> StudioScreenRenderer::create(StudioKernelPool &pool, QSize canvasSize,
+                                                                   const QImage &backdrop, const QPainterPath &cardPath,
                                                                    const StudioRenderOps *ops,
                                                                    const StudioKernelLibrary &library) {
   if (!library.motionBlur || canvasSize.isEmpty()) return nullptr;

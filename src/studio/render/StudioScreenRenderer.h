@@ -52,8 +52,8 @@ public:
   // `backdrop` is drawn to fill the canvas (black without one); `cardPath` is
   // in canvas pixels, y down. `ops` shrinks large screen pictures (none: such
   // frames are declined). The kernels band their rows on `pool`, which outlives the renderer.
-  [[nodiscard]] static std::unique_ptr<StudioScreenRenderer> create(StudioKernelPool &pool, QSize canvasSize, const QImage &backdrop,
-                                                                    const QPainterPath &cardPath,
+  [[nodiscard]] static std::unique_ptr<StudioScreenRenderer> create(StudioKernelPool &pool, QSize canvasSize,
+                                                                    const QImage &backdrop, const QPainterPath &cardPath,
                                                                     const StudioRenderOps *ops,
                                                                     const StudioKernelLibrary &library = {});
 

@@ -146,6 +146,28 @@ TEST(StudioScreenRenderer, WithoutTheMorphKernelAMorphCardUsesTheMask) {
   EXPECT_FALSE(makeRenderer(pool, {}, 18, library));
 }
 
+TEST(StudioScreenRenderer, AHoleInsideTheCardShowsTheBackdrop) {
+  QPainterPath card;
+  card.addRect(kCard);
+  QPainterPath hole;
+  hole.addRect(QRectF(200, 100, 37, 50));
+  QImage backdrop(kCanvas, QImage::Format_ARGB32_Premultiplied);
+  backdrop.fill(QColor(30, 60, 90));
+  render::StudioKernelPool pool;
+  auto renderer = StudioScreenRenderer::create(pool, kCanvas, backdrop, card.subtracted(hole), render::studioRenderOps());
+  ASSERT_TRUE(renderer);
+  QImage screen(QSize(400, 210), QImage::Format_ARGB32_Premultiplied);
+  screen.fill(QColor(250, 10, 10));
+  for (const auto &rects : {std::vector<QRectF>{kCard}, std::vector<QRectF>{kCard, kCard.translated(4, 0)}}) {
+    QImage into = canvas();
+    ASSERT_TRUE(renderer->submit(screen, rects, std::nullopt, into));
+    for (const QPoint inside : {QPoint(201, 101), QPoint(218, 125), QPoint(235, 148)})
+      EXPECT_EQ(QColor(into.pixel(inside)), QColor(30, 60, 90)) << inside.x() << "," << inside.y();
+    for (const QPoint around : {QPoint(198, 125), QPoint(239, 125), QPoint(218, 98), QPoint(218, 152)})
+      EXPECT_EQ(QColor(into.pixel(around)), QColor(250, 10, 10)) << around.x() << "," << around.y();
+  }
+}
+
 // The processor drawing of the export is the reference: the renderer must match it.
 struct ReferenceCase {
   const char *name;
