@@ -204,8 +204,6 @@ QImage StudioCameraBeautyRenderer::apply(const StudioCameraBeauty &beauty, const
   std::vector<StudioFaceShape> faces;
   {
     std::lock_guard lock(m_lock);
-    // Playback asks again for a picture it shows on more than one display step.
-    if (m_last && m_last->input == image.cacheKey() && m_last->beauty == beauty) return m_last->output;
     // The tracker's own rules for a step back or a gap (over 0.25 s) start afresh: search then.
     const bool continues = m_lastTime && time >= *m_lastTime - 0.001 && time - *m_lastTime <= 0.25;
     const bool search = !continues || ++m_framesSinceSearch >= m_searchInterval;
@@ -213,14 +211,9 @@ QImage StudioCameraBeautyRenderer::apply(const StudioCameraBeauty &beauty, const
     m_lastTime = time;
     faces = search ? m_tracker.faces(image, time) : m_tracker.track({}, time);
   }
-  const auto remembered = [&](const QImage &output) {
-    std::lock_guard lock(m_lock);
-    m_last = Touched{image.cacheKey(), beauty, output};
-    return output;
-  };
-  if (faces.empty()) return remembered(image);
+  if (faces.empty()) return image;
   const auto painted = masks(faces, image.size(), m_ops);
-  if (!painted) return remembered(image);
+  if (!painted) return image;
   double widest = 0;
   for (const StudioFaceShape &face : faces) widest = std::max(widest, face.box.width() * image.width());
   const StudioTouchUpArguments arguments = StudioCameraBeautyRenderer::arguments(beauty, widest);
@@ -234,7 +227,7 @@ QImage StudioCameraBeautyRenderer::apply(const StudioCameraBeauty &beauty, const
   parameters.grain = float(arguments.grain);
   parameters.light = float(arguments.light);
   m_library.faceTouchUp(input, painted->first, painted->second, output, parameters);
-  return remembered(output);
+  return output;
 }
 
 StudioCameraBeautyFrameFilter::StudioCameraBeautyFrameFilter(const StudioCameraBeauty &beauty,

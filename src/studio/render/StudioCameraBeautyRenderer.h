@@ -36,8 +36,7 @@ struct StudioTouchUpArguments {
 // Lights faces and smooths skin in camera frames: tracks the faces, paints a
 // skin mask and a light mask from their shapes and runs the touch-up kernel
 // through both. Frames without a face, or with both strengths off, come back
-// unchanged (the same image); the same picture again with the same strengths
-// comes back as the image it gave the first time.
+// unchanged (the same image).
 // Thread-safety: apply() from any thread; the tracker is used under a lock.
 class StudioCameraBeautyRenderer {
 public:
@@ -67,13 +66,6 @@ private:
   int m_searchInterval = 1;
   int m_framesSinceSearch = 0;
   std::optional<double> m_lastTime;
-  // The last picture touched up, by its cache key, and what it became.
-  struct Touched {
-    qint64 input = 0;
-    StudioCameraBeauty beauty;
-    QImage output;
-  };
-  std::optional<Touched> m_last;
 };
 
 // Touches up the camera frames of one export, one by one; made only when a

@@ -154,49 +154,6 @@ TEST(FaceTouchUpRanges, EachPictureUsesItsOwnRange) {
   EXPECT_NE(weakFirst, strong);
 }
 
-// Finds the figure's head in every picture it is given, and counts them.
-class HeadFinder final : public render::StudioFaceDetector {
-public:
-  explicit HeadFinder(int &searches) : m_searches(searches) {}
-  std::vector<render::StudioDetectedFace> detect(const QImage &grey) override {
-    ++m_searches;
-    render::StudioDetectedFace face;
-    face.box = QRectF(grey.width() / 2.0 - grey.height() * 0.14, grey.height() * 0.18, grey.height() * 0.28,
-                      grey.height() * 0.36);
-    face.pointCount = 68;
-    for (int p = 0; p < 68; ++p) {
-      face.points[2 * p] = float(face.box.x() + (p % 10) * face.box.width() / 10);
-      face.points[2 * p + 1] = float(face.box.y() + (p / 10) * face.box.height() / 7);
-    }
-    return {face};
-  }
-
-private:
-  int &m_searches;
-};
-
-// Playback shows a camera picture on more than one display step: the picture
-// asked for again gives the image it gave, without a second touch-up.
-TEST(FaceTouchUpRepeats, APictureAskedForAgainGivesTheSameImage) {
-  const QImage picture = decodedFigure(QSize(480, 270));
-  ASSERT_FALSE(picture.isNull());
-  int searches = 0;
-  render::StudioCameraBeautyRenderer renderer(std::make_unique<HeadFinder>(searches), render::studioRenderOps());
-  const render::StudioCameraBeauty beauty{0.6, 0.6};
-  const QImage first = renderer.apply(beauty, picture, 0);
-  ASSERT_NE(first.cacheKey(), picture.cacheKey()) << "the face is touched up";
-  ASSERT_EQ(searches, 1);
-  EXPECT_EQ(renderer.apply(beauty, picture, 1.0 / 60).cacheKey(), first.cacheKey());
-  EXPECT_EQ(searches, 1);
-  // Other strengths, or another picture, are touched up afresh.
-  const QImage stronger = renderer.apply({0.9, 0.9}, picture, 2.0 / 60);
-  EXPECT_NE(stronger.cacheKey(), first.cacheKey());
-  EXPECT_NE(stronger, first);
-  const QImage next = renderer.apply({0.9, 0.9}, picture.copy(), 3.0 / 60);
-  EXPECT_NE(next.cacheKey(), stronger.cacheKey());
-  EXPECT_EQ(searches, 3);
-}
-
 // The masks are painted, blurred and scaled up smoothly to the camera's size, wherever the faces are.
 struct MaskCase {
   const char *name;
