@@ -4,7 +4,8 @@
 # On a private Xvfb (1920x1080) with openbox, a null sound sink and a session
 # bus of its own, the application records the whole display for RECORD seconds
 # (default 12) while a test pattern moves on it at 60 frames a second; the
-# Studio opens on the recording and plays it from the start, and for SECONDS
+# Studio opens on the recording, settles (under 0.15 processor seconds a
+# second) and plays it from the start, and for SECONDS
 # (default 6, starting 2 s in) this script counts the canvas's paints (its
 # "glimmora.studio.canvas" debug lines) and the processor time of the whole
 # process. Then ffplay plays the same screen movie in a window of the canvas's
@@ -13,8 +14,8 @@
 # second, each one's processor seconds per second and the ratio.
 # Uses the build in BUILD_DIR, else $GLIMMORA_BUILD_DIR, else build/bench (a
 # Release build: scripts/build Release, or cmake with -DCMAKE_BUILD_TYPE=Release).
-# GLIMMORA_BENCH_WRAP="perf record -g -o /tmp/preview.perf" runs the
-# application under that command.
+# GLIMMORA_BENCH_PERF=<file> records the application's profile over the
+# measured stretch alone (perf record -g), for perf report --no-children.
 # Usage: bench/studio-preview-bench.sh [SECONDS [RECORD [CORES [BUILD_DIR]]]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -94,10 +95,10 @@ def cpu_seconds(pid):
         fields = stat.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / ticks
 
-wrap = os.environ.get("GLIMMORA_BENCH_WRAP", "").split()
+profile = os.environ.get("GLIMMORA_BENCH_PERF")
 env = dict(os.environ, QT_LOGGING_RULES="glimmora.studio.canvas.debug=true",
            QT_MESSAGE_PATTERN="%{category} %{message}")
-process = subprocess.Popen(["taskset", "-c", cores] + wrap + [app], stdout=subprocess.DEVNULL,
+process = subprocess.Popen(["taskset", "-c", cores, app], stdout=subprocess.DEVNULL,
                            stderr=subprocess.PIPE, text=True, env=env)
 paints = []  # monotonic times of the canvas's paints
 canvas = [None]
@@ -144,7 +145,14 @@ if not ok:
 if not wait_until(studio_window, 60):
     finish("the Studio did not open")
 window = studio_window()
-time.sleep(4.0)
+# The Studio's own work after opening (the filmstrip, the motion) is done before playing.
+def settled():
+    before = cpu_seconds(process.pid)
+    time.sleep(1.0)
+    return cpu_seconds(process.pid) - before < 0.15
+time.sleep(2.0)
+if not wait_until(settled, 60, 0):
+    print("the Studio kept busy after opening; measuring anyway")
 movies = glob.glob(os.path.join(os.environ["XDG_DATA_HOME"], "Glimmora", "Recordings", "*", "screen.mov"))
 if not movies:
     finish("no recording")
@@ -161,11 +169,16 @@ xdotool("windowactivate", "--sync", window)
 xdotool("key", "--window", window, "space")
 started = time.monotonic()
 time.sleep(begin)
+recorder = subprocess.Popen(["perf", "record", "-g", "-q", "-o", profile, "-p", str(process.pid)],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) if profile else None
 cpu_before = cpu_seconds(process.pid)
 paints_before = len(paints)
 time.sleep(seconds)
 studio_cpu = (cpu_seconds(process.pid) - cpu_before) / seconds
 studio_repaints = (len(paints) - paints_before) / seconds
+if recorder:
+    recorder.send_signal(2)
+    recorder.wait()
 xdotool("key", "--window", window, "space")
 size = canvas[0] or (1280, 720)
 finish(None)
