@@ -209,4 +209,42 @@ TEST(StudioCameraTouchUp, PlaybackTouchesFacesUpAsTheExportDoes) {
   }
 }
 
+// Counts the searches of a detector that finds OneFace's face.
+class CountedFace final : public render::StudioFaceDetector {
+public:
+  explicit CountedFace(int &searches) : m_searches(searches) {}
+  std::vector<render::StudioDetectedFace> detect(const QImage &grey) override {
+    ++m_searches;
+    return OneFace().detect(grey);
+  }
+
+private:
+  int &m_searches;
+};
+
+// Playback shows a camera picture on more than one display step: the picture
+// asked for again gives the image it gave, without a second touch-up.
+TEST(StudioCameraTouchUp, APictureShownAgainIsNotTouchedUpAgain) {
+  int searches = 0;
+  auto preview = std::make_shared<StudioCameraBeautyPreviewSource>([&searches] {
+    return std::make_unique<render::StudioCameraBeautyRenderer>(std::make_unique<CountedFace>(searches),
+                                                                render::studioRenderOps());
+  });
+  preview->setBeauty({0.6, 0.6});
+  const std::shared_ptr<PlaybackPictureFilter> filter = preview->makeFilter();
+  const QImage frame = skinTexture({320, 180});
+  const QImage first = filter->apply(frame, MovieMicros(0));
+  ASSERT_NE(first.cacheKey(), frame.cacheKey()) << "the face is touched up";
+  ASSERT_EQ(searches, 1);
+  EXPECT_EQ(filter->apply(frame, MovieMicros(16'667)).cacheKey(), first.cacheKey());
+  EXPECT_EQ(searches, 1);
+  // Other strengths, or another picture, are touched up afresh.
+  preview->setBeauty({0.9, 0.9});
+  const QImage stronger = filter->apply(frame, MovieMicros(33'333));
+  EXPECT_NE(stronger, first);
+  const QImage next = filter->apply(frame.copy(), MovieMicros(50'000));
+  EXPECT_NE(next.cacheKey(), stronger.cacheKey());
+  EXPECT_EQ(searches, 3);
+}
+
 }  // namespace

@@ -20,6 +20,12 @@ private:
 
 }  // namespace
 
+struct StudioCameraBeautyPreviewSource::Touched {
+  qint64 picture = 0;
+  StudioCameraBeauty beauty;
+  QImage image;
+};
+
 StudioCameraBeautyPreviewSource::StudioCameraBeautyPreviewSource(RendererFactory makeRenderer)
     : m_makeRenderer(std::move(makeRenderer)) {}
 
@@ -40,7 +46,12 @@ std::shared_ptr<PlaybackPictureFilter> StudioCameraBeautyPreviewSource::makeFilt
 }
 
 QImage StudioCameraBeautyPreviewSource::touchedUp(const QImage &picture, double seconds) {
-  const StudioCameraBeauty beauty = this->beauty();
+  StudioCameraBeauty beauty;
+  {
+    std::lock_guard guard(m_lock);
+    beauty = m_beauty;
+    if (m_last && m_last->picture == picture.cacheKey() && m_last->beauty == beauty) return m_last->image;
+  }
   if (picture.isNull() || !isActive(beauty)) return picture;
   render::StudioCameraBeautyRenderer *renderer = nullptr;
   {
@@ -52,5 +63,8 @@ QImage StudioCameraBeautyPreviewSource::touchedUp(const QImage &picture, double 
     renderer = m_renderer.get();
   }
   // The renderer guards its own tracker; its masks and kernel run unlocked.
-  return renderer ? renderer->apply({beauty.faceLight, beauty.skinSmoothing}, picture, seconds) : picture;
+  const QImage touched = renderer ? renderer->apply({beauty.faceLight, beauty.skinSmoothing}, picture, seconds) : picture;
+  std::lock_guard guard(m_lock);
+  m_last = std::make_shared<const Touched>(Touched{picture.cacheKey(), beauty, touched});
+  return touched;
 }

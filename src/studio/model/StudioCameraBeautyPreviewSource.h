@@ -37,7 +37,9 @@ public:
   // A camera filter that applies the values current when each picture is drawn.
   [[nodiscard]] std::shared_ptr<PlaybackPictureFilter> makeFilter();
   // One picture shown at `seconds`, touched up with the current values; the
-  // picture itself when they are off or it has no face.
+  // picture itself when they are off or it has no face. The picture asked for
+  // again with the same values (playback shows a camera picture on more than
+  // one display step) gives the image it gave the first time.
   [[nodiscard]] QImage touchedUp(const QImage &picture, double seconds);
 
 private:
@@ -46,4 +48,7 @@ private:
   std::mutex m_rendererLock;
   RendererFactory m_makeRenderer;
   std::unique_ptr<render::StudioCameraBeautyRenderer> m_renderer;
+  // The last picture touched up and what it became, under m_lock.
+  struct Touched;
+  std::shared_ptr<const Touched> m_last;
 };
