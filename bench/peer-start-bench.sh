@@ -6,7 +6,8 @@
 #      Ping that the bus library answers from its own thread, comes earlier);
 #   2. idle PSS from /proc/PID/smaps_rollup IDLE seconds after exec (default 4),
 #      and the private part beside it (PSS also falls as other processes of
-#      the machine map the same libraries);
+#      the machine map the same libraries), the anonymous memory and the
+#      threads at the same moment;
 #   3. ten back-to-back full-screen captures through D-Bus, each timed from the
 #      call to its reply, once the idle PSS is read: the first against the rest.
 # The application runs as a login launch (--autostart, welcome done), which is
@@ -117,14 +118,27 @@ def stop(name, process):
     time.sleep(0.3)
 
 def memory_kb(pid):
-    """PSS, and the private part (USS), which the other processes of the machine do not change."""
+    """PSS, the private part (USS), which the other processes of the machine do not change, and the anonymous part."""
     values = {}
     with open("/proc/%d/smaps_rollup" % pid) as f:
         for line in f:
             fields = line.split()
             if len(fields) == 3:
                 values[fields[0].rstrip(":")] = int(fields[1])
-    return values.get("Pss", 0), values.get("Private_Clean", 0) + values.get("Private_Dirty", 0)
+    return (values.get("Pss", 0), values.get("Private_Clean", 0) + values.get("Private_Dirty", 0),
+            values.get("Anonymous", 0))
+
+def threads_of(pid):
+    """How many threads, and their names with a count each."""
+    names = {}
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
+                name = f.read().strip()
+        except OSError:
+            continue
+        names[name] = names.get(name, 0) + 1
+    return sum(names.values()), names
 
 def top_mappings(pid, count=8):
     totals, current = {}, None
@@ -166,6 +180,9 @@ for name in tools:
 answered = {name: [] for name in tools}
 pss = {name: [] for name in tools}
 uss = {name: [] for name in tools}
+anonymous = {name: [] for name in tools}
+threads = {name: [] for name in tools}
+last_threads = {}
 series = []
 names = list(tools)
 last_maps = {}
@@ -178,14 +195,19 @@ for run in range(runs):
         process, elapsed, started = start_once_more(name, home)
         answered[name].append(elapsed)
         time.sleep(max(0.0, started + idle - time.monotonic()))
-        proportional, private = memory_kb(process.pid)
+        proportional, private, anonymous_part = memory_kb(process.pid)
+        count, last_threads[name] = threads_of(process.pid)
         pss[name].append(proportional)
         uss[name].append(private)
+        anonymous[name].append(anonymous_part)
+        threads[name].append(count)
         last_maps[name] = top_mappings(process.pid)
         if name == "glimmora --autostart":
             series.append(capture_series())
         stop(name, process)
-    print("run %d: %s   (load %s)" % (run + 1, "   ".join("%s %.0f ms %.1f MB" % (n, answered[n][-1] * 1000, pss[n][-1] / 1024)
+    print("run %d: %s   (load %s)" % (run + 1, "   ".join("%s %.0f ms %.1f MB %.1f MB anonymous %d threads"
+                                                         % (n, answered[n][-1] * 1000, pss[n][-1] / 1024,
+                                                            anonymous[n][-1] / 1024, threads[n][-1])
                                                          for n in names), load()), flush=True)
 
 median = statistics.median
@@ -203,6 +225,16 @@ print("== idle private memory (USS) at the same moment: what the process alone h
 for name in names:
     print("%-30s median %7.1f MB  min %7.1f  max %7.1f   ratio to the peer %.2f"
           % (name, median(uss[name]) / 1024, min(uss[name]) / 1024, max(uss[name]) / 1024, median(uss[name]) / median(uss[peer])))
+print("== idle anonymous memory at the same moment: the heaps, the threads' stacks, what libraries write")
+for name in names:
+    print("%-30s median %7.1f MB  min %7.1f  max %7.1f   ratio to the peer %.2f"
+          % (name, median(anonymous[name]) / 1024, min(anonymous[name]) / 1024, max(anonymous[name]) / 1024,
+             median(anonymous[name]) / median(anonymous[peer])))
+print("== threads at the same moment")
+for name in names:
+    print("%-30s median %5.1f  min %3d  max %3d   ratio to the peer %.2f   last run: %s"
+          % (name, median(threads[name]), min(threads[name]), max(threads[name]), median(threads[name]) / median(threads[peer]),
+             ", ".join("%d %s" % (n, t) for t, n in sorted(last_threads[name].items(), key=lambda item: -item[1]))))
 for name in names:
     print("largest mappings by PSS, %s, last run:" % name)
     for mapping, kb in last_maps[name]:

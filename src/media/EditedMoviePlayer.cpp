@@ -2,12 +2,9 @@
 
 #include "media/MediaLog.h"
 #include "media/PlaybackAudioMix.h"
+#include "platform/AudioOutput.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QIODevice>
-#include <QMediaDevices>
 #include <QTimer>
 
 #include <algorithm>
@@ -386,16 +383,8 @@ void EditedMoviePlayer::open(std::shared_ptr<Opened> opened, MovieMicros at) {
   mix->setGain(opened->soundGain);
   m_sound = std::make_shared<SoundFeed>(std::move(mix), m_duration);
   if (m_options.usesSoundOutput) {
-    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-    QAudioFormat format;
-    format.setSampleRate(kPlayerSoundRate);
-    format.setChannelCount(2);
-    format.setSampleFormat(QAudioFormat::Float);
-    if (!output.isNull() && output.isFormatSupported(format)) {
-      m_soundDevice = new SoundDevice(m_sound, this);
-      m_sink = new QAudioSink(output, format, this);
-      m_sink->setBufferSize(kSinkBufferBytes);
-    }
+    m_sink = AudioOutput::openDefault(kPlayerSoundRate, 2, kSinkBufferBytes);
+    if (m_sink) m_soundDevice = new SoundDevice(m_sound, this);
   }
   m_frame = {};
   seek(at);
@@ -405,8 +394,7 @@ void EditedMoviePlayer::close() {
   if (m_isPlaying) pause();
   m_ticker->stop();
   stopSoundOutput();
-  delete m_sink;
-  m_sink = nullptr;
+  m_sink.reset();
   delete m_soundDevice;
   m_soundDevice = nullptr;
   m_screen.reset();
@@ -483,7 +471,7 @@ void EditedMoviePlayer::startSoundOutput() {
 }
 
 void EditedMoviePlayer::stopSoundOutput() {
-  if (m_sink && m_sink->state() != QAudio::StoppedState) m_sink->stop();
+  if (m_sink && m_sink->state() != AudioOutput::State::stopped) m_sink->stop();
 }
 
 MovieMicros EditedMoviePlayer::position() const {
@@ -491,7 +479,7 @@ MovieMicros EditedMoviePlayer::position() const {
   double elapsed = 0;
   if (m_sink) {
     // What the output holds has been handed over but not heard yet.
-    const qint64 buffered = (m_sink->bufferSize() - m_sink->bytesFree()) / qint64(2 * sizeof(float));
+    const qint64 buffered = m_sink->bufferedBytes() / qint64(2 * sizeof(float));
     elapsed = double(std::max<qint64>(0, m_sound->heardFrames() - buffered)) / kPlayerSoundRate;
   } else {
     elapsed = std::max(0.0, m_options.clock->seconds() - m_wallStart);

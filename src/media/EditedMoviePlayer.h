@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-class QAudioSink;
+class AudioOutput;
 class QTimer;
 
 // Plays an edit of a screen movie (its segments laid end to end, sped-up
@@ -140,7 +140,7 @@ private:
   std::unique_ptr<PictureFeed> m_camera;
   std::shared_ptr<SoundFeed> m_sound;
   SoundDevice *m_soundDevice = nullptr;
-  QAudioSink *m_sink = nullptr;
+  std::unique_ptr<AudioOutput> m_sink;
   QTimer *m_ticker;
   MovieMicros m_duration{0};
   MovieMicros m_base{0};

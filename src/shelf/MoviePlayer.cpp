@@ -1,14 +1,11 @@
 #include "MoviePlayer.h"
 
+#include "platform/AudioOutput.h"
 #include "platform/FutureContinuation.h"
 #include "shelf/ShelfLog.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QDateTime>
 #include <QIODevice>
-#include <QMediaDevices>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -158,8 +155,7 @@ MoviePlayer::~MoviePlayer() {
 // The output first: it lets go of the source it reads when it goes, and as
 // children of the player the source would go before it.
 void MoviePlayer::releaseSound() {
-  delete m_sink;
-  m_sink = nullptr;
+  m_sink.reset();
   delete m_sound;
   m_sound = nullptr;
 }
@@ -182,20 +178,20 @@ void MoviePlayer::open(const QString &path, bool autoplay) {
   m_frame = QImage();
   m_hasShownPicture = false;
   m_error.clear();
-  const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+  const bool hasOutput = AudioOutput::hasDefaultOutput();
   MovieReader::Options options;
-  options.streams = output.isNull() ? MovieReader::Streams::video : MovieReader::Streams::both;
+  options.streams = hasOutput ? MovieReader::Streams::both : MovieReader::Streams::video;
   // Opening reads the file's headers: on a worker, the latest request wins.
   using Opening = Result<std::unique_ptr<MovieReader>>;
   using Opened = std::shared_ptr<Opening>;
   const quint64 request = ++m_openRequest;
   FutureContinuation::whenReady(
-      QtConcurrent::run(m_opening.get(), [path, options] { return std::make_shared<Opening>(MovieReader::open(path, options)); }), this, [this, request, output, autoplay](const Opened &reader) {
-        if (request == m_openRequest) start(std::move(*reader), output, autoplay);
+      QtConcurrent::run(m_opening.get(), [path, options] { return std::make_shared<Opening>(MovieReader::open(path, options)); }), this, [this, request, autoplay](const Opened &reader) {
+        if (request == m_openRequest) start(std::move(*reader), autoplay);
       });
 }
 
-void MoviePlayer::start(Result<std::unique_ptr<MovieReader>> reader, const QAudioDevice &output, bool autoplay) {
+void MoviePlayer::start(Result<std::unique_ptr<MovieReader>> reader, bool autoplay) {
   if (!reader) {
     m_error = reader.errorMessage();
     logWarning(lcShelf, QStringLiteral("Cannot play movie: ") + m_error);
@@ -209,13 +205,9 @@ void MoviePlayer::start(Result<std::unique_ptr<MovieReader>> reader, const QAudi
   m_worker = worker;
   worker->thread = std::thread([worker, owned = std::move(reader).value()]() mutable { worker->run(std::move(owned)); });
   if (worker->decodesSound) {
-    QAudioFormat format;
-    format.setSampleRate(kSoundRate);
-    format.setChannelCount(2);
-    format.setSampleFormat(QAudioFormat::Float);
-    if (output.isFormatSupported(format)) {
+    m_sink = AudioOutput::openDefault(kSoundRate, 2);
+    if (m_sink) {
       m_sound = new SoundSource(worker, this);
-      m_sink = new QAudioSink(output, format, this);
     } else {
       std::lock_guard guard(worker->lock);
       worker->decodesSound = false;
@@ -237,12 +229,12 @@ void MoviePlayer::startSound() {
     std::lock_guard guard(m_worker->lock);
     m_soundFramesAtStart = m_worker->soundFramesRead;
   }
-  if (m_sink->state() == QAudio::SuspendedState) m_sink->resume();
+  if (m_sink->state() == AudioOutput::State::suspended) m_sink->resume();
   else m_sink->start(m_sound);
 }
 
 void MoviePlayer::stopSound() {
-  if (m_sink && m_sink->state() != QAudio::StoppedState) m_sink->suspend();
+  if (m_sink && m_sink->state() != AudioOutput::State::stopped) m_sink->suspend();
 }
 
 void MoviePlayer::play() {
@@ -298,7 +290,7 @@ MovieMicros MoviePlayer::clock() const {
       read = m_worker->soundFramesRead - m_soundFramesAtStart;
     }
     // What the output holds has been read but not heard yet.
-    const qint64 buffered = (m_sink->bufferSize() - m_sink->bytesFree()) / qint64(2 * sizeof(float));
+    const qint64 buffered = m_sink->bufferedBytes() / qint64(2 * sizeof(float));
     return m_base + MovieMicros(std::max<qint64>(0, read - buffered) * 1'000'000 / kSoundRate);
   }
   return m_base + MovieMicros((nowMs() - m_startedAtMs) * 1000);

@@ -8,8 +8,7 @@
 
 #include <memory>
 
-class QAudioDevice;
-class QAudioSink;
+class AudioOutput;
 class QThreadPool;
 class QTimer;
 
@@ -55,7 +54,7 @@ private:
   struct Worker;
   class SoundSource;
 
-  void start(Result<std::unique_ptr<MovieReader>> reader, const QAudioDevice &output, bool autoplay);
+  void start(Result<std::unique_ptr<MovieReader>> reader, bool autoplay);
   void tick();
   [[nodiscard]] MovieMicros clock() const;
   void startSound();
@@ -64,7 +63,7 @@ private:
 
   std::shared_ptr<Worker> m_worker;
   SoundSource *m_sound = nullptr;
-  QAudioSink *m_sink = nullptr;
+  std::unique_ptr<AudioOutput> m_sink;
   QTimer *m_ticker;
   bool m_isPlaying = false;
   bool m_autoplay = false;

@@ -63,7 +63,42 @@ bool soundServerRuns() {
   return exitCode == 0;
 }
 
+// Whether the process has mapped a file whose path holds `part`.
+bool maps(qint64 pid, const QByteArray &part) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
+}
+
+const QByteArray kSoundServerClient("/libpulse.so");
+const QByteArray kQtMultimedia("/libQt6Multimedia.so");
+
 }  // namespace
+
+// A login launch records nothing and plays nothing: the sound server's client
+// and Qt's multimedia library, with the codecs they bring, stay unloaded until
+// the first recording takes the computer's sound, which then lands in the movie.
+TEST(RecordingIntents, TheSoundServersClientComesWithTheFirstRecordingOfSound) {
+  if (!soundServerRuns()) GTEST_SKIP() << "no sound server";
+  forgetRecordings();
+  RecordingGlimmora app;
+  ASSERT_TRUE(app.process.waitForService());
+  pause(1500);
+  EXPECT_FALSE(maps(app.process.pid(), kSoundServerClient));
+  EXPECT_FALSE(maps(app.process.pid(), kQtMultimedia));
+
+  ASSERT_TRUE(callRecordingIntent(QStringLiteral("StartScreenRecording")));
+  ASSERT_TRUE(testsupport::waitUntil([] {
+    const QStringList folders = projectFolders();
+    return folders.size() == 1 && QFileInfo::exists(folders[0] + QStringLiteral("/screen.mov"));
+  }, 15000));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return maps(app.process.pid(), kSoundServerClient); }, 10000));
+  pause(1500);
+  ASSERT_TRUE(callRecordingIntent(QStringLiteral("StopScreenRecording")));
+  const QString folder = projectFolders().value(0);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("/capture.json")); }, 20000));
+  EXPECT_EQ(probedStreams(folder + QStringLiteral("/screen.mov")), (QStringList{QStringLiteral("video"), QStringLiteral("audio,2")}));
+  EXPECT_EQ(app.process.terminate(), 0);
+}
 
 TEST(RecordingIntents, ARecordingOfTheDisplayLandsInAProjectAndTheHistory) {
   if (!soundServerRuns()) GTEST_SKIP() << "no sound server";

@@ -1,6 +1,9 @@
 #include "platform/PulseAudioCapture.h"
 
+#include "platform/MicrophoneAccess.h"
 #include "platform/MonotonicClock.h"
+#include "platform/PulseAudioModule.h"
+#include "support/RefusedModule.h"
 #include "support/PlayedTone.h"
 #include "support/TestEnvironment.h"
 #include "support/VirtualMicrophone.h"
@@ -156,6 +159,20 @@ const HeardToneCase kHeardToneCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Sources, PulseAudioCaptureHeardTone, testing::ValuesIn(kHeardToneCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The sound server's client lives in a module: without it a recording of
+// sound fails with its reason, and there is neither a source nor a microphone.
+TEST(PulseAudioCapture, WithoutItsModuleTheStartFailsAndTheServerHasNothing) {
+  const testsupport::RefusedModule refused(kPulseAudioModuleName);
+  PulseAudioCapture capture;
+  const auto started = capture.start(PulseAudioCapture::kDefaultSinkMonitor, 2, 48000, [](const float *, int, double) {}, {});
+  ASSERT_FALSE(started.ok());
+  EXPECT_FALSE(started.errorMessage().isEmpty());
+  EXPECT_FALSE(capture.isRunning());
+  EXPECT_FALSE(PulseAudioCapture::sources().has_value());
+  EXPECT_FALSE(MicrophoneAccess::recordStreamOpens());
+  EXPECT_FALSE(MicrophoneAccess::defaultSourceIsMicrophone());
+}
 
 TEST(PulseAudioCapture, AnUnknownSourceFailsTheStart) {
   if (!haveSoundServer()) GTEST_SKIP() << "no sound server";

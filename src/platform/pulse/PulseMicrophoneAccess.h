@@ -1,0 +1,9 @@
+#pragma once
+
+// What MicrophoneAccess documents, against the sound server's client library.
+namespace PulseMicrophoneAccess {
+
+[[nodiscard]] bool defaultSourceIsMicrophone();
+[[nodiscard]] bool recordStreamOpens();
+
+}  // namespace PulseMicrophoneAccess
