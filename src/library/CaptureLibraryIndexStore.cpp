@@ -33,7 +33,8 @@ struct CaptureLibraryIndexStore::Worker {
 
   Worker() {
     pool.setMaxThreadCount(1);
-    pool.setExpiryTimeout(-1);
+    // Its thread ends once the index is in; the next task makes a new one.
+    pool.setExpiryTimeout(5000);
     pool.setObjectName(QStringLiteral("CaptureLibraryIndexStore"));
     handOver.setMaxThreadCount(1);
   }
