@@ -1,6 +1,7 @@
 // The player after an edit: the edit's item opens on the loading pool while
 // the item on show plays on, a burst of edits ends with the newest one's item,
-// and an export started right after an edit waits there for the edit's motion.
+// and an export started right after an edit waits for the edit's motion and
+// zooms, which build there too.
 #include "studio/StudioModelTestSupport.h"
 
 #include <QSignalSpy>
@@ -193,6 +194,32 @@ TEST_F(StudioPlayerItemTest, AnExportCancelledWhileItWaitsForTheMotionNeverRende
 
   model->exportMovie();
   EXPECT_EQ(services.exporter.runs.size(), 1u) << "with its motion built, the next export starts at once";
+  services.exporter.runs.front().finish(Failure(QStringLiteral("stopped")));
+}
+
+TEST_F(StudioPlayerItemTest, AClipEditsZoomsBuildOnThePoolAndAnExportMadeMeanwhileTakesThem) {
+  model->addZoomCue(4, 6.5);
+  ASSERT_TRUE(model->isViewportTimelineCurrent());
+  ASSERT_DOUBLE_EQ(model->viewportTimeline().duration(), 10);
+  PoolGate gate(services.loading);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate.isHolding(); }, 5000));
+  trimStartTo(*model, 1);
+  trimStartTo(*model, 2);
+  EXPECT_FALSE(model->isViewportTimelineCurrent());
+  EXPECT_DOUBLE_EQ(model->viewportTimeline().duration(), 10) << "the zooms stand as they were meanwhile";
+  model->exportMovie();
+  turnEventLoop(10);
+  EXPECT_TRUE(services.exporter.runs.empty()) << "the render waits for the edit's zooms";
+
+  gate.release();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return services.exporter.runs.size() == 1; }, 10000));
+  EXPECT_TRUE(model->isViewportTimelineCurrent());
+  EXPECT_DOUBLE_EQ(model->viewportTimeline().duration(), 8);
+  const ViewportTimeline &exported = services.exporter.configurations.front().viewportTimeline;
+  EXPECT_DOUBLE_EQ(exported.duration(), 8) << "the export took the newest edit's zooms";
+  // The cue at source 4 ... 6.5 now starts 2 s into the edit.
+  EXPECT_EQ(exported.frame(3).magnification, model->viewportTimeline().frame(3).magnification);
+  EXPECT_GT(exported.frame(3).magnification, 1);
   services.exporter.runs.front().finish(Failure(QStringLiteral("stopped")));
 }
 

@@ -82,7 +82,7 @@ QSizeF RecordingStudioModel::recordingPointSize() const {
   return QSizeF(m_videoSize.width() / scale, m_videoSize.height() / scale);
 }
 
-PointerTimeline RecordingStudioModel::buildPointerTimeline() const {
+PointerTimeline::Inputs RecordingStudioModel::pointerInputs() const {
   PointerTimeline::Inputs inputs;
   inputs.capture = &m_pointerCapture;
   inputs.duration = m_sourceDuration;
@@ -90,13 +90,19 @@ PointerTimeline RecordingStudioModel::buildPointerTimeline() const {
   inputs.fallbackArtwork = StudioDefaultPointer::artwork();
   inputs.hideAfterInactivity = std::nullopt;
   inputs.clipTimeline = &m_clipTimeline;
-  return PointerTimeline::build(inputs);
+  return inputs;
+}
+
+PointerTimeline RecordingStudioModel::buildPointerTimeline() const { return PointerTimeline::build(pointerInputs()); }
+
+bool RecordingStudioModel::usesSynthesizedPointer() const {
+  return m_manifest && m_manifest->pointerSynthesized.value_or(false) && m_sourceDuration > 0;
 }
 
 void RecordingStudioModel::rebuildPointerTimeline() {
   m_reframeFocusTimeline.reset();
   m_reframeFocusResolved = false;
-  if (m_manifest && m_manifest->pointerSynthesized.value_or(false) && m_sourceDuration > 0)
+  if (usesSynthesizedPointer())
     assignAlways(m_pointerTimeline, buildPointerTimeline(), &RecordingStudioModel::pointerTimelineChanged);
   else
     assignAlways(m_pointerTimeline, PointerTimeline::empty(), &RecordingStudioModel::pointerTimelineChanged);
