@@ -223,4 +223,44 @@ TEST_F(StudioPlayerItemTest, AClipEditsZoomsBuildOnThePoolAndAnExportMadeMeanwhi
   services.exporter.runs.front().finish(Failure(QStringLiteral("stopped")));
 }
 
+TEST(StudioClipTimelines, AClipEditsPointerBuildsOnThePoolAndAnExportMadeMeanwhileTakesIt) {
+  Services services;
+  ProjectFolder project;
+  // As the recorder leaves it: the Studio draws the pointer, moving left to right over the recording.
+  project.writeManifest([](CaptureManifest &manifest) { manifest.pointerSynthesized = true; });
+  PointerCaptureFile capture;
+  for (int i = 0; i <= 100; ++i) {
+    PointerTravelSample sample;
+    sample.time = i * 0.1;
+    sample.x = 0.05 + 0.009 * i;
+    sample.y = 0.5;
+    capture.travel.push_back(sample);
+  }
+  project.writeInput(capture);
+  auto model = openedModel(services, project.url());
+  ASSERT_TRUE(model->isLoaded());
+  const auto before = model->pointerTimeline().frame(1);
+  ASSERT_TRUE(before);
+  PoolGate gate(services.loading);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate.isHolding(); }, 5000));
+  trimStartTo(*model, 3);
+  EXPECT_FALSE(model->areClipTimelinesCurrent());
+  EXPECT_EQ(model->pointerTimeline().frame(1), before) << "the pointer stands as it was meanwhile";
+  model->exportMovie();
+  turnEventLoop(10);
+  EXPECT_TRUE(services.exporter.runs.empty()) << "the render waits for the edit's pointer";
+
+  gate.release();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return services.exporter.runs.size() == 1; }, 10000));
+  EXPECT_TRUE(model->areClipTimelinesCurrent());
+  const auto after = model->pointerTimeline().frame(1);
+  ASSERT_TRUE(after);
+  EXPECT_GT(after->location.x(), before->location.x()) << "editor 1 s is now source 4 s, further right";
+  const auto &exported = services.exporter.configurations.front().pointerTimeline;
+  ASSERT_TRUE(exported);
+  EXPECT_EQ(exported->frame(1), after) << "the export took the edit's pointer";
+  services.exporter.runs.front().finish(Failure(QStringLiteral("stopped")));
+  model->teardown();
+}
+
 }  // namespace

@@ -116,7 +116,7 @@ void RecordingStudioModel::teardown() {
     *task = {};
   m_timelineThumbnails->releaseResources();
   // A waiting export, cancelled above, ends its progress.
-  runViewportWaiters();
+  runClipTimelineWaiters();
   pause();
   m_timeObserver->stop();
   m_observersInstalled = false;

@@ -289,6 +289,9 @@ public:
   // Whether viewportTimeline() answers the edit as it stands: false while a
   // clip edit's zooms build on the loading pool (viewportTimelineChanged() once in).
   [[nodiscard]] bool isViewportTimelineCurrent() const;
+  // The zooms' and the pointer's timelines both answer the edit as it stands
+  // (a clip edit builds the pointer's on the loading pool too).
+  [[nodiscard]] bool areClipTimelinesCurrent() const;
   [[nodiscard]] const std::vector<double> &recordedPressTimes() const { return m_recordedPressTimes; }
   [[nodiscard]] std::vector<RecordingZoomTimelineBlock> zoomTimelineBlocks() const;
   void addZoomCue(double editorTime);
@@ -633,8 +636,8 @@ private:
   // stands as it was until it arrives.
   void requestViewportTimeline();
   void startViewportWorker();
-  // Runs, once, what waits for the viewport timeline of the edit as it stands.
-  void runViewportWaiters();
+  // Runs, once, what waits for the clip timelines of the edit as it stands.
+  void runClipTimelineWaiters();
   void insertZoomCue(double start, double end);
   [[nodiscard]] std::optional<RecordingClipTimeline::Range> freeSpan(double from, double preferredEnd,
                                                                      const std::vector<std::pair<double, double>> &lane) const;
@@ -718,6 +721,9 @@ private:
   // The pointer's inputs, pointing into the model.
   [[nodiscard]] PointerTimeline::Inputs pointerInputs() const;
   [[nodiscard]] bool usesSynthesizedPointer() const;
+  // As the viewport's: the clip edit's pointer timeline built on the loading pool.
+  void requestPointerTimeline();
+  void startPointerWorker();
 
   // Look.
   void styleAssigned(const RecordingStudioStyle &previous);
@@ -824,7 +830,11 @@ private:
   quint64 m_viewportWanted = 0;
   quint64 m_viewportShown = 0;
   bool m_viewportBuilding = false;
-  std::vector<std::function<void()>> m_viewportWaiters;
+  // The same for the pointer's timeline.
+  quint64 m_pointerWanted = 0;
+  quint64 m_pointerShown = 0;
+  bool m_pointerBuilding = false;
+  std::vector<std::function<void()>> m_clipTimelineWaiters;
   std::vector<double> m_recordedPressTimes;
 
   // Camera layouts.

@@ -214,9 +214,9 @@ void RecordingStudioModel::exportMovie() {
           render(configuration);
         });
   };
-  // A clip edit's zooms may still be building too: the configuration is made once they are in.
-  if (isViewportTimelineCurrent()) start();
-  else m_viewportWaiters.push_back(std::move(start));
+  // A clip edit's zooms and pointer may still be building too: the configuration is made once they are in.
+  if (areClipTimelinesCurrent()) start();
+  else m_clipTimelineWaiters.push_back(std::move(start));
 }
 
 void RecordingStudioModel::cancelExport() {

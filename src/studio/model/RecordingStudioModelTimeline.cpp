@@ -102,7 +102,7 @@ void RecordingStudioModel::applyClipTimeline(const RecordingClipTimeline &timeli
   assign(m_duration, m_clipTimeline.duration(), &RecordingStudioModel::durationChanged);
   if (selectedID && m_clipTimeline.indexOf(*selectedID) >= 0) setSelectedClipID(selectedID);
   else setSelectedClipID(m_clipTimeline.segments.front().id);
-  rebuildPointerTimeline();
+  requestPointerTimeline();
   // The zooms follow source time alone: a split (or its undo) leaves their
   // timeline as it was, and it is not walked again for the whole recording.
   if (sameSourceMapping(previous, m_clipTimeline)) {
@@ -315,6 +315,10 @@ ViewportTimeline::Inputs RecordingStudioModel::viewportInputs() const {
 
 bool RecordingStudioModel::isViewportTimelineCurrent() const { return m_viewportShown == m_viewportWanted; }
 
+bool RecordingStudioModel::areClipTimelinesCurrent() const {
+  return isViewportTimelineCurrent() && m_pointerShown == m_pointerWanted;
+}
+
 void RecordingStudioModel::requestViewportTimeline() {
   rebuildCameraLayoutTimeline(false);
   if (!(m_sourceDuration > 0)) {
@@ -344,14 +348,14 @@ void RecordingStudioModel::startViewportWorker() {
                                           assignAlways(m_viewportTimeline, std::move(built),
                                                        &RecordingStudioModel::viewportTimelineChanged);
                                           rebuildPreviewReframe();
-                                          runViewportWaiters();
+                                          if (areClipTimelinesCurrent()) runClipTimelineWaiters();
                                         }
                                         startViewportWorker();
                                       });
 }
 
-void RecordingStudioModel::runViewportWaiters() {
-  for (auto &waiter : std::exchange(m_viewportWaiters, {})) waiter();
+void RecordingStudioModel::runClipTimelineWaiters() {
+  for (auto &waiter : std::exchange(m_clipTimelineWaiters, {})) waiter();
 }
 
 void RecordingStudioModel::rebuildViewportTimeline() {
