@@ -223,6 +223,23 @@ TEST_F(StudioPlayerItemTest, AClipEditsZoomsBuildOnThePoolAndAnExportMadeMeanwhi
   services.exporter.runs.front().finish(Failure(QStringLiteral("stopped")));
 }
 
+TEST_F(StudioPlayerItemTest, AZoomAddedWhileAnExportWaitsForAClipEditsZoomsStartsItWithThatZoom) {
+  PoolGate gate(services.loading);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate.isHolding(); }, 5000));
+  trimStartTo(*model, 1);
+  model->exportMovie();
+  // Built here, the zooms are the newest: the one building on the pool is dropped when it arrives.
+  model->addZoomCue(4, 6.5);
+  EXPECT_TRUE(model->areClipTimelinesCurrent());
+  gate.release();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return services.exporter.runs.size() == 1; }, 10000))
+      << "the waiting export started with the zooms built here";
+  const ViewportTimeline &exported = services.exporter.configurations.front().viewportTimeline;
+  EXPECT_DOUBLE_EQ(exported.duration(), 9);
+  EXPECT_GT(exported.frame(5).magnification, 1) << "with the zoom added meanwhile";
+  services.exporter.runs.front().finish(Failure(QStringLiteral("stopped")));
+}
+
 TEST(StudioClipTimelines, AClipEditsPointerBuildsOnThePoolAndAnExportMadeMeanwhileTakesIt) {
   Services services;
   ProjectFolder project;

@@ -147,6 +147,8 @@ void RecordingStudioModel::rebuildPointerTimeline() {
     assignAlways(m_pointerTimeline, buildPointerTimeline(), &RecordingStudioModel::pointerTimelineChanged);
   else
     assignAlways(m_pointerTimeline, PointerTimeline::empty(), &RecordingStudioModel::pointerTimelineChanged);
+  // An export waiting for a clip edit's pointer takes this one, newer still.
+  if (areClipTimelinesCurrent()) runClipTimelineWaiters();
 }
 
 std::optional<PointerTimeline> RecordingStudioModel::reframeFocusPointer() {

@@ -368,6 +368,8 @@ void RecordingStudioModel::rebuildViewportTimeline() {
   } else {
     assignAlways(m_viewportTimeline, ViewportTimeline::identity(), &RecordingStudioModel::viewportTimelineChanged);
   }
+  // An export waiting for a clip edit's zooms takes these, newer still.
+  if (areClipTimelinesCurrent()) runClipTimelineWaiters();
 }
 
 // --- Camera layout cues -------------------------------------------------------------------------
