@@ -438,6 +438,12 @@ QString recordedProject(const QString &work, const QString &folder) {
   manifest.duration = kSeconds;
   manifest.pixelWidth = 1022;
   manifest.pixelHeight = 574;
+  // As the recorder leaves it: the pointer is drawn by the Studio from the capture.
+  manifest.pointerSynthesized = true;
+  manifest.pressEffectsBaked = false;
+  manifest.pressEffectsEnabled = true;
+  manifest.includesSystemAudio = true;
+  manifest.includesMicrophone = true;
   PointerCaptureFile capture;
   for (int i = 0; i < int(kSeconds * 30); ++i) {
     const double time = i / 30.0;

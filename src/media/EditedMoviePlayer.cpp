@@ -5,6 +5,7 @@
 #include "platform/AudioOutput.h"
 
 #include <QIODevice>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -397,9 +398,21 @@ void EditedMoviePlayer::close() {
   m_sink.reset();
   delete m_soundDevice;
   m_soundDevice = nullptr;
-  m_screen.reset();
-  m_camera.reset();
-  m_sound.reset();
+  // A feed may be in the middle of a picture: the old item's threads stop and
+  // its movies close on the pool, so a new item never waits for them here.
+  struct Retired {
+    std::unique_ptr<PictureFeed> screen;
+    std::unique_ptr<PictureFeed> camera;
+    std::shared_ptr<SoundFeed> sound;
+  };
+  if (m_screen || m_camera || m_sound) {
+    auto retired = std::make_shared<Retired>(Retired{std::move(m_screen), std::move(m_camera), std::move(m_sound)});
+    QThreadPool::globalInstance()->start([retired] {
+      retired->screen.reset();
+      retired->camera.reset();
+      retired->sound.reset();
+    });
+  }
   m_duration = MovieMicros(0);
   m_base = m_requested = MovieMicros(0);
   m_hasSound = false;

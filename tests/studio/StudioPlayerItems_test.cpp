@@ -1,6 +1,7 @@
 // The player after an edit: the edit's item opens on the loading pool while
 // the item on show plays on, a burst of edits ends with the newest one's item,
-// and an export started right after an edit waits there for the edit's motion.
+// and an export started right after an edit waits for the edit's motion and
+// zooms, which build there too.
 #include "studio/StudioModelTestSupport.h"
 
 #include <QSignalSpy>
@@ -194,6 +195,89 @@ TEST_F(StudioPlayerItemTest, AnExportCancelledWhileItWaitsForTheMotionNeverRende
   model->exportMovie();
   EXPECT_EQ(services.exporter.runs.size(), 1u) << "with its motion built, the next export starts at once";
   services.exporter.runs.front().finish(Failure(QStringLiteral("stopped")));
+}
+
+TEST_F(StudioPlayerItemTest, AClipEditsZoomsBuildOnThePoolAndAnExportMadeMeanwhileTakesThem) {
+  model->addZoomCue(4, 6.5);
+  ASSERT_TRUE(model->isViewportTimelineCurrent());
+  ASSERT_DOUBLE_EQ(model->viewportTimeline().duration(), 10);
+  PoolGate gate(services.loading);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate.isHolding(); }, 5000));
+  trimStartTo(*model, 1);
+  trimStartTo(*model, 2);
+  EXPECT_FALSE(model->isViewportTimelineCurrent());
+  EXPECT_DOUBLE_EQ(model->viewportTimeline().duration(), 10) << "the zooms stand as they were meanwhile";
+  model->exportMovie();
+  turnEventLoop(10);
+  EXPECT_TRUE(services.exporter.runs.empty()) << "the render waits for the edit's zooms";
+
+  gate.release();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return services.exporter.runs.size() == 1; }, 10000));
+  EXPECT_TRUE(model->isViewportTimelineCurrent());
+  EXPECT_DOUBLE_EQ(model->viewportTimeline().duration(), 8);
+  const ViewportTimeline &exported = services.exporter.configurations.front().viewportTimeline;
+  EXPECT_DOUBLE_EQ(exported.duration(), 8) << "the export took the newest edit's zooms";
+  // The cue at source 4 ... 6.5 now starts 2 s into the edit.
+  EXPECT_EQ(exported.frame(3).magnification, model->viewportTimeline().frame(3).magnification);
+  EXPECT_GT(exported.frame(3).magnification, 1);
+  services.exporter.runs.front().finish(Failure(QStringLiteral("stopped")));
+}
+
+TEST_F(StudioPlayerItemTest, AZoomAddedWhileAnExportWaitsForAClipEditsZoomsStartsItWithThatZoom) {
+  PoolGate gate(services.loading);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate.isHolding(); }, 5000));
+  trimStartTo(*model, 1);
+  model->exportMovie();
+  // Built here, the zooms are the newest: the one building on the pool is dropped when it arrives.
+  model->addZoomCue(4, 6.5);
+  EXPECT_TRUE(model->areClipTimelinesCurrent());
+  gate.release();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return services.exporter.runs.size() == 1; }, 10000))
+      << "the waiting export started with the zooms built here";
+  const ViewportTimeline &exported = services.exporter.configurations.front().viewportTimeline;
+  EXPECT_DOUBLE_EQ(exported.duration(), 9);
+  EXPECT_GT(exported.frame(5).magnification, 1) << "with the zoom added meanwhile";
+  services.exporter.runs.front().finish(Failure(QStringLiteral("stopped")));
+}
+
+TEST(StudioClipTimelines, AClipEditsPointerBuildsOnThePoolAndAnExportMadeMeanwhileTakesIt) {
+  Services services;
+  ProjectFolder project;
+  // As the recorder leaves it: the Studio draws the pointer, moving left to right over the recording.
+  project.writeManifest([](CaptureManifest &manifest) { manifest.pointerSynthesized = true; });
+  PointerCaptureFile capture;
+  for (int i = 0; i <= 100; ++i) {
+    PointerTravelSample sample;
+    sample.time = i * 0.1;
+    sample.x = 0.05 + 0.009 * i;
+    sample.y = 0.5;
+    capture.travel.push_back(sample);
+  }
+  project.writeInput(capture);
+  auto model = openedModel(services, project.url());
+  ASSERT_TRUE(model->isLoaded());
+  const auto before = model->pointerTimeline().frame(1);
+  ASSERT_TRUE(before);
+  PoolGate gate(services.loading);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return gate.isHolding(); }, 5000));
+  trimStartTo(*model, 3);
+  EXPECT_FALSE(model->areClipTimelinesCurrent());
+  EXPECT_EQ(model->pointerTimeline().frame(1), before) << "the pointer stands as it was meanwhile";
+  model->exportMovie();
+  turnEventLoop(10);
+  EXPECT_TRUE(services.exporter.runs.empty()) << "the render waits for the edit's pointer";
+
+  gate.release();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return services.exporter.runs.size() == 1; }, 10000));
+  EXPECT_TRUE(model->areClipTimelinesCurrent());
+  const auto after = model->pointerTimeline().frame(1);
+  ASSERT_TRUE(after);
+  EXPECT_GT(after->location.x(), before->location.x()) << "editor 1 s is now source 4 s, further right";
+  const auto &exported = services.exporter.configurations.front().pointerTimeline;
+  ASSERT_TRUE(exported);
+  EXPECT_EQ(exported->frame(1), after) << "the export took the edit's pointer";
+  services.exporter.runs.front().finish(Failure(QStringLiteral("stopped")));
+  model->teardown();
 }
 
 }  // namespace

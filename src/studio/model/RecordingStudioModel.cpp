@@ -115,6 +115,8 @@ void RecordingStudioModel::teardown() {
                            &m_projectSaveTask})
     *task = {};
   m_timelineThumbnails->releaseResources();
+  // A waiting export, cancelled above, ends its progress.
+  runClipTimelineWaiters();
   pause();
   m_timeObserver->stop();
   m_observersInstalled = false;

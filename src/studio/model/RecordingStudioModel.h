@@ -286,6 +286,12 @@ public:
   void setZoomEnabled(bool enabled);
   [[nodiscard]] const std::vector<ZoomCue> &zoomCues() const { return m_zoomLane.items(); }
   [[nodiscard]] const ViewportTimeline &viewportTimeline() const { return m_viewportTimeline; }
+  // Whether viewportTimeline() answers the edit as it stands: false while a
+  // clip edit's zooms build on the loading pool (viewportTimelineChanged() once in).
+  [[nodiscard]] bool isViewportTimelineCurrent() const;
+  // The zooms' and the pointer's timelines both answer the edit as it stands
+  // (a clip edit builds the pointer's on the loading pool too).
+  [[nodiscard]] bool areClipTimelinesCurrent() const;
   [[nodiscard]] const std::vector<double> &recordedPressTimes() const { return m_recordedPressTimes; }
   [[nodiscard]] std::vector<RecordingZoomTimelineBlock> zoomTimelineBlocks() const;
   void addZoomCue(double editorTime);
@@ -622,7 +628,16 @@ private:
                          double playheadTime, const QString &actionName, std::optional<double> hoverTime);
 
   // Zoom and layouts.
+  // The zoom cues' viewport inputs, pointing into the model.
+  [[nodiscard]] ViewportTimeline::Inputs viewportInputs() const;
+  // Builds the zooms' viewport here, superseding any build on the pool.
   void rebuildViewportTimeline();
+  // Asks for it on the loading pool (the newest edit's only); the timeline
+  // stands as it was until it arrives.
+  void requestViewportTimeline();
+  void startViewportWorker();
+  // Runs, once, what waits for the clip timelines of the edit as it stands.
+  void runClipTimelineWaiters();
   void insertZoomCue(double start, double end);
   [[nodiscard]] std::optional<RecordingClipTimeline::Range> freeSpan(double from, double preferredEnd,
                                                                      const std::vector<std::pair<double, double>> &lane) const;
@@ -703,6 +718,12 @@ private:
   [[nodiscard]] std::optional<PointerTimeline> reframeFocusPointer();
   [[nodiscard]] QSizeF recordingPointSize() const;
   [[nodiscard]] PointerTimeline buildPointerTimeline() const;
+  // The pointer's inputs, pointing into the model.
+  [[nodiscard]] PointerTimeline::Inputs pointerInputs() const;
+  [[nodiscard]] bool usesSynthesizedPointer() const;
+  // As the viewport's: the clip edit's pointer timeline built on the loading pool.
+  void requestPointerTimeline();
+  void startPointerWorker();
 
   // Look.
   void styleAssigned(const RecordingStudioStyle &previous);
@@ -804,6 +825,16 @@ private:
   std::optional<QUuid> m_selectedClipID;
   bool m_zoomEnabled = true;
   ViewportTimeline m_viewportTimeline;
+  // Viewport builds numbered in the order the edits asked for them: the newest
+  // asked for, the one assigned, and whether one runs on the pool.
+  quint64 m_viewportWanted = 0;
+  quint64 m_viewportShown = 0;
+  bool m_viewportBuilding = false;
+  // The same for the pointer's timeline.
+  quint64 m_pointerWanted = 0;
+  quint64 m_pointerShown = 0;
+  bool m_pointerBuilding = false;
+  std::vector<std::function<void()>> m_clipTimelineWaiters;
   std::vector<double> m_recordedPressTimes;
 
   // Camera layouts.

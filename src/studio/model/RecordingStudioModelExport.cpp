@@ -191,22 +191,32 @@ void RecordingStudioModel::exportMovie() {
       });
     });
   };
-  PendingExportConfiguration pending = makePendingExportConfiguration();
-  if (!pending.motion || pending.motion->isBuilt()) {
-    render(std::move(pending).finished());
-    return;
-  }
-  // Right after an edit its motion may still be building: the run waits for
-  // it on the loading pool (taking the build a worker has started), never here.
-  FutureContinuation::whenReadyTaking(
-      QtConcurrent::run(&services.loading, [pending = std::move(pending)]() mutable { return std::move(pending).finished(); }),
-      QCoreApplication::instance(), [services, job, task, render](RecordingStudioExporter::Configuration configuration) {
-        if (task.isCancelled()) {
-          services.dockProgress.endTask(job);
-          return;
-        }
-        render(configuration);
-      });
+  auto start = [this, services, job, task, render] {
+    if (task.isCancelled()) {
+      services.dockProgress.endTask(job);
+      return;
+    }
+    PendingExportConfiguration pending = makePendingExportConfiguration();
+    if (!pending.motion || pending.motion->isBuilt()) {
+      render(std::move(pending).finished());
+      return;
+    }
+    // Right after an edit its motion may still be building: the run waits for
+    // it on the loading pool (taking the build a worker has started), never here.
+    FutureContinuation::whenReadyTaking(
+        QtConcurrent::run(&services.loading,
+                          [pending = std::move(pending)]() mutable { return std::move(pending).finished(); }),
+        QCoreApplication::instance(), [services, job, task, render](RecordingStudioExporter::Configuration configuration) {
+          if (task.isCancelled()) {
+            services.dockProgress.endTask(job);
+            return;
+          }
+          render(configuration);
+        });
+  };
+  // A clip edit's zooms and pointer may still be building too: the configuration is made once they are in.
+  if (areClipTimelinesCurrent()) start();
+  else m_clipTimelineWaiters.push_back(std::move(start));
 }
 
 void RecordingStudioModel::cancelExport() {

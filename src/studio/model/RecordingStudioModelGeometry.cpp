@@ -82,7 +82,7 @@ QSizeF RecordingStudioModel::recordingPointSize() const {
   return QSizeF(m_videoSize.width() / scale, m_videoSize.height() / scale);
 }
 
-PointerTimeline RecordingStudioModel::buildPointerTimeline() const {
+PointerTimeline::Inputs RecordingStudioModel::pointerInputs() const {
   PointerTimeline::Inputs inputs;
   inputs.capture = &m_pointerCapture;
   inputs.duration = m_sourceDuration;
@@ -90,16 +90,65 @@ PointerTimeline RecordingStudioModel::buildPointerTimeline() const {
   inputs.fallbackArtwork = StudioDefaultPointer::artwork();
   inputs.hideAfterInactivity = std::nullopt;
   inputs.clipTimeline = &m_clipTimeline;
-  return PointerTimeline::build(inputs);
+  return inputs;
+}
+
+PointerTimeline RecordingStudioModel::buildPointerTimeline() const { return PointerTimeline::build(pointerInputs()); }
+
+bool RecordingStudioModel::usesSynthesizedPointer() const {
+  return m_manifest && m_manifest->pointerSynthesized.value_or(false) && m_sourceDuration > 0;
+}
+
+void RecordingStudioModel::requestPointerTimeline() {
+  if (!usesSynthesizedPointer()) {
+    rebuildPointerTimeline();
+    return;
+  }
+  ++m_pointerWanted;
+  startPointerWorker();
+}
+
+void RecordingStudioModel::startPointerWorker() {
+  if (m_pointerBuilding || m_isTornDown || m_pointerShown == m_pointerWanted) return;
+  m_pointerBuilding = true;
+  const quint64 serial = m_pointerWanted;
+  auto build = [inputs = pointerInputs(), capture = m_pointerCapture, clips = m_clipTimeline]() mutable {
+    inputs.capture = &capture;
+    inputs.clipTimeline = &clips;
+    return PointerTimeline::build(inputs);
+  };
+  FutureContinuation::whenReadyTaking(QtConcurrent::run(&m_services.loading, std::move(build)), this,
+                                      [this, serial](PointerTimeline built) {
+                                        m_pointerBuilding = false;
+                                        if (m_isTornDown) return;
+                                        // Only the newest edit's timeline is kept.
+                                        if (serial == m_pointerWanted) {
+                                          m_pointerShown = serial;
+                                          m_reframeFocusTimeline.reset();
+                                          m_reframeFocusResolved = false;
+                                          assignAlways(m_pointerTimeline, std::move(built),
+                                                       &RecordingStudioModel::pointerTimelineChanged);
+                                          // A reframe follows the pointer.
+                                          if (m_exportAspect != ExportAspectPreset::original &&
+                                              m_exportAspectMode != ExportAspectContentMode::fit)
+                                            rebuildPreviewReframe();
+                                          if (areClipTimelinesCurrent()) runClipTimelineWaiters();
+                                        }
+                                        startPointerWorker();
+                                      });
 }
 
 void RecordingStudioModel::rebuildPointerTimeline() {
+  // Built here, it is the newest: a build still on the pool is dropped when it arrives.
+  m_pointerShown = ++m_pointerWanted;
   m_reframeFocusTimeline.reset();
   m_reframeFocusResolved = false;
-  if (m_manifest && m_manifest->pointerSynthesized.value_or(false) && m_sourceDuration > 0)
+  if (usesSynthesizedPointer())
     assignAlways(m_pointerTimeline, buildPointerTimeline(), &RecordingStudioModel::pointerTimelineChanged);
   else
     assignAlways(m_pointerTimeline, PointerTimeline::empty(), &RecordingStudioModel::pointerTimelineChanged);
+  // An export waiting for a clip edit's pointer takes this one, newer still.
+  if (areClipTimelinesCurrent()) runClipTimelineWaiters();
 }
 
 std::optional<PointerTimeline> RecordingStudioModel::reframeFocusPointer() {

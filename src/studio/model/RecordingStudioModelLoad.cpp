@@ -221,9 +221,37 @@ void RecordingStudioModel::continueLoadAfterDocuments() {
 }
 
 void RecordingStudioModel::finishLoad() {
-  rebuildPointerTimeline();
-  rebuildViewportTimeline();
-  buildMotionTimelineAhead([this] { completeLoad(); });
+  // The pointer's and the zooms' timelines walk the whole recording: they are
+  // built on the loading pool from copies, and only assigned here.
+  struct Built {
+    PointerTimeline pointer;
+    ViewportTimeline viewport;
+  };
+  const bool synthesized = usesSynthesizedPointer();
+  const bool hasLength = m_sourceDuration > 0;
+  auto build = [synthesized, hasLength, pointer = pointerInputs(), viewport = viewportInputs(),
+                capture = m_pointerCapture, clips = m_clipTimeline]() mutable {
+    pointer.capture = viewport.capture = &capture;
+    pointer.clipTimeline = viewport.clipTimeline = &clips;
+    Built built;
+    if (synthesized) built.pointer = PointerTimeline::build(pointer);
+    if (hasLength) built.viewport = ViewportTimeline::build(viewport);
+    return built;
+  };
+  const StudioTask task = m_loadTask;
+  FutureContinuation::whenReadyTaking(QtConcurrent::run(&m_services.loading, std::move(build)), this,
+                                      [this, task](Built built) {
+                                        if (!(task == m_loadTask) || stopLoad()) return;
+                                        m_reframeFocusTimeline.reset();
+                                        m_reframeFocusResolved = false;
+                                        assignAlways(m_pointerTimeline, std::move(built.pointer),
+                                                     &RecordingStudioModel::pointerTimelineChanged);
+                                        rebuildCameraLayoutTimeline(false);
+                                        assignAlways(m_viewportTimeline, std::move(built.viewport),
+                                                     &RecordingStudioModel::viewportTimelineChanged);
+                                        rebuildPreviewReframe();
+                                        buildMotionTimelineAhead([this] { completeLoad(); });
+                                      });
 }
 
 void RecordingStudioModel::completeLoad() {

@@ -8,9 +8,11 @@
 #include "studio/model/StudioScheduler.h"
 
 #include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -58,6 +60,30 @@ void RecordingStudioModel::selectClip(const QUuid &id) {
   setSelectedClipID(id);
 }
 
+namespace {
+
+// Whether two timelines show the same source times at every editor time:
+// their segments, with neighbours that continue each other at one speed joined.
+bool sameSourceMapping(const RecordingClipTimeline &a, const RecordingClipTimeline &b) {
+  const auto joined = [](const RecordingClipTimeline &timeline) {
+    std::vector<RecordingClipSegment> runs;
+    for (const RecordingClipSegment &segment : timeline.segments) {
+      if (!runs.empty() && runs.back().sourceEnd == segment.sourceStart && runs.back().speed == segment.speed)
+        runs.back().sourceEnd = segment.sourceEnd;
+      else
+        runs.push_back(segment);
+    }
+    return runs;
+  };
+  const auto left = joined(a);
+  const auto right = joined(b);
+  return std::equal(left.begin(), left.end(), right.begin(), right.end(), [](const auto &x, const auto &y) {
+    return x.sourceStart == y.sourceStart && x.sourceEnd == y.sourceEnd && x.speed == y.speed;
+  });
+}
+
+}  // namespace
+
 void RecordingStudioModel::applyClipTimeline(const RecordingClipTimeline &timeline, const std::optional<QUuid> &selectedID,
                                              double playheadTime, const QString &actionName,
                                              std::optional<double> hoverTime) {
@@ -76,8 +102,15 @@ void RecordingStudioModel::applyClipTimeline(const RecordingClipTimeline &timeli
   assign(m_duration, m_clipTimeline.duration(), &RecordingStudioModel::durationChanged);
   if (selectedID && m_clipTimeline.indexOf(*selectedID) >= 0) setSelectedClipID(selectedID);
   else setSelectedClipID(m_clipTimeline.segments.front().id);
-  rebuildPointerTimeline();
-  rebuildViewportTimeline();
+  requestPointerTimeline();
+  // The zooms follow source time alone: a split (or its undo) leaves their
+  // timeline as it was, and it is not walked again for the whole recording.
+  if (sameSourceMapping(previous, m_clipTimeline)) {
+    rebuildCameraLayoutTimeline(false);
+    rebuildPreviewReframe();
+  } else {
+    requestViewportTimeline();
+  }
   const double playhead = std::min(m_duration, playheadTime > 0 ? playheadTime : 0.0);
   // The playhead and the skim move now, the item on show with them until the edit's item opens.
   seek(playhead);
@@ -269,21 +302,74 @@ void RecordingStudioModel::moveZoomCue(const ZoomCue &cue) {
   scheduleProjectSave();
 }
 
+ViewportTimeline::Inputs RecordingStudioModel::viewportInputs() const {
+  ViewportTimeline::Inputs inputs;
+  inputs.cues = m_zoomLane.items();
+  inputs.capture = &m_pointerCapture;
+  inputs.clipTimeline = &m_clipTimeline;
+  inputs.visibleFraction = QSizeF(1, 1);
+  inputs.sourceBounds = QRectF(0, 0, 1, 1);
+  inputs.smoothsMotion = true;
+  return inputs;
+}
+
+bool RecordingStudioModel::isViewportTimelineCurrent() const { return m_viewportShown == m_viewportWanted; }
+
+bool RecordingStudioModel::areClipTimelinesCurrent() const {
+  return isViewportTimelineCurrent() && m_pointerShown == m_pointerWanted;
+}
+
+void RecordingStudioModel::requestViewportTimeline() {
+  rebuildCameraLayoutTimeline(false);
+  if (!(m_sourceDuration > 0)) {
+    rebuildViewportTimeline();
+    return;
+  }
+  ++m_viewportWanted;
+  startViewportWorker();
+}
+
+void RecordingStudioModel::startViewportWorker() {
+  if (m_viewportBuilding || m_isTornDown || isViewportTimelineCurrent()) return;
+  m_viewportBuilding = true;
+  const quint64 serial = m_viewportWanted;
+  auto build = [inputs = viewportInputs(), capture = m_pointerCapture, clips = m_clipTimeline]() mutable {
+    inputs.capture = &capture;
+    inputs.clipTimeline = &clips;
+    return ViewportTimeline::build(inputs);
+  };
+  FutureContinuation::whenReadyTaking(QtConcurrent::run(&m_services.loading, std::move(build)), this,
+                                      [this, serial](ViewportTimeline built) {
+                                        m_viewportBuilding = false;
+                                        if (m_isTornDown) return;
+                                        // Only the newest edit's timeline is kept.
+                                        if (serial == m_viewportWanted) {
+                                          m_viewportShown = serial;
+                                          assignAlways(m_viewportTimeline, std::move(built),
+                                                       &RecordingStudioModel::viewportTimelineChanged);
+                                          rebuildPreviewReframe();
+                                          if (areClipTimelinesCurrent()) runClipTimelineWaiters();
+                                        }
+                                        startViewportWorker();
+                                      });
+}
+
+void RecordingStudioModel::runClipTimelineWaiters() {
+  for (auto &waiter : std::exchange(m_clipTimelineWaiters, {})) waiter();
+}
+
 void RecordingStudioModel::rebuildViewportTimeline() {
+  // Built here, it is the newest: a build still on the pool is dropped when it arrives.
+  m_viewportShown = ++m_viewportWanted;
   rebuildCameraLayoutTimeline(false);
   if (m_sourceDuration > 0) {
-    ViewportTimeline::Inputs inputs;
-    inputs.cues = m_zoomLane.items();
-    inputs.capture = &m_pointerCapture;
-    inputs.clipTimeline = &m_clipTimeline;
-    inputs.visibleFraction = QSizeF(1, 1);
-    inputs.sourceBounds = QRectF(0, 0, 1, 1);
-    inputs.smoothsMotion = true;
-    assignAlways(m_viewportTimeline, ViewportTimeline::build(inputs), &RecordingStudioModel::viewportTimelineChanged);
+    assignAlways(m_viewportTimeline, ViewportTimeline::build(viewportInputs()), &RecordingStudioModel::viewportTimelineChanged);
     rebuildPreviewReframe();
   } else {
     assignAlways(m_viewportTimeline, ViewportTimeline::identity(), &RecordingStudioModel::viewportTimelineChanged);
   }
+  // An export waiting for a clip edit's zooms takes these, newer still.
+  if (areClipTimelinesCurrent()) runClipTimelineWaiters();
 }
 
 // --- Camera layout cues -------------------------------------------------------------------------
