@@ -228,6 +228,8 @@ const QByteArray kFontCaches("/cache/fontconfig/");
 // starts, whose picture and notices need them.
 TEST(AppLaunch, ALoginLaunchLoadsImagePluginsAndFontsOnlyWhenACaptureStarts) {
   writeDefaults(R"({"glimmora.welcomeDone": true, "poboIntroduced": true})");
+  // A pointer left where the mascot appears would hover it, and its hover draws text.
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("1"), QStringLiteral("1")});
   Glimmora app({QStringLiteral("--autostart")});
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo"))) << "the mascot shows";
