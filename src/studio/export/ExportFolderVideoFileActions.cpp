@@ -214,11 +214,6 @@ int ExportFolderVideoFileActions::sweepInterruptedSaves(const QString &folder, c
   return removed;
 }
 
-void ExportFolderVideoFileActions::sweepInterruptedSaves() {
-  const QString folder = GlimmoraPreferences::exportDirectory(m_defaults);
-  m_copying.start([folder, startedAt = QDateTime::currentDateTimeUtc()] { (void)sweepInterruptedSaves(folder, startedAt); });
-}
-
 Result<void> ExportFolderVideoFileActions::save(const QUrl &source, const QUrl &destination) {
   const QString from = QFileInfo(source.toLocalFile()).absoluteFilePath();
   const QString to = QFileInfo(destination.toLocalFile()).absoluteFilePath();

@@ -26,10 +26,6 @@ public:
   [[nodiscard]] QFuture<Result<QUrl>> saveToDefaultLocation(const QUrl &source,
                                                            const std::optional<QString> &suggestedFileName) override;
 
-  // Removes, on the copying pool, the saves into the export folder that an
-  // earlier run left unfinished (it was killed, or the machine stopped).
-  void sweepInterruptedSaves();
-
   // The same on the calling thread, into `folder`: the movie is written whole
   // under a hidden name created exclusively, then given the first free name
   // of `name`, "<base> 1.<ext>" … "<base> 10000.<ext>", "<base> <UUID>.<ext>"
