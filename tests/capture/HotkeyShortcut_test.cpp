@@ -79,28 +79,28 @@ TEST(HotkeyShortcutJson, WritesModifiersFirstCompactly) {
   EXPECT_EQ(HotkeyShortcut::fromJson(makeHotkeyShortcutShortcut(9, 0).toJson()), makeHotkeyShortcutShortcut(9, 0));
 }
 
-struct DecodeCase {
+struct ShortcutDecodeCase {
   const char *name;
   QByteArray json;
   std::optional<HotkeyShortcut> expected;
 };
 
-class ShortcutDecoding : public testing::TestWithParam<DecodeCase> {};
+class ShortcutDecoding : public testing::TestWithParam<ShortcutDecodeCase> {};
 
 TEST_P(ShortcutDecoding, NeedsBothIntegerMembers) { EXPECT_EQ(HotkeyShortcut::fromJson(GetParam().json), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortcutDecoding,
-    testing::Values(DecodeCase{"any_member_order", R"({"keyCode":20,"modifiers":3})", makeHotkeyShortcutShortcut(3, 20)},
-                    DecodeCase{"other_members_ignored", R"({"modifiers":2,"keyCode":1,"extra":"x"})", makeHotkeyShortcutShortcut(2, 1)},
-                    DecodeCase{"bits_outside_members_kept", R"({"modifiers":18,"keyCode":1})", makeHotkeyShortcutShortcut(18, 1)},
-                    DecodeCase{"zero_modifiers_decode", R"({"modifiers":0,"keyCode":1})", makeHotkeyShortcutShortcut(0, 1)},
-                    DecodeCase{"missing_key_code", R"({"modifiers":2})", std::nullopt},
-                    DecodeCase{"modifiers_as_string", R"({"modifiers":"2","keyCode":18})", std::nullopt},
-                    DecodeCase{"fractional_key_code", R"({"modifiers":2,"keyCode":18.5})", std::nullopt},
-                    DecodeCase{"null_member", R"({"modifiers":null,"keyCode":18})", std::nullopt},
-                    DecodeCase{"array", R"([2,18])", std::nullopt}, DecodeCase{"not_json", "option-1", std::nullopt},
-                    DecodeCase{"empty", "", std::nullopt}),
+    testing::Values(ShortcutDecodeCase{"any_member_order", R"({"keyCode":20,"modifiers":3})", makeHotkeyShortcutShortcut(3, 20)},
+                    ShortcutDecodeCase{"other_members_ignored", R"({"modifiers":2,"keyCode":1,"extra":"x"})", makeHotkeyShortcutShortcut(2, 1)},
+                    ShortcutDecodeCase{"bits_outside_members_kept", R"({"modifiers":18,"keyCode":1})", makeHotkeyShortcutShortcut(18, 1)},
+                    ShortcutDecodeCase{"zero_modifiers_decode", R"({"modifiers":0,"keyCode":1})", makeHotkeyShortcutShortcut(0, 1)},
+                    ShortcutDecodeCase{"missing_key_code", R"({"modifiers":2})", std::nullopt},
+                    ShortcutDecodeCase{"modifiers_as_string", R"({"modifiers":"2","keyCode":18})", std::nullopt},
+                    ShortcutDecodeCase{"fractional_key_code", R"({"modifiers":2,"keyCode":18.5})", std::nullopt},
+                    ShortcutDecodeCase{"null_member", R"({"modifiers":null,"keyCode":18})", std::nullopt},
+                    ShortcutDecodeCase{"array", R"([2,18])", std::nullopt}, ShortcutDecodeCase{"not_json", "option-1", std::nullopt},
+                    ShortcutDecodeCase{"empty", "", std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(HotkeyShortcutModifiers, MapToTheKeyboardModifiersAndBack) {

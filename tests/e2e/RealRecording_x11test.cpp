@@ -300,7 +300,7 @@ TEST(RealRecording, BothSoundsAndEveryFrameKeepInStepThroughTheStudiosExportAndT
   const QString studio = studioWindow();
   activateAndSettle(studio);
   screenshot(QStringLiteral("real-recording-studio"));
-  const QImage beforeOptions = screenPicture(clientArea(studio));
+  const QImage beforeOptions = e2e::screenPicture(clientArea(studio));
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
   screenChanges(clientArea(studio), beforeOptions);
   screenshot(QStringLiteral("real-recording-export-options"));

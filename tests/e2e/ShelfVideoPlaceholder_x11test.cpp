@@ -86,7 +86,7 @@ TEST(ShelfPlaceholderCard, ARecordingWithoutAReadablePictureKeepsThePlaceholderO
     pause(2000);
     QDBusPendingCall stop = callIntent(QStringLiteral("StopScreenRecording"));
     ASSERT_TRUE(finished(stop) && !stop.isError());
-    ASSERT_TRUE(testsupport::waitUntil([] { return historyRecords().size() == 1; }, 20000));
+    ASSERT_TRUE(testsupport::waitUntil([] { return e2e::historyRecords().size() == 1; }, 20000));
     EXPECT_EQ(recorder.terminate(), 0);
   }
   // The disk filled up: only the start of the movie was kept.

@@ -9,7 +9,8 @@
 #include "studio/render/StudioFaceDetector.h"
 #include "studio/render/StudioRenderKernels.h"
 #include "studio/render/StudioRenderOpsModule.h"
-#include "support/TestEnvironment.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,10 @@ void touchedPixel(const QImage &image, const QImage &skin, const QImage &light, 
 }
 
 // The figure's second picture, as our writer encodes it and our reader gives it back.
+// Written in a folder of its own: the strengths run as processes side by side.
 QImage decodedFigure(QSize size) {
-  const QString path = testsupport::outputDir(QStringLiteral("studio")) + QStringLiteral("/touch-up-figure.mov");
+  const QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("touch-up-figure.mov"));
   if (!renderfixtures::writeFigureMovie(path, size, 3, 30)) return {};
   auto reader = MovieReader::open(path);
   if (!reader) return {};
