@@ -211,12 +211,6 @@ TEST(AppLaunch, ASmallCaptureOpensSharp) {
 
 namespace {
 
-// Whether the process has mapped a file whose path holds `part`.
-bool maps(qint64 pid, const QByteArray &part) {
-  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
-}
-
 const QByteArray kImagePlugins("/imageformats/");
 const QByteArray kFontCaches("/cache/fontconfig/");
 
@@ -234,15 +228,16 @@ TEST(AppLaunch, ALoginLaunchLoadsImagePluginsAndFontsOnlyWhenACaptureStarts) {
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo"))) << "the mascot shows";
   pause(1500);
-  EXPECT_FALSE(maps(app.pid(), kImagePlugins));
-  EXPECT_FALSE(maps(app.pid(), kFontCaches));
+  EXPECT_FALSE(mapsFile(app.pid(), kImagePlugins));
+  EXPECT_FALSE(mapsFile(app.pid(), kFontCaches));
 
   QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
   ASSERT_TRUE(finished(call));
   QDBusPendingReply<QString> reply = call;
   ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
   EXPECT_FALSE(QImage(reply.value()).isNull());
-  EXPECT_TRUE(testsupport::waitUntil([&] { return maps(app.pid(), kImagePlugins) && maps(app.pid(), kFontCaches); }));
+  EXPECT_TRUE(
+      testsupport::waitUntil([&] { return mapsFile(app.pid(), kImagePlugins) && mapsFile(app.pid(), kFontCaches); }));
   EXPECT_EQ(app.terminate(), 0);
 }
 
@@ -255,7 +250,7 @@ TEST(AppLaunch, TheWindowIconComesWithTheFirstTaskBarWindow) {
   ASSERT_TRUE(app.waitForService());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo")));
   pause(1000);
-  EXPECT_FALSE(maps(app.pid(), "/iconengines/"));
+  EXPECT_FALSE(mapsFile(app.pid(), "/iconengines/"));
 
   int status = -1;
   run(QStringLiteral(GLIMMORA_BINARY), {}, &status);

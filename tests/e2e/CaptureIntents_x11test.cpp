@@ -281,7 +281,7 @@ QRect changedArea(const QImage &before, const QImage &after) {
   return changed;
 }
 
-QImage screenPicture(const QString &name) {
+QImage namedScreenPicture(const QString &name) {
   const QString path = testsupport::outputDir(QStringLiteral("e2e")) + QLatin1Char('/') + name + QStringLiteral(".png");
   run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
   return QImage(path).convertToFormat(QImage::Format_RGB32);
@@ -308,13 +308,13 @@ TEST(CaptureIntents, AFullScreenCaptureLeavesTheLibraryWindowAndItsOpenMenuOut) 
   const QRect area = window.adjusted(8, 8, -8, -8);
   ASSERT_FALSE(area.isEmpty());
   // On the screen the library covers the backdrop.
-  const QImage closed = screenPicture(QStringLiteral("library-on-screen"));
+  const QImage closed = namedScreenPicture(QStringLiteral("library-on-screen"));
   EXPECT_GT(foreignShare(closed, area), 0.5);
   const QRect below(window.topLeft() + kNewCaptureGlyph + QPoint(-300, 12), QSize(600, 400));
   const QImage belowClosed = e2e::screenPicture(below);
   clickScreen(window.topLeft() + kNewCaptureGlyph);
   e2e::screenChanges(below, belowClosed);
-  const QImage open = screenPicture(QStringLiteral("library-menu-open"));
+  const QImage open = namedScreenPicture(QStringLiteral("library-menu-open"));
   // The menu is what changed below the glyph.
   const QRect menu = changedArea(closed, open).intersected(
       QRect(window.topLeft() + kNewCaptureGlyph + QPoint(-300, 12), QSize(600, 400)));

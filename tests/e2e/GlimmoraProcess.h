@@ -74,6 +74,12 @@ inline QImage screenPicture(const QRect &area = {}) {
   return screen->grabWindow(0, grabbed.x(), grabbed.y(), grabbed.width(), grabbed.height()).toImage();
 }
 
+// Whether process `pid` has mapped a file whose path holds `part`.
+inline bool mapsFile(qint64 pid, const QByteArray &part) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
+}
+
 // How many pixels differ between two pictures of one area.
 inline qsizetype differingPixelCount(const QImage &a, const QImage &b) {
   if (a.size() != b.size() || a.format() != b.format() || a.depth() != 32) return a == b ? 0 : a.width() * qsizetype(a.height());

@@ -63,12 +63,6 @@ bool soundServerRuns() {
   return exitCode == 0;
 }
 
-// Whether the process has mapped a file whose path holds `part`.
-bool maps(qint64 pid, const QByteArray &part) {
-  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
-}
-
 const QByteArray kSoundServerClient("/libpulse.so");
 const QByteArray kQtMultimedia("/libQt6Multimedia.so");
 
@@ -83,15 +77,15 @@ TEST(RecordingIntents, TheSoundServersClientComesWithTheFirstRecordingOfSound) {
   RecordingGlimmora app;
   ASSERT_TRUE(app.process.waitForService());
   pause(1500);
-  EXPECT_FALSE(maps(app.process.pid(), kSoundServerClient));
-  EXPECT_FALSE(maps(app.process.pid(), kQtMultimedia));
+  EXPECT_FALSE(mapsFile(app.process.pid(), kSoundServerClient));
+  EXPECT_FALSE(mapsFile(app.process.pid(), kQtMultimedia));
 
   ASSERT_TRUE(callRecordingIntent(QStringLiteral("StartScreenRecording")));
   ASSERT_TRUE(testsupport::waitUntil([] {
     const QStringList folders = projectFolders();
     return folders.size() == 1 && QFileInfo::exists(folders[0] + QStringLiteral("/screen.mov"));
   }, 15000));
-  EXPECT_TRUE(testsupport::waitUntil([&] { return maps(app.process.pid(), kSoundServerClient); }, 10000));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return mapsFile(app.process.pid(), kSoundServerClient); }, 10000));
   pause(1500);
   ASSERT_TRUE(callRecordingIntent(QStringLiteral("StopScreenRecording")));
   const QString folder = projectFolders().value(0);
