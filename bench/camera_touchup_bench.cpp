@@ -6,6 +6,7 @@
 // Usage: camera_touchup_bench [--benchmark_filter=...]
 #include "studio/render/StudioCameraBeautyRenderer.h"
 #include "studio/render/StudioFaceDetector.h"
+#include "studio/render/StudioKernelPool.h"
 #include "studio/render/StudioRenderKernels.h"
 #include "studio/render/StudioRenderOpsModule.h"
 
@@ -113,10 +114,11 @@ void BM_TouchUpKernel(benchmark::State &state) {
   parameters.grain = float(arguments.grain);
   parameters.light = float(arguments.light);
   QImage output(picture.size(), QImage::Format_ARGB32_Premultiplied);
+  render::StudioKernelPool pool;
   QElapsedTimer clock;
   clock.start();
   for (auto _ : state) {
-    render::StudioKernels::faceTouchUp(picture, masks->first, masks->second, output, parameters);
+    render::StudioKernels::faceTouchUp(pool, picture, masks->first, masks->second, output, parameters);
     benchmark::DoNotOptimize(output.constBits());
   }
   report(state, double(clock.nsecsElapsed()) / 1e6);

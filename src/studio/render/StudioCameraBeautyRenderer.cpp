@@ -226,7 +226,7 @@ QImage StudioCameraBeautyRenderer::apply(const StudioCameraBeauty &beauty, const
   parameters.smoothing = float(arguments.smoothing);
   parameters.grain = float(arguments.grain);
   parameters.light = float(arguments.light);
-  m_library.faceTouchUp(input, painted->first, painted->second, output, parameters);
+  m_library.faceTouchUp(m_pool, input, painted->first, painted->second, output, parameters);
   return output;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "studio/render/StudioFaceTracker.h"
+#include "studio/render/StudioKernelPool.h"
 #include "studio/render/StudioRenderKernels.h"
 
 #include <QImage>
@@ -63,6 +64,7 @@ private:
   StudioFaceTracker m_tracker;
   const StudioRenderOps *m_ops;
   StudioKernelLibrary m_library;
+  StudioKernelPool m_pool;
   int m_searchInterval = 1;
   int m_framesSinceSearch = 0;
   std::optional<double> m_lastTime;

@@ -5,7 +5,9 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -27,11 +29,12 @@ constexpr int kMeanShift = 18;
 
 // out = (top (256 - weight) + bottom weight + 128) >> 8 over `bytes` bytes, weight 0 … 256.
 void mixBytes(const uchar *top, const uchar *bottom, uchar *out, int bytes, std::uint32_t weight) {
+  int i = 0;
+#if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i keep = _mm_set1_epi16(short(256 - weight));
   const __m128i take = _mm_set1_epi16(short(weight));
   const __m128i half = _mm_set1_epi16(128);
-  int i = 0;
   for (; i + 16 <= bytes; i += 16) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(top + i));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bottom + i));
@@ -42,25 +45,29 @@ void mixBytes(const uchar *top, const uchar *bottom, uchar *out, int bytes, std:
     const __m128i high = mixed(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
   }
+#endif
   for (; i < bytes; ++i) out[i] = uchar((top[i] * (256 - weight) + bottom[i] * weight + 128) >> 8);
 }
 
 // The first index in [from, to) whose byte is not `value`; `to` when there is none.
 int firstOther(const uchar *bytes, int from, int to, uchar value) {
-  const __m128i all = _mm_set1_epi8(char(value));
   int i = from;
+#if defined(__SSE2__)
+  const __m128i all = _mm_set1_epi8(char(value));
   for (; i + 16 <= to; i += 16) {
     const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i)), all));
     if (same != 0xFFFF) return i + __builtin_ctz(unsigned(~same) & 0xFFFFu);
   }
+#endif
   while (i < to && bytes[i] == value) ++i;
   return i;
 }
 
 // sum[i] = bytes[i] (first) or sum[i] += bytes[i], over `count` bytes.
 void addBytes(std::uint16_t *sum, const uchar *bytes, int count, bool first) {
-  const __m128i zero = _mm_setzero_si128();
   int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
   for (; i + 16 <= count; i += 16) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
     auto *at = reinterpret_cast<__m128i *>(sum + i);
@@ -73,15 +80,16 @@ void addBytes(std::uint16_t *sum, const uchar *bytes, int count, bool first) {
     _mm_storeu_si128(at, low);
     _mm_storeu_si128(at + 1, high);
   }
+#endif
   for (; i < count; ++i) sum[i] = std::uint16_t(first ? bytes[i] : sum[i] + bytes[i]);
 }
 
 // Detaches `image` here, once: a shared image detached from several bands at once would be written in many copies.
 uchar *ownPixels(QImage &image) { return image.bits(); }
 
-// Splits rows [0, height) into bands run on `threads` (Qt's global pool when none), the caller waiting for them all.
+// Splits rows [0, height) into bands run on the pool, the caller waiting for them all.
 template <typename Rows>
-void forEachBand(QThreadPool *threads, int height, int width, Rows rows) {
+void forEachBand(StudioKernelPool &pool, int height, int width, Rows rows) {
   const int bands = std::clamp(int(qint64(height) * std::max(width, 1) / kBandPixels), 1, std::max(1, height / 8));
   if (bands <= 1) {
     rows(0, height);
@@ -89,22 +97,7 @@ void forEachBand(QThreadPool *threads, int height, int width, Rows rows) {
   }
   std::vector<int> index(static_cast<std::size_t>(bands));
   std::iota(index.begin(), index.end(), 0);
-  const auto band = [&](int i) { rows(height * i / bands, height * (i + 1) / bands); };
-  if (threads)
-    QtConcurrent::blockingMap(threads, index, band);
-  else
-    QtConcurrent::blockingMap(index, band);
-}
-
-template <typename Rows>
-void forEachBand(StudioKernelPool &pool, int height, int width, Rows rows) {
-  forEachBand(&pool.threads(), height, width, rows);
-}
-
-// The touch-up's bands, still on Qt's global pool.
-template <typename Rows>
-void forEachBand(int height, int width, Rows rows) {
-  forEachBand(nullptr, height, width, rows);
+  QtConcurrent::blockingMap(&pool.threads(), index, [&](int i) { rows(height * i / bands, height * (i + 1) / bands); });
 }
 
 struct RoundedShape {
@@ -271,10 +264,11 @@ struct PackedPlacement {
     }
     const std::uint32_t *mixed = mixedRow(y, from, to, scratch);
     const int lastColumn = image->width() - 1;
+    int x = from;
+#if defined(__SSE2__)
     // Columns whose source pixel has a right neighbour; the rest, at the picture's edge, repeat it.
     int paired = to;
     while (paired > from && int(across[std::size_t(paired - 1)] >> 9) >= lastColumn) --paired;
-    int x = from;
     // Four pixels at a time: per channel (a (256 - f) + b f + 128) >> 8, as lerp() has it.
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi32(128);
@@ -293,6 +287,7 @@ struct PackedPlacement {
       const __m128i high = _mm_packs_epi32(mix(x + 2), mix(x + 3));
       _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_packus_epi16(low, high));
     }
+#endif
     for (; x < to; ++x) {
       const std::uint32_t entry = across[std::size_t(x)];
       const int x0 = int(entry >> 9);
@@ -716,7 +711,7 @@ void cutoutShadowSource(StudioKernelPool &pool, const QImage &personMask, QImage
   });
 }
 
-void faceTouchUp(const QImage &image, const QImage &skin, const QImage &light, QImage &output,
+void faceTouchUp(StudioKernelPool &pool, const QImage &image, const QImage &skin, const QImage &light, QImage &output,
                  const StudioFaceTouchUpParameters &p) {
   ownPixels(output);
   const int width = output.width();
@@ -764,7 +759,7 @@ void faceTouchUp(const QImage &image, const QImage &skin, const QImage &light, Q
       columns[std::size_t(i + 2) * std::size_t(width) + std::size_t(x)] =
           4 * std::clamp(int(std::lround(ix + i * step)), 0, maxX);
   }
-  forEachBand(output.height(), width, [&](int from, int to) {
+  forEachBand(pool, output.height(), width, [&](int from, int to) {
     for (int y = from; y < to; ++y) {
       const uchar *skinRow = skin.constScanLine(y);
       const uchar *lightRow = light.constScanLine(y);

@@ -64,7 +64,7 @@ void cutoutShadowSource(StudioKernelPool &pool, const QImage &personMask, QImage
 // Every output pixel: `image` (the output grown by a pad; the offset in the
 // parameters places the output in it) smoothed where `skin` allows and lit
 // where `light` allows. The masks have the output's size.
-void faceTouchUp(const QImage &image, const QImage &skin, const QImage &light, QImage &output,
+void faceTouchUp(StudioKernelPool &pool, const QImage &image, const QImage &skin, const QImage &light, QImage &output,
                  const StudioFaceTouchUpParameters &parameters);
 
 // 0 … 255: the share of pixel (x, y) inside the rounded rectangle, from 4 × 4

@@ -7,6 +7,7 @@
 #include "media/MovieReader.h"
 #include "studio/render/StudioCameraBeautyRenderer.h"
 #include "studio/render/StudioFaceDetector.h"
+#include "studio/render/StudioKernelPool.h"
 #include "studio/render/StudioRenderKernels.h"
 #include "studio/render/StudioRenderOpsModule.h"
 
@@ -100,7 +101,8 @@ TEST_P(FaceTouchUp, EveryPixelIsTheMeanAndLiftOfItsSamples) {
   parameters.grain = float(arguments.grain);
   parameters.light = float(arguments.light);
   QImage output(size, QImage::Format_ARGB32_Premultiplied);
-  render::StudioKernels::faceTouchUp(picture, masks->first, masks->second, output, parameters);
+  render::StudioKernelPool pool;
+  render::StudioKernels::faceTouchUp(pool, picture, masks->first, masks->second, output, parameters);
 
   int changed = 0;
   int worst = 0;
@@ -139,6 +141,7 @@ TEST(FaceTouchUpRanges, EachPictureUsesItsOwnRange) {
   face.box = QRectF(0.5 - 0.14 * 270 / 480, 1 - 0.36 - 0.18, 0.28 * 270 / 480, 0.36);
   const auto masks = render::StudioCameraBeautyRenderer::masks({face}, size, render::studioRenderOps());
   ASSERT_TRUE(masks);
+  render::StudioKernelPool pool;
   const auto run = [&](double strength) {
     const auto arguments = render::StudioCameraBeautyRenderer::arguments({0, strength}, face.box.width() * size.width());
     StudioFaceTouchUpParameters parameters;
@@ -147,7 +150,7 @@ TEST(FaceTouchUpRanges, EachPictureUsesItsOwnRange) {
     parameters.smoothing = float(arguments.smoothing);
     parameters.grain = float(arguments.grain);
     QImage output(size, QImage::Format_ARGB32_Premultiplied);
-    render::StudioKernels::faceTouchUp(picture, masks->first, masks->second, output, parameters);
+    render::StudioKernels::faceTouchUp(pool, picture, masks->first, masks->second, output, parameters);
     return output;
   };
   const QImage weakFirst = run(0.2);

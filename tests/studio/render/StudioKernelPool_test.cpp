@@ -4,6 +4,7 @@
 #include "studio/render/StudioCameraBubbleScaler.h"
 #include "studio/render/StudioFrameCompositor.h"
 #include "studio/render/StudioMorphCameraRenderer.h"
+#include "studio/render/StudioRenderKernels.h"
 #include "studio/render/StudioRenderOpsModule.h"
 #include "studio/render/StudioScreenRenderer.h"
 
@@ -100,7 +101,7 @@ TEST(StudioKernelPool, TheKernelsBandsRunOnItsThreadsNotOnTheGlobalPool) {
   });
   EXPECT_GT(control.global, 0.3 * control.process);
 
-  // A moving frame, a morphing card and the camera bubble at export size.
+  // A moving frame, a morphing card, the camera bubble at export size and the camera's touch-up.
   render::StudioKernelPool pool;
   const QSize canvas(1920, 1080);
   const QRectF card(60, 40, 1800, 1000);
@@ -130,6 +131,15 @@ TEST(StudioKernelPool, TheKernelsBandsRunOnItsThreadsNotOnTheGlobalPool) {
     const auto scaled = scaler->submit(cameraPicture, QRectF(0, 0, 480, 270));
     ASSERT_TRUE(scaled);
     ASSERT_FALSE(render::StudioCameraBubbleScaler::image(*scaled).isNull());
+    // The camera's touch-up, over the whole picture.
+    QImage skin(cameraPicture.size(), QImage::Format_Grayscale8);
+    skin.fill(255);
+    render::StudioFaceTouchUpParameters touchUp;
+    touchUp.step = 2;
+    touchUp.smoothing = 1;
+    touchUp.light = 0.5f;
+    QImage touchedUp(cameraPicture.size(), QImage::Format_ARGB32_Premultiplied);
+    render::StudioKernels::faceTouchUp(pool, cameraPicture, skin, skin, touchedUp, touchUp);
   });
   EXPECT_GT(kernels.process, 0.0);
   EXPECT_LT(kernels.global, 0.02 * kernels.process)
