@@ -1,6 +1,7 @@
 // The preview's paints while a recording of our recorder's shape plays on the
 // test's own clock: one paint for each new picture where the screen moves,
-// none where the recording holds a still picture, none while paused.
+// none where the recording holds a still picture and nothing over it moves,
+// the pointer's moves over a still picture, none while paused.
 #include "studio/RecordingStudioWindow.h"
 #include "studio/StudioModelTestSupport.h"
 #include "studio/canvas/StudioCanvas.h"
@@ -43,7 +44,9 @@ protected:
   ProjectFolder project;
   std::unique_ptr<RecordingStudioWindow> window;
 
-  void SetUp() override {
+  void SetUp() override { openWindow(); }
+
+  void openWindow() {
     window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle(), services.policy);
     window->resize(1360, 860);
     window->show();
@@ -117,6 +120,41 @@ TEST_F(CanvasPlayback, APictureTheRecordingHoldsIsNotPaintedAgain) {
   EXPECT_GE(steps, 10);
   EXPECT_LT(shownSeconds(), 5);
   EXPECT_EQ(counter.paints - atStart, 0) << "the held picture was painted again";
+  model().pause();
+}
+
+// The pointer moves across the still stretch, as the recorder captures it beside the picture.
+class CanvasPlaybackWithPointer : public CanvasPlayback {
+protected:
+  void SetUp() override {
+    // As the recorder leaves it: the pointer is left out of the pictures and drawn from its own track.
+    project.writeManifest([](CaptureManifest &manifest) {
+      manifest.pointerSynthesized = true;
+      manifest.pressEffectsBaked = false;
+    });
+    PointerCaptureFile capture;
+    for (double t = 0; t <= 10; t += 0.02) capture.travel.append(PointerTravelSample{t, 0.1 + 0.08 * t, 0.5});
+    project.writeInput(capture);
+    openWindow();
+  }
+};
+
+TEST_F(CanvasPlaybackWithPointer, APointerMovingOverAHeldPictureIsPaintedAsItMoves) {
+  settleAt(4.1);
+  PaintCounter counter(canvas(), model());
+  model().play();
+  QTest::qWait(100);
+  const int atStart = counter.paints;
+  // Half a second at the display's pace, within the held picture.
+  for (int k = 0; k < 30; ++k) {
+    services.clock->advance(1.0 / 60);
+    QTest::qWait(40);
+  }
+  QTest::qWait(200);
+  EXPECT_LT(shownSeconds(), 5) << "still the held picture";
+  // The player shows the held picture again at each step; the pointer drawn over it moves on screen.
+  EXPECT_GE(counter.paints - atStart, 15);
+  EXPECT_LE(counter.paints - atStart, 31) << "one paint at most for each step of the clock";
   model().pause();
 }
 
