@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -141,6 +143,19 @@ TEST(BackgroundPriority, QtsGlobalPoolIsNotKeptByAThreadThatRunsLoweredAlready) 
     EXPECT_EQ(priority.niceness, caller.niceness);
     EXPECT_EQ(priority.policy, caller.policy);
   }
+}
+
+// A task of the global pool that lowers itself, and so has the pool keep its
+// threads while it holds one of them, still ends.
+TEST(BackgroundPriority, AGlobalPoolTaskThatLowersItselfEnds) {
+  QThreadPool &pool = *QThreadPool::globalInstance();
+  std::atomic<bool> lowered = false;
+  pool.start([&] {
+    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);
+    lowered = true;
+  });
+  EXPECT_TRUE(pool.waitForDone(10000));
+  EXPECT_TRUE(lowered);
 }
 
 // Work that holds a lock the GUI thread takes runs at normal priority, and the caller waits for it.
