@@ -4,8 +4,8 @@
 // kernel alone. Each case prints its share of the camera's frame time
 // (of_camera_frame: under 1 keeps up with the camera).
 // Usage: camera_touchup_bench [--benchmark_filter=...]
+#include "HeadAsFaceDetector.h"
 #include "studio/render/StudioCameraBeautyRenderer.h"
-#include "studio/render/StudioFaceDetector.h"
 #include "studio/render/StudioKernelPool.h"
 #include "studio/render/StudioRenderKernels.h"
 #include "studio/render/StudioRenderOpsModule.h"
@@ -49,22 +49,6 @@ QImage personPicture(int shift) {
   return frame;
 }
 
-// Stands in for the landmark model: the head as one face, found at once.
-class HeadAsFace final : public render::StudioFaceDetector {
-public:
-  std::vector<render::StudioDetectedFace> detect(const QImage &grey) override {
-    render::StudioDetectedFace face;
-    const double scale = grey.height() / 720.0;
-    face.box = QRectF(540 * scale, 132 * scale, 200 * scale, 256 * scale);
-    face.pointCount = 68;
-    for (int p = 0; p < 68; ++p) {
-      face.points[2 * p] = float(face.box.x() + (p % 10) * face.box.width() / 10);
-      face.points[2 * p + 1] = float(face.box.y() + (p / 10) * face.box.height() / 7);
-    }
-    return {face};
-  }
-};
-
 void report(benchmark::State &state, double milliseconds) {
   const double each = milliseconds / double(std::max<benchmark::IterationCount>(1, state.iterations()));
   state.counters["ms_per_picture"] = each;
@@ -75,7 +59,7 @@ void report(benchmark::State &state, double milliseconds) {
 // for the face in every third picture as the preview does.
 void BM_TouchUpWithFace(benchmark::State &state) {
   const render::StudioRenderOps *ops = render::studioRenderOps();
-  render::StudioCameraBeautyRenderer renderer(std::make_unique<HeadAsFace>(), ops, 3);
+  render::StudioCameraBeautyRenderer renderer(std::make_unique<HeadAsFaceDetector>(), ops, 3);
   const render::StudioCameraBeauty beauty{double(state.range(0)) / 100, double(state.range(1)) / 100};
   const QImage pictures[2] = {personPicture(0), personPicture(3)};
   double time = 0;
@@ -93,7 +77,7 @@ void BM_TouchUpWithFace(benchmark::State &state) {
 void BM_TouchUpKernel(benchmark::State &state) {
   const render::StudioRenderOps *ops = render::studioRenderOps();
   const QImage picture = personPicture(0);
-  render::StudioFaceTracker tracker(std::make_unique<HeadAsFace>());
+  render::StudioFaceTracker tracker(std::make_unique<HeadAsFaceDetector>());
   const std::vector<render::StudioFaceShape> faces = tracker.detect(picture);
   if (faces.empty()) {
     state.SkipWithError("no face");
@@ -127,7 +111,7 @@ void BM_TouchUpKernel(benchmark::State &state) {
 // The face masks alone: painted at 360 rows, blurred, scaled to the picture.
 void BM_TouchUpMasks(benchmark::State &state) {
   const render::StudioRenderOps *ops = render::studioRenderOps();
-  render::StudioFaceTracker tracker(std::make_unique<HeadAsFace>());
+  render::StudioFaceTracker tracker(std::make_unique<HeadAsFaceDetector>());
   const std::vector<render::StudioFaceShape> faces = tracker.detect(personPicture(0));
   QElapsedTimer clock;
   clock.start();
@@ -137,7 +121,7 @@ void BM_TouchUpMasks(benchmark::State &state) {
 
 // Finding and following the face (with the stand-in detector, so what is left is the tracker's own work).
 void BM_TouchUpTracking(benchmark::State &state) {
-  render::StudioFaceTracker tracker(std::make_unique<HeadAsFace>());
+  render::StudioFaceTracker tracker(std::make_unique<HeadAsFaceDetector>());
   const QImage picture = personPicture(0);
   double time = 0;
   QElapsedTimer clock;

@@ -2,6 +2,7 @@
 // processor drawing at 1080p and 4K (the bubble and the cut-out person), of
 // the person matte at 384 rows, and of the camera touch-up that playback and
 // the export run on every camera picture.
+#include "HeadAsFaceDetector.h"
 #include "studio/render/StudioFrameCompositor.h"
 #include "studio/render/StudioFrameCompositorParts.h"
 #include "studio/render/StudioFrameOpsModule.h"
@@ -283,26 +284,10 @@ void BM_PreviewTouchUp(benchmark::State &state) {
   }
 }
 
-// Stands in for the landmark model: the person's head as one face, found at once.
-class HeadAsFace final : public render::StudioFaceDetector {
-public:
-  std::vector<render::StudioDetectedFace> detect(const QImage &grey) override {
-    render::StudioDetectedFace face;
-    const double scale = grey.height() / 720.0;
-    face.box = QRectF(540 * scale, 132 * scale, 200 * scale, 256 * scale);
-    face.pointCount = 68;
-    for (int p = 0; p < 68; ++p) {
-      face.points[2 * p] = float(face.box.x() + (p % 10) * face.box.width() / 10);
-      face.points[2 * p + 1] = float(face.box.y() + (p / 10) * face.box.height() / 7);
-    }
-    return {face};
-  }
-};
-
 // The same with a face: masks at 360 rows, blurred and scaled up, and the touch-up kernel (without the search).
 void BM_PreviewTouchUpWithFace(benchmark::State &state) {
   const render::StudioRenderOps *ops = render::studioRenderOps();
-  render::StudioCameraBeautyRenderer renderer(std::make_unique<HeadAsFace>(), ops);
+  render::StudioCameraBeautyRenderer renderer(std::make_unique<HeadAsFaceDetector>(), ops);
   const QImage frame = personPicture(0);
   double time = 0;
   for (auto _ : state) {
