@@ -3,7 +3,8 @@
 function(glimmora_warnings target)
   # Unity builds make every .cpp an included file, where GCC would flag private
   # types of anonymous namespaces used by classes of that same file.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Wno-subobject-linkage)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   if(GLIMMORA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -54,6 +55,7 @@ function(glimmora_library name)
   glimmora_shared_pch(${target} glimmora_pch Qt6::Core
     <QString> <QList> <QObject> <QHash> <QJsonObject> <QJsonArray> <QJsonValue> <QDateTime> <QUrl>
     <functional> <memory> <optional> <vector> <string>)
+  glimmora_even_batches(${target} 32)
   set_target_properties(${target} PROPERTIES GLIMMORA_WIDGETS ${ARG_WIDGETS})
   list(GET ARG_DIRS 0 first_dir)
   glimmora_register_library(${target} ${first_dir})
@@ -304,8 +306,9 @@ endfunction()
 # as will do, all of one size. A test batch spends a good third of its time on
 # the headers and the templates every batch instantiates again, so on two cores
 # fewer, larger batches cost less in all (two batches of 16 test files take a
-# fifth more processor time than the one batch of their 32, at 1.7 GB); even
-# sizes leave no small last batch to pay that again for a few files.
+# fifth more processor time than the one batch of their 32, at 1.7 GB; the
+# libraries' batches gain about as much); even sizes leave no small last batch
+# to pay that again for a few files.
 function(glimmora_even_batches target most)
   get_target_property(files ${target} SOURCES)
   list(FILTER files INCLUDE REGEX "\\.cpp$")

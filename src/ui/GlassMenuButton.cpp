@@ -17,7 +17,7 @@
 namespace {
 constexpr qreal kMenuSpacing = 6;
 constexpr qreal kSymbolSize = 11;
-constexpr qreal kChevronSize = 8;
+constexpr qreal kMenuChevronSize = 8;
 const QString kChevron = QStringLiteral("chevron.up.chevron.down");
 }  // namespace
 
@@ -56,7 +56,7 @@ void GlassMenuButton::updateHelp() {
 QSize GlassMenuButton::sizeHint() const {
   const auto m = GlassCapsuleButton::metrics(m_height);
   qreal width = 2 * m.horizontalPadding + QFontMetricsF(titleFont()).horizontalAdvance(m_title) + kMenuSpacing +
-                SymbolImage::boxSide(kChevronSize);
+                SymbolImage::boxSide(kMenuChevronSize);
   if (!m_systemImage.isEmpty()) width += SymbolImage::boxSide(kSymbolSize) + kMenuSpacing;
   return QSize(int(std::ceil(width)), int(std::ceil(m_height)));
 }
@@ -81,7 +81,7 @@ void GlassMenuButton::paintEvent(QPaintEvent *) {
   const QFont font = titleFont();
   const qreal textWidth = QFontMetricsF(font).horizontalAdvance(m_title);
   const qreal symbolSide = m_systemImage.isEmpty() ? 0 : SymbolImage::boxSide(kSymbolSize);
-  const qreal chevronSide = SymbolImage::boxSide(kChevronSize);
+  const qreal chevronSide = SymbolImage::boxSide(kMenuChevronSize);
   qreal x = m.horizontalPadding;
   const qreal midY = bounds.center().y();
   if (symbolSide > 0) {
@@ -92,7 +92,7 @@ void GlassMenuButton::paintEvent(QPaintEvent *) {
   painter.setPen(ink);
   painter.drawText(QRectF(x, 0, textWidth + 1, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft, m_title);
   x += textWidth + kMenuSpacing;
-  SymbolImage::paint(painter, kChevron, QPointF(x + chevronSide / 2, midY), kChevronSize,
+  SymbolImage::paint(painter, kChevron, QPointF(x + chevronSide / 2, midY), kMenuChevronSize,
                      Palette::secondaryLabel().resolve(dark), QFont::Bold);
 
   GlassSurface::paintOutline(painter, shape, this);
