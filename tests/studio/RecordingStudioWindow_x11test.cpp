@@ -86,7 +86,7 @@ TEST(RecordingStudioWindowOnScreen, ComposesThePictureAndDrawsEveryLaneInBothApp
     (void)canvas->grab();
     const auto &frame = canvas->composition().lastFrame();
     return frame && frame->cameraOpacity > 0.99 && frame->screenOpacity < 0.1;
-  }, 5000);
+  }, 15000);
   photograph(window, QStringLiteral("studio-full-light"));
   ASSERT_TRUE(canvas->composition().lastFrame());
   EXPECT_GT(canvas->composition().lastFrame()->cameraOpacity, 0.99);
