@@ -171,9 +171,6 @@ BlurPanelSeen blurReadPanel(const QImage &picture, double time) {
 constexpr int kSharpEdgePixels = 4;
 
 TEST(StudioMotionBlur, AnExportedZoomBlursTheFramesItMovesInAndOnlyAlongItsMotion) {
-  int exitCode = -1;
-  run(QStringLiteral("pactl"), {QStringLiteral("info")}, &exitCode);
-  if (exitCode != 0) GTEST_SKIP() << "no sound server";
   QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively();
   const QString exportFolder = testsupport::sandboxHome() + QStringLiteral("/Pictures/Glimmora");
   QDir(exportFolder).removeRecursively();
@@ -291,7 +288,7 @@ TEST(StudioMotionBlur, AnExportedZoomBlursTheFramesItMovesInAndOnlyAlongItsMotio
       EXPECT_LE(s.topWidth, kSharpEdgePixels);
       EXPECT_LT(moved, 1.0);
       if (holding) {
-        EXPECT_NEAR(s.span() / stillSpan, scale, 0.04 * scale) << "the held zoom magnifies by its scale";
+        EXPECT_NEAR(s.span() / stillSpan, scale, 0.02 * scale) << "the held zoom magnifies by its scale";
         ++held;
       } else {
         EXPECT_NEAR(s.span() / stillSpan, 1.0, 0.02) << "unzoomed";
