@@ -207,7 +207,7 @@ void CaptureLibraryIndex::applySync(SyncPlan &plan) {
 void CaptureLibraryIndex::retryUnsaved() {
   const auto unsaved = std::exchange(m_unsaved, {});
   for (const auto &[analysis, print] : unsaved) {
-    FutureContinuation::whenReady(m_store->save(analysis, print), this, [this, analysis, print](bool saved) {
+    FutureContinuation::whenReady(m_store->save(analysis, print), this, [this, analysis = analysis, print = print](bool saved) {
       if (!saved && m_analyses.contains(analysis.id)) m_unsaved.insert(analysis.id, {analysis, print});
     });
   }

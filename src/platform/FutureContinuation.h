@@ -5,7 +5,6 @@
 #include <QObject>
 
 #include <cstring>
-#include <source_location>
 #include <type_traits>
 #include <utility>
 
@@ -13,12 +12,22 @@ namespace FutureContinuation {
 
 namespace detail {
 
+// Where a continuation was asked for, taken as the standard's source
+// location is: clang 14 cannot make that one with GCC 12's library.
+struct CallSite {
+  const char *file;
+  int line;
+  static constexpr CallSite current(const char *file = __builtin_FILE(), int line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
 // The watcher is named after the call that made it ("File.cpp:42"): a stall
 // logged while its handler ran then says which handler it was.
-inline void nameAfter(QObject &watcher, const std::source_location &where) {
-  const char *file = where.file_name();
+inline void nameAfter(QObject &watcher, const CallSite &where) {
+  const char *file = where.file;
   if (const char *slash = std::strrchr(file, '/')) file = slash + 1;
-  watcher.setObjectName(QLatin1StringView(file) + QLatin1Char(':') + QString::number(where.line()));
+  watcher.setObjectName(QLatin1StringView(file) + QLatin1Char(':') + QString::number(where.line));
 }
 
 }  // namespace detail
@@ -32,7 +41,7 @@ inline void nameAfter(QObject &watcher, const std::source_location &where) {
 // hand over: the handler of a non-void future then does not run.
 template <typename T, typename Handler>
 void whenReady(const QFuture<T> &future, QObject *context, Handler handler,
-               const std::source_location &where = std::source_location::current()) {
+               const detail::CallSite &where = detail::CallSite::current()) {
   auto *watcher = new QFutureWatcher<T>(context);
   detail::nameAfter(*watcher, where);
   QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handler = std::move(handler)]() mutable {
@@ -51,7 +60,7 @@ void whenReady(const QFuture<T> &future, QObject *context, Handler handler,
 // would be freed on the context's thread when the watcher goes.
 template <typename T, typename Handler>
 void whenReadyTaking(const QFuture<T> &future, QObject *context, Handler handler,
-                     const std::source_location &where = std::source_location::current()) {
+                     const detail::CallSite &where = detail::CallSite::current()) {
   static_assert(!std::is_void_v<T>, "a void future has nothing to take");
   auto *watcher = new QFutureWatcher<T>(context);
   detail::nameAfter(*watcher, where);

@@ -444,7 +444,7 @@ TEST_F(TrayMenu, Photograph) {
 class TrayExtra : public testing::Test {
 protected:
   testsupport::StillsHistory stored{testsupport::sandboxHome() + QStringLiteral("/menu-history")};
-  const testsupport::FakeEditDocumentNormalizer editDocuments;
+  const testsupport::FakeEditDocumentNormalizer editDocuments{};
   RecordingProjectStore projectStore{editDocuments};
   testsupport::FakeCameraPreview cameraPreview;
   CameraRecordingManager camera{cameraPreview};

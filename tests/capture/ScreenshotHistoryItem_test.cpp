@@ -154,7 +154,7 @@ TEST(ScreenshotHistoryItem, EscapedSlashesReadLikePlainOnes) {
 
 class HistoryItemAddresses : public testing::Test {
 protected:
-  const testsupport::FakeEditDocumentNormalizer editDocuments;
+  const testsupport::FakeEditDocumentNormalizer editDocuments{};
   RecordingProjectStore projects{editDocuments};
   AppHistoryRecordings recordings{projects};
   QTemporaryDir root{testsupport::sandboxHome() + QStringLiteral("/addresses-XXXXXX")};

@@ -58,7 +58,7 @@ bool fileWritten(ScreenshotHistoryStore &store) {
 class HistoryStoreTest : public testing::Test {
 protected:
   // The recorder's projects, as the application answers for them.
-  const testsupport::FakeEditDocumentNormalizer editDocuments;
+  const testsupport::FakeEditDocumentNormalizer editDocuments{};
   RecordingProjectStore projects{editDocuments};
   AppHistoryRecordings recordings{projects};
   QTemporaryDir sandbox{testsupport::sandboxHome() + QStringLiteral("/store-XXXXXX")};

@@ -101,7 +101,7 @@ TEST_F(ProjectStoreTest, SortsByTheLastOpeningElseTheCreationNewestFirstAndStabl
 }
 
 TEST_F(ProjectStoreTest, AReloadPublishesOnlyChangedRowsAndTheRecentEight) {
-  const testsupport::FakeEditDocumentNormalizer editDocuments;
+  const testsupport::FakeEditDocumentNormalizer editDocuments{};
   RecordingProjectStore store{editDocuments};
   QSignalSpy changed(&store, &RecordingProjectStore::projectsChanged);
   for (int i = 0; i < 9; ++i)
@@ -119,7 +119,7 @@ TEST_F(ProjectStoreTest, AReloadPublishesOnlyChangedRowsAndTheRecentEight) {
 }
 
 TEST_F(ProjectStoreTest, TwoQuickReloadsPublishTheSecondOnly) {
-  const testsupport::FakeEditDocumentNormalizer editDocuments;
+  const testsupport::FakeEditDocumentNormalizer editDocuments{};
   RecordingProjectStore store{editDocuments};
   QSignalSpy changed(&store, &RecordingProjectStore::projectsChanged);
   project(QStringLiteral("First"), manifestCreated("2025-03-01T10:00:00Z"));

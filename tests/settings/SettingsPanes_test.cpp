@@ -250,7 +250,7 @@ TEST_F(SettingsPanesTest, RecordingsRevealTheExportByDefaultAndOpenTheLibraryOnR
 
 class GeneralPaneTest : public SettingsPanesTest {
 protected:
-  GeneralPaneTest() : permissions(test.probe, [this](PermissionHelpTopic) {}) {}
+  GeneralPaneTest() : permissions(test.probe, [](PermissionHelpTopic) {}) {}
   GeneralSettingsPane &pane() {
     if (!m_pane) m_pane = std::make_unique<GeneralSettingsPane>(test.context, permissions);
     return *m_pane;

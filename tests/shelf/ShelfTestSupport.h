@@ -156,7 +156,7 @@ protected:
   }
 
   ManualShelfClock clock;
-  const testsupport::FakeEditDocumentNormalizer editDocuments;
+  const testsupport::FakeEditDocumentNormalizer editDocuments{};
   RecordingProjectStore projectStore{editDocuments};
   PreferenceShelfSettings settings{UserDefaults::standard()};
   // Saves as the application makes them until a test holds them.

@@ -24,7 +24,7 @@ using namespace exportfixture;
 
 namespace {
 
-const testsupport::FakeEditDocumentNormalizer kDocuments;
+const testsupport::FakeEditDocumentNormalizer kDocuments{};
 
 // A recording project folder with a short screen movie and, as asked, a
 // manifest, a pointer stream, a camera movie and an edit.

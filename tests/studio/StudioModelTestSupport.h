@@ -235,7 +235,7 @@ struct Services {
   QTemporaryDir folder;
   UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
   StudioProjectRegistry registry;
-  const testsupport::FakeEditDocumentNormalizer editDocuments;
+  const testsupport::FakeEditDocumentNormalizer editDocuments{};
   RecordingProjectStore projectStore{editDocuments};
   RecordingStudioStylePresetStore presetStore{defaults};
   ProbingMediaInspector media;

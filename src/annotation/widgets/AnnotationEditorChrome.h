@@ -5,7 +5,7 @@
 #include <QSize>
 #include <QWidget>
 
-class AnnotationCanvasViewport;
+struct AnnotationCanvasViewport;
 class AnnotationEditorModel;
 class QMenu;
 

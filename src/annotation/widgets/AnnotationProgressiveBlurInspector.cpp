@@ -129,7 +129,7 @@ AnnotationProgressiveBlurInspector::AnnotationProgressiveBlurInspector(
   fade->setOpacity(1);
   m_angle->setGraphicsEffect(fade);
   m_angleOpacity = new SpringAnimator(1, this);
-  connect(m_angleOpacity, &SpringAnimator::valueChanged, this, [this, fade](double opacity) {
+  connect(m_angleOpacity, &SpringAnimator::valueChanged, this, [fade](double opacity) {
     fade->setOpacity(std::clamp(opacity, 0.0, 1.0));
   });
   connect(m_angleOpacity, &SpringAnimator::finished, this, [this] {

@@ -220,7 +220,7 @@ AnnotationTextStyleControls::AnnotationTextStyleControls(AnnotationEditorModel &
         return QString();
       },
       26, true, this);
-  m_traits->setLabelPainter([this](QPainter &painter, const QVariant &option, const QRectF &bounds, const QColor &ink) {
+  m_traits->setLabelPainter([](QPainter &painter, const QVariant &option, const QRectF &bounds, const QColor &ink) {
     const auto segment = option.value<TextStyleSegment>();
     painter.setFont(traitFont(segment));
     painter.setPen(ink);

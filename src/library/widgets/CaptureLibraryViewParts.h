@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-class DynamicColor;
+struct DynamicColor;
 class LibraryPresenceEffect;
 class ProgressSpinner;
 class QAction;

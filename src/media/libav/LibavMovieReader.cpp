@@ -130,6 +130,14 @@ struct AudioTrack {
   bool ended = false;
 };
 
+// A decoded picture not yet converted. Outside Private so that it is
+// complete, and default-constructible, where Private's members use it.
+struct RawFrame {
+  FramePtr frame{av_frame_alloc()};
+  MovieMicros time{0};
+  MovieMicros duration{0};
+};
+
 struct LibavMovieReader::Private {
   // Sound that runs on from the last within 20 ms is laid end to end (time
   // stamps jitter, resampling rounds); beyond it a gap is silence and an
@@ -163,11 +171,6 @@ struct LibavMovieReader::Private {
   // After a seek: pictures up to this time are held back; the last of them is shown.
   std::optional<MovieMicros> videoTarget;
   std::optional<MovieVideoFrame> heldFrame;
-  struct RawFrame {
-    FramePtr frame{av_frame_alloc()};
-    MovieMicros time{0};
-    MovieMicros duration{0};
-  };
   // A decoded picture up to the target, not yet converted.
   std::optional<RawFrame> heldRaw;
   // The newest picture past the target: it goes out once the next picture's

@@ -109,8 +109,17 @@ private:
 
 }  // namespace
 
+// Only our own loader calls it, as the C++ function TempoEngineEntry names:
+// extern "C" is here for the unmangled name.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 extern "C" __attribute__((visibility("default"))) Result<std::unique_ptr<TempoEngine>> glimmora_create_tempo_engine(
     double tempo) {
   return TempoFilter::make(tempo);
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 static_assert(std::is_same_v<decltype(&glimmora_create_tempo_engine), TempoEngineEntry>);

@@ -182,7 +182,7 @@ public:
       QAction *action = focus->addAction(title);
       action->setCheckable(true);
       action->setChecked(cue.anchorMode == mode);
-      QObject::connect(action, &QAction::triggered, [this, cue, mode] {
+      QObject::connect(action, &QAction::triggered, [this, cue, mode = mode] {
         const std::optional<QPointF> pointer = m_model.pointerLocation(m_model.currentTime());
         editCue(cue, laneText("Change Camera Focus"), [mode, pointer](ZoomCue &c) {
           c.anchorMode = mode;
