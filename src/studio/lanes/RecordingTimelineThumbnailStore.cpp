@@ -21,6 +21,9 @@ HandedOverPool &thumbnailPool() {
 // the thumbnail's: scaling the rest of the way is then cheap and smooth.
 constexpr int kConvertedSide = 2 * RecordingTimelineThumbnailStore::kMaxThumbnailSize.width();
 
+// Our recordings hold a key frame at least every 60 pictures, a second at 60 a second.
+constexpr MovieMicros kThumbnailForwardReach{1000000};
+
 MovieMicros micros(double seconds) { return MovieMicros(std::llround(seconds * 1e6)); }
 
 QSize fitted(QSize size) {
@@ -171,6 +174,9 @@ std::vector<RecordingTimelineThumbnailStore::Sample> RecordingTimelineThumbnailS
   MovieReader::Options options;
   options.streams = MovieReader::Streams::video;
   options.maxPictureSide = kConvertedSide;
+  // Two threads: each thread decodes a picture past the last one wanted, and
+  // they run beside the preview's own decoders.
+  options.decoderThreads = 2;
   // A fresh reader for each batch: a batch is short, and a movie still being written grows between batches.
   auto opened = MovieReader::open(moviePath, options);
   if (!opened) return {};
@@ -185,8 +191,15 @@ std::vector<RecordingTimelineThumbnailStore::Sample> RecordingTimelineThumbnailS
     const bool stillShown = shown && shown->duration.count() > 0 && shown->time <= micros(wanted.sourceTime) &&
                             micros(wanted.sourceTime) < shown->time + shown->duration;
     if (!stillShown) {
-      shown.reset();
-      if (!reader.seek(micros(wanted.sourceTime))) continue;
+      const MovieMicros at = micros(wanted.sourceTime);
+      // A slot a little further on is decoded on to: a seek would decode again from the key frame before it.
+      if (shown && shown->time < at && at - shown->time <= kThumbnailForwardReach) {
+        shown.reset();
+        reader.skipTo(at);
+      } else {
+        shown.reset();
+        if (!reader.seek(at)) continue;
+      }
       shown = reader.nextVideoFrame();
     }
     if (cancelled.load()) return {};
