@@ -6,7 +6,7 @@
 # (default 12) while a test pattern moves on it at 60 frames a second; the
 # Studio opens on the recording, settles (under 0.15 processor seconds a
 # second) and plays it from the start, and for SECONDS
-# (default 6, starting 2 s in) this script counts the canvas's paints (its
+# (default 6, starting 2 s after the first paint once playing) this script counts the canvas's paints (its
 # "glimmora.studio.canvas" debug lines) and the processor time of the whole
 # process. Then ffplay plays the same screen movie in a window of the canvas's
 # size for as long, from the same point. Both run on CORES (default 4-7).
@@ -16,6 +16,7 @@
 # Release build: scripts/build Release, or cmake with -DCMAKE_BUILD_TYPE=Release).
 # GLIMMORA_BENCH_PERF=<file> records the application's profile over the
 # measured stretch alone (perf record -g), for perf report --no-children.
+# GLIMMORA_BENCH_KEEP_MOVIE=<file> keeps a copy of the recording played.
 # Usage: bench/studio-preview-bench.sh [SECONDS [RECORD [CORES [BUILD_DIR]]]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,21 +38,13 @@ if [[ -z "${GLIMMORA_BENCH_IN_BUS:-}" ]]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimmora-preview-bench-XXXXXX")
-pulse=
 cleanup() {
-  [[ -n "$pulse" ]] && kill "$pulse" 2>/dev/null || true
   stop_private_display
   rm -rf "$work"
 }
 trap cleanup EXIT
 private_display "${GLIMMORA_BENCH_DISPLAY:-153}"
-mkdir -p "$work/pulse" && chmod 700 "$work/pulse"
-XDG_RUNTIME_DIR="$work/pulse" HOME="$work/pulse" pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
-  --load="module-native-protocol-unix auth-anonymous=1" --load="module-null-sink sink_name=bench_null" \
-  >/dev/null 2>&1 &
-pulse=$!
-export PULSE_SERVER="unix:$work/pulse/pulse/native"
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+private_sound_server "$work/pulse"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
 export XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp"
@@ -157,6 +150,8 @@ movies = glob.glob(os.path.join(os.environ["XDG_DATA_HOME"], "Glimmora", "Record
 if not movies:
     finish("no recording")
 movie = movies[0]
+if os.environ.get("GLIMMORA_BENCH_KEEP_MOVIE"):
+    subprocess.run(["cp", movie, os.environ["GLIMMORA_BENCH_KEEP_MOVIE"]])
 
 # The movie's pictures over the stretch measured, from its own time stamps.
 probe = subprocess.run(["ffprobe", "-loglevel", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time",
@@ -167,15 +162,18 @@ movie_rate = sum(1 for t in stamps if begin <= t < end) / seconds
 
 xdotool("windowactivate", "--sync", window)
 xdotool("key", "--window", window, "space")
-started = time.monotonic()
-time.sleep(begin)
+pressed = time.monotonic()
+# Playing starts with the first picture it paints: the stretch measured is then the movie's own.
+if not wait_until(lambda: any(t > pressed for t in paints), 10, 0.005):
+    finish("the Studio did not play")
+started = next(t for t in paints if t > pressed)
+time.sleep(max(0.0, started + begin - time.monotonic()))
 recorder = subprocess.Popen(["perf", "record", "-g", "-q", "-o", profile, "-p", str(process.pid)],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) if profile else None
 cpu_before = cpu_seconds(process.pid)
-paints_before = len(paints)
-time.sleep(seconds)
+time.sleep(max(0.0, started + begin + seconds - time.monotonic()))
 studio_cpu = (cpu_seconds(process.pid) - cpu_before) / seconds
-studio_repaints = (len(paints) - paints_before) / seconds
+studio_repaints = sum(1 for t in list(paints) if started + begin <= t < started + begin + seconds) / seconds
 if recorder:
     recorder.send_signal(2)
     recorder.wait()
