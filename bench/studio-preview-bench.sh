@@ -17,6 +17,8 @@
 # GLIMMORA_BENCH_PERF=<file> records the application's profile over the
 # measured stretch alone (perf record -g), for perf report --no-children.
 # GLIMMORA_BENCH_KEEP_MOVIE=<file> keeps a copy of the recording played.
+# GLIMMORA_BENCH_PLAY_AT_ONCE=1 plays a second after the Studio's window shows,
+# with the work of its opening still running, and measures from the start.
 # Usage: bench/studio-preview-bench.sh [SECONDS [RECORD [CORES [BUILD_DIR]]]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -143,9 +145,14 @@ def settled():
     before = cpu_seconds(process.pid)
     time.sleep(1.0)
     return cpu_seconds(process.pid) - before < 0.15
-time.sleep(2.0)
-if not wait_until(settled, 60, 0):
-    print("the Studio kept busy after opening; measuring anyway")
+opened = time.monotonic()
+if os.environ.get("GLIMMORA_BENCH_PLAY_AT_ONCE"):
+    # A second after the window shows, as a user who plays at once: the project has loaded by then.
+    time.sleep(1.0)
+else:
+    time.sleep(2.0)
+    if not wait_until(settled, 60, 0):
+        print("the Studio kept busy after opening; measuring anyway")
 movies = glob.glob(os.path.join(os.environ["XDG_DATA_HOME"], "Glimmora", "Recordings", "*", "screen.mov"))
 if not movies:
     finish("no recording")
@@ -157,7 +164,8 @@ if os.environ.get("GLIMMORA_BENCH_KEEP_MOVIE"):
 probe = subprocess.run(["ffprobe", "-loglevel", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time",
                         "-of", "csv=p=0", movie], capture_output=True, text=True).stdout.split()
 stamps = sorted(float(t) for t in probe if t.replace(".", "", 1).isdigit())
-begin, end = 2.0, 2.0 + seconds
+begin = 0.0 if os.environ.get("GLIMMORA_BENCH_PLAY_AT_ONCE") else 2.0
+end = begin + seconds
 movie_rate = sum(1 for t in stamps if begin <= t < end) / seconds
 
 xdotool("windowactivate", "--sync", window)
@@ -183,7 +191,7 @@ finish(None)
 
 # The peer: ffplay on the same movie, display and processors, from the same point, in a window of the canvas's size.
 peer = subprocess.Popen(["taskset", "-c", cores, "ffplay", "-loglevel", "error", "-noborder", "-x", str(size[0]), "-y",
-                         str(size[1]), "-ss", "%.3f" % (begin - 1.0), "-t", "%.3f" % (seconds + 2.0), "-autoexit",
+                         str(size[1]), "-ss", "%.3f" % max(0.0, begin - 1.0), "-t", "%.3f" % (seconds + 2.0), "-autoexit",
                          movie], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 time.sleep(1.0)
 peer_before = cpu_seconds(peer.pid)

@@ -98,6 +98,21 @@ void RecordingTimelineThumbnailStore::cancel() {
   m_frozenLevel.reset();
 }
 
+void RecordingTimelineThumbnailStore::setHeld(bool held) {
+  if (held == m_held) return;
+  m_held = held;
+  if (!held) {
+    pump();
+    return;
+  }
+  if (!m_batchCancelled) return;
+  m_batchCancelled->store(true);
+  m_batchCancelled.reset();
+  // The stopped batch's requests go back as the newest, still pending.
+  for (const Request &request : m_batch) m_queue.push_back(request.key);
+  m_batch.clear();
+}
+
 void RecordingTimelineThumbnailStore::deferSampling(double seconds) {
   if (!m_frozenLevel) m_frozenLevel = m_settledLevel;
   m_thaw.start(int(std::lround(std::max(0.0, seconds) * 1000)));
@@ -149,7 +164,7 @@ void RecordingTimelineThumbnailStore::enqueue(Key key) {
 }
 
 void RecordingTimelineThumbnailStore::pump() {
-  if (m_batchCancelled || m_moviePath.isEmpty() || !(m_duration > 0) || m_queue.empty()) return;
+  if (m_held || m_batchCancelled || m_moviePath.isEmpty() || !(m_duration > 0) || m_queue.empty()) return;
   // The newest requests first: they are what the lane draws now.
   const std::size_t taken = std::min(kBatchSize, m_queue.size());
   for (auto key = m_queue.end() - std::ptrdiff_t(taken); key != m_queue.end(); ++key)
