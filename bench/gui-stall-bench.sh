@@ -49,21 +49,13 @@ if [[ -z "${GLIMMORA_BENCH_IN_BUS:-}" ]]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimmora-stall-bench-XXXXXX")
-pulse=
 cleanup() {
-  [[ -n "$pulse" ]] && kill "$pulse" 2>/dev/null || true
   stop_private_display
   rm -rf "$work"
 }
 trap cleanup EXIT
 private_display "${GLIMMORA_BENCH_DISPLAY:-133}"
-mkdir -p "$work/pulse" && chmod 700 "$work/pulse"
-XDG_RUNTIME_DIR="$work/pulse" HOME="$work/pulse" pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
-  --load="module-native-protocol-unix auth-anonymous=1" --load="module-null-sink sink_name=bench_null" \
-  >/dev/null 2>&1 &
-pulse=$!
-export PULSE_SERVER="unix:$work/pulse/pulse/native"
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+private_sound_server "$work/pulse"
 
 # A photo-like screen, as captures of real desktops compress.
 convert -size 1920x1080 -seed 7 plasma:fractal -blur 0x1 "$work/screen.png"

@@ -1,7 +1,12 @@
-# Sourced by the benchmarks: a private Xvfb 1920x1080 with openbox.
+# Sourced by the benchmarks: a private Xvfb 1920x1080 with openbox, and a
+# private sound server beside it.
 #   private_display NUMBER  starts them on the first free display from NUMBER
 #                           and exports DISPLAY;
-#   stop_private_display    stops them again (for the script's clean-up).
+#   private_sound_server DIR
+#                           starts a sound server with a null sink (bench_null)
+#                           whose socket and state live in DIR (created, mode
+#                           0700), exports PULSE_SERVER and waits until it answers;
+#   stop_private_display    stops them all again (for the script's clean-up).
 private_display_pids=()
 
 private_display() {
@@ -19,7 +24,18 @@ private_display() {
   fi
 }
 
-# The window manager first, then its server.
+private_sound_server() {
+  local dir=$1
+  mkdir -p "$dir" && chmod 700 "$dir"
+  XDG_RUNTIME_DIR="$dir" HOME="$dir" pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
+    --load="module-native-protocol-unix auth-anonymous=1" --load="module-null-sink sink_name=bench_null" \
+    >/dev/null 2>&1 &
+  private_display_pids+=($!)
+  export PULSE_SERVER="unix:$dir/pulse/native"
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# The last started first: the sound server and window manager, then the display.
 stop_private_display() {
   local i
   for ((i = ${#private_display_pids[@]} - 1; i >= 0; i--)); do kill "${private_display_pids[i]}" 2>/dev/null || true; done

@@ -6,7 +6,7 @@
 # (default 12) while a test pattern moves on it at 60 frames a second; the
 # Studio opens on the recording, settles (under 0.15 processor seconds a
 # second) and plays it from the start, and for SECONDS
-# (default 6, starting 2 s in) this script counts the canvas's paints (its
+# (default 6, starting 2 s after the first paint once playing) this script counts the canvas's paints (its
 # "glimmora.studio.canvas" debug lines) and the processor time of the whole
 # process. Then ffplay plays the same screen movie in a window of the canvas's
 # size for as long, from the same point. Both run on CORES (default 4-7).
@@ -16,6 +16,9 @@
 # Release build: scripts/build Release, or cmake with -DCMAKE_BUILD_TYPE=Release).
 # GLIMMORA_BENCH_PERF=<file> records the application's profile over the
 # measured stretch alone (perf record -g), for perf report --no-children.
+# GLIMMORA_BENCH_KEEP_MOVIE=<file> keeps a copy of the recording played.
+# GLIMMORA_BENCH_PLAY_AT_ONCE=1 plays a second after the Studio's window shows,
+# with the work of its opening still running, and measures from the start.
 # Usage: bench/studio-preview-bench.sh [SECONDS [RECORD [CORES [BUILD_DIR]]]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,21 +40,13 @@ if [[ -z "${GLIMMORA_BENCH_IN_BUS:-}" ]]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimmora-preview-bench-XXXXXX")
-pulse=
 cleanup() {
-  [[ -n "$pulse" ]] && kill "$pulse" 2>/dev/null || true
   stop_private_display
   rm -rf "$work"
 }
 trap cleanup EXIT
 private_display "${GLIMMORA_BENCH_DISPLAY:-153}"
-mkdir -p "$work/pulse" && chmod 700 "$work/pulse"
-XDG_RUNTIME_DIR="$work/pulse" HOME="$work/pulse" pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
-  --load="module-native-protocol-unix auth-anonymous=1" --load="module-null-sink sink_name=bench_null" \
-  >/dev/null 2>&1 &
-pulse=$!
-export PULSE_SERVER="unix:$work/pulse/pulse/native"
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+private_sound_server "$work/pulse"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
 export XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp"
@@ -150,32 +145,43 @@ def settled():
     before = cpu_seconds(process.pid)
     time.sleep(1.0)
     return cpu_seconds(process.pid) - before < 0.15
-time.sleep(2.0)
-if not wait_until(settled, 60, 0):
-    print("the Studio kept busy after opening; measuring anyway")
+opened = time.monotonic()
+if os.environ.get("GLIMMORA_BENCH_PLAY_AT_ONCE"):
+    # A second after the window shows, as a user who plays at once: the project has loaded by then.
+    time.sleep(1.0)
+else:
+    time.sleep(2.0)
+    if not wait_until(settled, 60, 0):
+        print("the Studio kept busy after opening; measuring anyway")
 movies = glob.glob(os.path.join(os.environ["XDG_DATA_HOME"], "Glimmora", "Recordings", "*", "screen.mov"))
 if not movies:
     finish("no recording")
 movie = movies[0]
+if os.environ.get("GLIMMORA_BENCH_KEEP_MOVIE"):
+    subprocess.run(["cp", movie, os.environ["GLIMMORA_BENCH_KEEP_MOVIE"]])
 
 # The movie's pictures over the stretch measured, from its own time stamps.
 probe = subprocess.run(["ffprobe", "-loglevel", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time",
                         "-of", "csv=p=0", movie], capture_output=True, text=True).stdout.split()
 stamps = sorted(float(t) for t in probe if t.replace(".", "", 1).isdigit())
-begin, end = 2.0, 2.0 + seconds
+begin = 0.0 if os.environ.get("GLIMMORA_BENCH_PLAY_AT_ONCE") else 2.0
+end = begin + seconds
 movie_rate = sum(1 for t in stamps if begin <= t < end) / seconds
 
 xdotool("windowactivate", "--sync", window)
 xdotool("key", "--window", window, "space")
-started = time.monotonic()
-time.sleep(begin)
+pressed = time.monotonic()
+# Playing starts with the first picture it paints: the stretch measured is then the movie's own.
+if not wait_until(lambda: any(t > pressed for t in paints), 10, 0.005):
+    finish("the Studio did not play")
+started = next(t for t in paints if t > pressed)
+time.sleep(max(0.0, started + begin - time.monotonic()))
 recorder = subprocess.Popen(["perf", "record", "-g", "-q", "-o", profile, "-p", str(process.pid)],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) if profile else None
 cpu_before = cpu_seconds(process.pid)
-paints_before = len(paints)
-time.sleep(seconds)
+time.sleep(max(0.0, started + begin + seconds - time.monotonic()))
 studio_cpu = (cpu_seconds(process.pid) - cpu_before) / seconds
-studio_repaints = (len(paints) - paints_before) / seconds
+studio_repaints = sum(1 for t in list(paints) if started + begin <= t < started + begin + seconds) / seconds
 if recorder:
     recorder.send_signal(2)
     recorder.wait()
@@ -185,7 +191,7 @@ finish(None)
 
 # The peer: ffplay on the same movie, display and processors, from the same point, in a window of the canvas's size.
 peer = subprocess.Popen(["taskset", "-c", cores, "ffplay", "-loglevel", "error", "-noborder", "-x", str(size[0]), "-y",
-                         str(size[1]), "-ss", "%.3f" % (begin - 1.0), "-t", "%.3f" % (seconds + 2.0), "-autoexit",
+                         str(size[1]), "-ss", "%.3f" % max(0.0, begin - 1.0), "-t", "%.3f" % (seconds + 2.0), "-autoexit",
                          movie], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 time.sleep(1.0)
 peer_before = cpu_seconds(peer.pid)

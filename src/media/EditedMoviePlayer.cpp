@@ -30,27 +30,35 @@ constexpr MovieMicros kWholeMovie{std::int64_t(1) << 50};
 
 double displayRate(double frameRate) { return frameRate > 1 && frameRate <= 60 ? frameRate : 60; }
 
-MovieMicros slotTime(std::int64_t slot, double fps) { return MovieMicros(std::llround(double(slot) * 1e6 / fps)); }
-
-std::int64_t firstSlotAfter(MovieMicros time, double fps) {
-  return std::int64_t(std::floor(double(time.count()) * fps / 1e6 + 1e-6)) + 1;
-}
+// Pictures closer than this are not all shown (a sped-up segment shows every n-th).
+constexpr MovieMicros kShortestPictureGap{1000000 / 60};
+// A picture due this long ago is passed over when a later one is due too.
+constexpr MovieMicros kLatePicture{1000000 / 30};
 
 }  // namespace
 
 // One movie's pictures, decoded on a thread of its own: the exact picture of
-// the last move first, then, while filling, the pictures of the display grid
-// after it, a few ahead. A move replaces whatever was asked before it.
+// the last move first, then, while filling, each following picture at the
+// editor time it begins, a few ahead. A picture that lasts three steps of
+// the display grid or more comes again at each step, so what moves over a still
+// picture (a zoom) keeps moving; pictures closer than kShortestPictureGap are
+// thinned out. A move replaces whatever was asked before it.
 class EditedMoviePlayer::PictureFeed {
 public:
-  using Picture = std::function<std::optional<MovieVideoFrame>(MovieMicros editorTime)>;
+  struct Decoded {
+    MovieVideoFrame frame;
+    // The editor time the next picture begins; none when not known.
+    std::optional<MovieMicros> next;
+  };
+  using Picture = std::function<std::optional<Decoded>(MovieMicros editorTime)>;
   struct Ready {
     MovieMicros time{0};
     MovieVideoFrame frame;
   };
 
   PictureFeed(Picture picture, double fps, MovieMicros duration, std::size_t ahead)
-      : m_picture(std::move(picture)), m_fps(fps), m_duration(duration), m_ahead(std::max<std::size_t>(1, ahead)) {
+      : m_picture(std::move(picture)), m_step(std::llround(1e6 / fps)), m_duration(duration),
+        m_ahead(std::max<std::size_t>(1, ahead)) {
     m_thread = std::thread([this] { run(); });
   }
 
@@ -93,7 +101,7 @@ public:
   void setClock(MovieMicros clock) { m_clock.store(clock.count()); }
 
   // The first picture of the last move once it is decoded; else, while
-  // playing, the latest picture due at `clock`.
+  // playing, the earliest picture due at `clock` that is not late.
   std::optional<Ready> take(MovieMicros clock, bool playing) {
     std::optional<Ready> shown;
     {
@@ -105,7 +113,11 @@ public:
           m_awaitingFirst = false;
         }
       } else if (playing) {
-        while (!m_ready.empty() && m_ready.front().time <= clock) {
+        // The clock moves in the sound output's steps, which may make two
+        // pictures due at once: the earlier is shown now and the later at the
+        // next tick, unless that one is late already (the feed fell behind).
+        while (m_ready.size() > 1 && m_ready[1].time + kLatePicture <= clock) m_ready.pop_front();
+        if (!m_ready.empty() && m_ready.front().time <= clock) {
           shown = std::move(m_ready.front());
           m_ready.pop_front();
         }
@@ -133,34 +145,38 @@ private:
       if (m_target) {
         time = *m_target;
         m_target.reset();
-        m_nextSlot = firstSlotAfter(time, m_fps);
         m_atEnd = false;
       } else {
-        const MovieMicros clock(m_clock.load());
-        if (slotTime(m_nextSlot, m_fps) < clock) m_nextSlot = std::max(m_nextSlot, firstSlotAfter(clock, m_fps) - 1);
-        time = slotTime(m_nextSlot, m_fps);
-        if (time > m_duration) {
-          m_atEnd = true;
-          continue;
-        }
-        ++m_nextSlot;
+        // Behind the clock, the picture due now is decoded rather than those already too late.
+        time = std::min(std::max(m_next, MovieMicros(m_clock.load())), m_duration);
       }
       const quint64 generation = m_generation;
       const std::shared_ptr<PlaybackPictureFilter> filter = m_filter;
       guard.unlock();
-      auto frame = m_picture(time);
-      if (frame && filter) frame->image = filter->apply(std::move(frame->image), time);
+      auto decoded = m_picture(time);
+      if (decoded && filter) decoded->frame.image = filter->apply(std::move(decoded->frame.image), time);
       guard.lock();
       // A move asked for meanwhile makes this picture stale.
       if (generation != m_generation || m_target) continue;
-      if (frame) m_ready.push_back({time, std::move(*frame)});
+      m_next = nextTime(time, decoded ? decoded->next : std::nullopt);
+      if (time >= m_duration) m_atEnd = true;
+      if (decoded) m_ready.push_back({time, std::move(decoded->frame)});
       // A move with no picture (an undecodable movie) ends the wait for one.
       else if (isMove) m_awaitingFirst = false;
     }
   }
 
+  // After the picture asked for at `time`: the next one where it begins, but a
+  // step of the grid on over a long picture, and never sooner than the shortest gap.
+  [[nodiscard]] MovieMicros nextTime(MovieMicros time, std::optional<MovieMicros> begins) const {
+    MovieMicros next = time + m_step;
+    if (begins && *begins > time && *begins - time < 3 * m_step) next = *begins;
+    return std::max(next, time + kShortestPictureGap);
+  }
+
   Picture m_picture;
-  const double m_fps;
+  // One step of the display grid.
+  const MovieMicros m_step;
   const MovieMicros m_duration;
   const std::size_t m_ahead;
   mutable std::mutex m_lock;
@@ -169,7 +185,8 @@ private:
   std::optional<MovieMicros> m_target;
   std::shared_ptr<PlaybackPictureFilter> m_filter;
   quint64 m_generation = 0;
-  std::int64_t m_nextSlot = 0;
+  // The editor time of the next picture to decode while filling.
+  MovieMicros m_next{0};
   std::atomic<std::int64_t> m_clock{0};
   bool m_filling = false;
   bool m_atEnd = false;
@@ -366,16 +383,30 @@ void EditedMoviePlayer::open(std::shared_ptr<Opened> opened, MovieMicros at) {
   m_hasSound = sound && sound->hasAudio();
   const double fps = displayRate(screenSource->frameRate());
   m_screen = std::make_unique<PictureFeed>(
-      [screenSource](MovieMicros time) { return screenSource->videoFrame(time); }, fps, m_duration, m_options.lookAhead);
+      [screenSource](MovieMicros time) -> std::optional<PictureFeed::Decoded> {
+        auto frame = screenSource->videoFrame(time);
+        if (!frame) return std::nullopt;
+        std::optional<MovieMicros> next;
+        if (frame->duration > MovieMicros(0)) next = screenSource->editorTimeReaching(time, frame->time + frame->duration);
+        return PictureFeed::Decoded{std::move(*frame), next};
+      },
+      fps, m_duration, m_options.lookAhead);
   m_screen->setFilter(m_screenFilter);
   if (cameraSource) {
     const MovieMicros offset = opened->cameraOffset;
-    // Only sourceTime() of the screen's source is used here, which open() fixed.
+    // Only sourceTime() and editorTimeReaching() of the screen's source are
+    // used here, which read only what open() fixed.
     m_camera = std::make_unique<PictureFeed>(
-        [screenSource, cameraSource, offset](MovieMicros time) -> std::optional<MovieVideoFrame> {
+        [screenSource, cameraSource, offset](MovieMicros time) -> std::optional<PictureFeed::Decoded> {
           const auto source = screenSource->sourceTime(time);
           if (!source) return std::nullopt;
-          return cameraSource->videoFrame(cameraTime(*source, offset));
+          auto frame = cameraSource->videoFrame(cameraTime(*source, offset));
+          if (!frame) return std::nullopt;
+          std::optional<MovieMicros> next;
+          // Before its offset the camera holds its first picture until the offset and its length.
+          if (frame->duration > MovieMicros(0))
+            next = screenSource->editorTimeReaching(time, frame->time + frame->duration + offset);
+          return PictureFeed::Decoded{std::move(*frame), next};
         },
         fps, m_duration, m_options.lookAhead);
     m_camera->setFilter(m_cameraFilter);

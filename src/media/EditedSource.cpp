@@ -209,6 +209,21 @@ std::optional<MovieMicros> EditedSource::sourceTime(MovieMicros editorTime) cons
   return std::min(source, segment.sourceEnd);
 }
 
+std::optional<MovieMicros> EditedSource::editorTimeReaching(MovieMicros editorTime, MovieMicros sourceTime) const {
+  if (d->segments.empty() || d->duration <= MovieMicros(0)) return std::nullopt;
+  const MovieMicros t = std::clamp(editorTime, MovieMicros(0), d->duration);
+  const auto after = std::upper_bound(d->editorStarts.begin(), d->editorStarts.end(), t);
+  std::size_t index = std::size_t(std::max<std::ptrdiff_t>(0, (after - d->editorStarts.begin()) - 1));
+  while (index > 0 && d->segments[index].editorLength() <= MovieMicros(0)) --index;
+  const EditedSegment &segment = d->segments[index];
+  const MovieMicros end = d->editorStarts[index] + segment.editorLength();
+  if (sourceTime >= segment.sourceEnd) return end;
+  // Rounded up: sourceTime() at the result is sourceTime or just after it.
+  const double offset = std::ceil(double(std::max(MovieMicros(0), sourceTime - segment.sourceStart).count()) /
+                                  std::max(1.0, segment.speed));
+  return std::clamp(d->editorStarts[index] + MovieMicros(std::int64_t(offset)), t, end);
+}
+
 std::optional<MovieVideoFrame> EditedSource::videoFrame(MovieMicros editorTime) {
   if (!hasVideo()) return std::nullopt;
   const auto wanted = sourceTime(editorTime);

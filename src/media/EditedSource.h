@@ -52,6 +52,11 @@ public:
   // another thread decodes.
   [[nodiscard]] std::optional<MovieMicros> sourceTime(MovieMicros editorTime) const;
 
+  // The first editor time at which the segment playing at `editorTime` shows
+  // `sourceTime`, or that segment's end when it ends before. None for an empty
+  // edit. May run on any thread, as sourceTime() may.
+  [[nodiscard]] std::optional<MovieMicros> editorTimeReaching(MovieMicros editorTime, MovieMicros sourceTime) const;
+
   // The picture shown at an editor time; its `time` is the source time.
   [[nodiscard]] std::optional<MovieVideoFrame> videoFrame(MovieMicros editorTime);
 

@@ -62,6 +62,10 @@ public:
     int audioSampleRate = 48000;
     // Which audio track to decode, counted in the file's order; all of them, mixed, when empty.
     std::optional<int> audioTrack;
+    // Threads decoding pictures, each a picture ahead of the one given out;
+    // none: one per processor the reader may run on and one more, fewer for
+    // large pictures. One suits a reader that seeks for each picture it takes.
+    std::optional<int> decoderThreads;
   };
 
   using Sample = std::variant<MovieVideoFrame, MovieAudioChunk>;

@@ -142,6 +142,74 @@ TEST_F(PlayerTest, PlayingFollowsTheClockThroughBothSpeedsToTheEnd) {
   EXPECT_GT(player.statistics().presentedFrames, 0);
 }
 
+// A capture delivers pictures at an uneven pace: 50 a second, 12 to 28 ms apart.
+const recordedmovie::Recorded &unevenRecording() {
+  recordedmovie::Recipe recipe;
+  recipe.size = QSize(320, 180);
+  recipe.seconds = 2;
+  recipe.moving = {{0, 1.5}};
+  recipe.movingRate = 50;
+  recipe.movingJitter = 0.2;
+  return recordedmovie::shared(QStringLiteral("uneven-pace.mov"), recipe);
+}
+
+class UnevenPlayback : public testing::Test {
+protected:
+  std::shared_ptr<ManualPlaybackClock> clock = std::make_shared<ManualPlaybackClock>();
+  EditedMoviePlayer player{EditedMoviePlayer::Options{clock, false, 4}};
+  const recordedmovie::Recorded &recorded = unevenRecording();
+
+  void openEdit(std::vector<EditedSegment> segments) {
+    EditedMoviePlayer::Program program;
+    program.screenPath = recorded.path;
+    program.segments = std::move(segments);
+    const auto opened = player.open(program, 0s);
+    ASSERT_TRUE(opened) << opened.errorMessage().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return player.frame().screenTime == 0s; }));
+  }
+  int shownIndex() const { return recordedmovie::frameIndex(player.frame().screen); }
+};
+
+// The preview showed the pictures a steady grid of the movie's rate fell on:
+// of an uneven recording, a fifth of them never appeared.
+TEST_F(UnevenPlayback, EveryPictureIsShownBeforeItsTimeIsOver) {
+  openEdit({EditedSegment{0s, 2s, 1}});
+  player.play();
+  double now = 0;
+  const QList<double> &times = recorded.frameTimes;
+  for (qsizetype index = 1; index < times.size(); ++index) {
+    const double end = index + 1 < times.size() ? times[index + 1] : 2.0;
+    // The last millisecond of the picture's time.
+    clock->advance(end - 0.001 - now);
+    now = end - 0.001;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shownIndex() == int(index); }))
+        << "picture " << index << " of " << times[index] << " s shows " << shownIndex() << " at " << now << " s";
+  }
+}
+
+TEST_F(UnevenPlayback, ASpedUpClipShowsPicturesNoCloserThanADisplayFrame) {
+  // 100 pictures a second of editor time.
+  openEdit({EditedSegment{0s, 1500ms, 2}});
+  std::vector<MovieMicros> shownTimes;
+  std::vector<int> shownIndexes;
+  QObject::connect(&player, &EditedMoviePlayer::frameChanged, &player, [&] {
+    shownTimes.push_back(player.frame().screenTime);
+    shownIndexes.push_back(shownIndex());
+  });
+  QSignalSpy ended(&player, &EditedMoviePlayer::ended);
+  player.play();
+  for (int step = 0; step < 200 && ended.isEmpty(); ++step) {
+    clock->advance(0.004);
+    testsupport::waitUntil([] { return false; }, 5);
+  }
+  ASSERT_TRUE(testsupport::waitUntil([&] { return ended.size() == 1; }));
+  ASSERT_GT(shownTimes.size(), 20u);
+  for (std::size_t i = 1; i < shownTimes.size(); ++i) {
+    EXPECT_GE(shownTimes[i] - shownTimes[i - 1], MovieMicros(16666)) << "shown " << i;
+    EXPECT_GE(shownIndexes[i], shownIndexes[i - 1]) << "shown " << i;
+  }
+}
+
 // Zero crossings per second of the left channel: twice the tone's pitch.
 double crossingsPerSecond(const std::vector<float> &samples) {
   int crossings = 0;

@@ -62,6 +62,44 @@ TEST_P(EditedSourceFrames, ShowsTheSourceFrameOfTheEdit) {
 INSTANTIATE_TEST_SUITE_P(Table, EditedSourceFrames, testing::ValuesIn(kEditedFrameCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Where a source picture ending at `sourceTime` hands over, seen from an editor time.
+struct EditedReachCase {
+  const char *name;
+  double editorTime;
+  double sourceTime;
+  double reached;
+  // The clip ends before the source time.
+  bool clipEnds = false;
+};
+
+const EditedReachCase kEditedReachCases[] = {
+    {"same_clip", 1, 1.05, 1.05},
+    {"clip_end_is_the_next_clips_start", 3.9, 4.5, 4, true},
+    {"fast_clip_halves_the_way", 4, 6.1, 4.05},
+    {"fast_clip_rounds_up", 4, 6.000001, 4.000001},
+    {"fast_clip_end_is_the_edits_end", 5.9, 12, 6, true},
+    {"a_picture_begun_before_the_clip_is_reached_at_once", 4.2, 5, 4.2},
+};
+
+class EditedSourceReach : public testing::TestWithParam<EditedReachCase> {};
+
+TEST_P(EditedSourceReach, GivesTheEditorTimeTheSourceTimeIsShown) {
+  auto source = EditedSource::open(editedSourceMovie(), cutAndFastEdit(), MovieReader::Streams::video);
+  ASSERT_TRUE(source) << source.errorMessage().toStdString();
+  const auto reached = (*source)->editorTimeReaching(secondsOf(GetParam().editorTime), secondsOf(GetParam().sourceTime));
+  ASSERT_TRUE(reached);
+  EXPECT_EQ(*reached, secondsOf(GetParam().reached));
+  // Within the clip, the source has reached its time there.
+  const auto shown = (*source)->sourceTime(*reached);
+  ASSERT_TRUE(shown);
+  if (!GetParam().clipEnds) {
+    EXPECT_GE(*shown, secondsOf(GetParam().sourceTime));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditedSourceReach, testing::ValuesIn(kEditedReachCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(EditedSource, PlaysEveryFrameInOrderAndSeeksBack) {
   auto opened = EditedSource::open(editedSourceMovie(), cutAndFastEdit(), MovieReader::Streams::video);
   ASSERT_TRUE(opened);

@@ -316,6 +316,34 @@ TEST(ThumbnailStoreOnARecording, ReleasingDuringABatchStoresNothingAndTellsNoOne
   EXPECT_EQ(store.grid(1), (Store::Grid{0, 0}));
 }
 
+// The filmstrip's decoders ran beside the preview's for the first seconds of playing after opening.
+TEST(ThumbnailStoreOnARecording, HeldWhilePlayingItStopsItsBatchAndMakesItFirstOnceReleased) {
+  const recordedmovie::Recipe recipe = filmstripRecipe();
+  const recordedmovie::Recorded &recorded = recordedmovie::shared(QStringLiteral("filmstrip.mov"), recipe);
+  ASSERT_FALSE(recorded.path.isEmpty()) << "the recorder wrote its movie";
+  Store store;
+  int changes = 0;
+  QObject::connect(&store, &Store::changed, [&] { ++changes; });
+  store.prepare(recorded.path, recipe.seconds);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return changes == 1; }, 20000));
+  ASSERT_EQ(requestedKeys(store.runningBatch()), levelZeroKeys(24, 31));
+  store.setHeld(true);
+  EXPECT_TRUE(store.runningBatch().empty()) << "the running batch stops";
+  EXPECT_EQ(store.pendingCount(), 31u) << "its requests wait with the rest";
+  EXPECT_TRUE(store.image(2.95, 1).isNull());
+  EXPECT_TRUE(store.runningBatch().empty()) << "a request while held starts nothing";
+  QTest::qWait(1000);
+  EXPECT_EQ(changes, 1) << "the stopped batch stores nothing";
+  EXPECT_EQ(store.images().size(), 1);
+
+  store.setHeld(false);
+  const std::vector<Key> resumed = requestedKeys(store.runningBatch());
+  ASSERT_EQ(resumed.size(), Store::kBatchSize);
+  EXPECT_EQ(resumed.back(), (Key{1, 29})) << "the newest request first: level 1 has 0.1 s slots";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return store.pendingCount() == 0; }, 60000));
+  EXPECT_EQ(store.images().size(), 33) << "level 0 and the slot asked for while held";
+}
+
 TEST(ThumbnailStoreOnARecording, AThumbnailThatCannotBeMadeIsNotAskedForAgainUntilThePrepare) {
   const QString missing = testsupport::sandboxHome() + QStringLiteral("/no-such-movie.mov");
   Store store;

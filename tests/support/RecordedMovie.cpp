@@ -54,8 +54,10 @@ QList<double> frameTimes(const Recipe &recipe) {
   double time = 0;
   while (time < recipe.seconds) {
     times.append(time);
-    const double rate = inAny(recipe.moving, time) ? recipe.movingRate : recipe.stillRate;
-    double next = whole(anchor + (steps + 1) / rate);
+    const bool moving = inAny(recipe.moving, time);
+    const double rate = moving ? recipe.movingRate : recipe.stillRate;
+    const double jitter = moving ? recipe.movingJitter * ((steps + 1) % 2 ? -1 : 1) : 0;
+    double next = whole(anchor + (steps + 1 + jitter) / rate);
     ++steps;
     for (double change : changes)
       if (whole(change) > time && whole(change) < next) {

@@ -33,6 +33,9 @@ struct Recipe {
   // Where the screen moves; elsewhere it is still.
   std::vector<Span> moving{{0, 1e9}};
   double movingRate = 60;
+  // A capture's uneven pace: each moving frame but the first after a change
+  // comes this share of the moving interval early or late, in turn.
+  double movingJitter = 0;
   double stillRate = 1;
   bool systemAudio = true;
   bool microphone = true;

@@ -6,6 +6,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/cpu.h>
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
@@ -520,9 +521,15 @@ Result<std::unique_ptr<MovieReaderEngine>> LibavMovieReader::open(const QString 
     if (!context || avcodec_parameters_to_context(context.get(), raw->streams[index]->codecpar) < 0) return nullptr;
     context->pkt_timebase = raw->streams[index]->time_base;
     // Each frame thread holds pictures of its own: large pictures get fewer
-    // threads, so that they hold at most about half a gigabyte.
+    // threads, so that they hold at most about half a gigabyte. More threads
+    // than processors to run them only add pictures in flight: each seek then
+    // decodes that many pictures past the one wanted.
     const qint64 pictureBytes = qint64(context->width) * context->height * 3 / 2;
-    context->thread_count = pictureBytes > 0 ? int(std::clamp<qint64>((qint64(512) << 20) / pictureBytes, 1, 16)) : 0;
+    const qint64 processors = av_cpu_count() + 1;
+    context->thread_count =
+        pictureBytes > 0 ? int(std::clamp<qint64>(std::min((qint64(512) << 20) / pictureBytes, processors), 1, 16)) : 0;
+    if (d->options.decoderThreads && raw->streams[index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+      context->thread_count = std::clamp(*d->options.decoderThreads, 1, 16);
     if (avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
     return context;
   };

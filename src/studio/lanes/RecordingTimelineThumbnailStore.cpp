@@ -21,6 +21,9 @@ HandedOverPool &thumbnailPool() {
 // the thumbnail's: scaling the rest of the way is then cheap and smooth.
 constexpr int kConvertedSide = 2 * RecordingTimelineThumbnailStore::kMaxThumbnailSize.width();
 
+// Our recordings hold a key frame at least every 60 pictures, a second at 60 a second.
+constexpr MovieMicros kThumbnailForwardReach{1000000};
+
 MovieMicros micros(double seconds) { return MovieMicros(std::llround(seconds * 1e6)); }
 
 QSize fitted(QSize size) {
@@ -95,6 +98,21 @@ void RecordingTimelineThumbnailStore::cancel() {
   m_frozenLevel.reset();
 }
 
+void RecordingTimelineThumbnailStore::setHeld(bool held) {
+  if (held == m_held) return;
+  m_held = held;
+  if (!held) {
+    pump();
+    return;
+  }
+  if (!m_batchCancelled) return;
+  m_batchCancelled->store(true);
+  m_batchCancelled.reset();
+  // The stopped batch's requests go back as the newest, still pending.
+  for (const Request &request : m_batch) m_queue.push_back(request.key);
+  m_batch.clear();
+}
+
 void RecordingTimelineThumbnailStore::deferSampling(double seconds) {
   if (!m_frozenLevel) m_frozenLevel = m_settledLevel;
   m_thaw.start(int(std::lround(std::max(0.0, seconds) * 1000)));
@@ -146,7 +164,7 @@ void RecordingTimelineThumbnailStore::enqueue(Key key) {
 }
 
 void RecordingTimelineThumbnailStore::pump() {
-  if (m_batchCancelled || m_moviePath.isEmpty() || !(m_duration > 0) || m_queue.empty()) return;
+  if (m_held || m_batchCancelled || m_moviePath.isEmpty() || !(m_duration > 0) || m_queue.empty()) return;
   // The newest requests first: they are what the lane draws now.
   const std::size_t taken = std::min(kBatchSize, m_queue.size());
   for (auto key = m_queue.end() - std::ptrdiff_t(taken); key != m_queue.end(); ++key)
@@ -171,6 +189,9 @@ std::vector<RecordingTimelineThumbnailStore::Sample> RecordingTimelineThumbnailS
   MovieReader::Options options;
   options.streams = MovieReader::Streams::video;
   options.maxPictureSide = kConvertedSide;
+  // Two threads: each thread decodes a picture past the last one wanted, and
+  // they run beside the preview's own decoders.
+  options.decoderThreads = 2;
   // A fresh reader for each batch: a batch is short, and a movie still being written grows between batches.
   auto opened = MovieReader::open(moviePath, options);
   if (!opened) return {};
@@ -185,8 +206,15 @@ std::vector<RecordingTimelineThumbnailStore::Sample> RecordingTimelineThumbnailS
     const bool stillShown = shown && shown->duration.count() > 0 && shown->time <= micros(wanted.sourceTime) &&
                             micros(wanted.sourceTime) < shown->time + shown->duration;
     if (!stillShown) {
-      shown.reset();
-      if (!reader.seek(micros(wanted.sourceTime))) continue;
+      const MovieMicros at = micros(wanted.sourceTime);
+      // A slot a little further on is decoded on to: a seek would decode again from the key frame before it.
+      if (shown && shown->time < at && at - shown->time <= kThumbnailForwardReach) {
+        shown.reset();
+        reader.skipTo(at);
+      } else {
+        shown.reset();
+        if (!reader.seek(at)) continue;
+      }
       shown = reader.nextVideoFrame();
     }
     if (cancelled.load()) return {};

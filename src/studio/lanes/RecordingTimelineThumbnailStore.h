@@ -73,6 +73,11 @@ public:
   void releaseResources();
   // Stops the running batch (it stores nothing) and ends a freeze without telling.
   void cancel();
+  // While held (the preview plays), no batch runs beside the preview's own
+  // decoding: the running one stops and its requests wait to be made first
+  // once released. Requests still queue meanwhile.
+  void setHeld(bool held);
+  [[nodiscard]] bool isHeld() const { return m_held; }
   // Keeps the level of the last grid until `seconds` after the last call; lookups
   // then ask for nothing new. The end of the freeze emits changed().
   void deferSampling(double seconds);
@@ -133,6 +138,7 @@ private:
   std::shared_ptr<std::atomic<bool>> m_batchCancelled;
   std::optional<int> m_settledLevel;
   std::optional<int> m_frozenLevel;
+  bool m_held = false;
   QTimer m_thaw;
 };
 

@@ -51,6 +51,9 @@ RecordingStudioModel::RecordingStudioModel(const QUrl &url, const RecordingStudi
   m_timeObserver->setTimerType(Qt::PreciseTimer);
   m_timeObserver->setInterval(20);
   connect(m_timeObserver, &QTimer::timeout, this, &RecordingStudioModel::playbackTick);
+  // The filmstrip waits while the preview plays: its decoding would compete with the preview's.
+  connect(this, &RecordingStudioModel::isPlayingChanged, m_timelineThumbnails,
+          [this] { m_timelineThumbnails->setHeld(isPlaying()); });
   if (RecordingSession::isSessionDirectory(url)) m_session = RecordingSession{url};
 }
 
