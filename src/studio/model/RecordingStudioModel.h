@@ -27,6 +27,7 @@
 #include "studio/model/RecordingStudioServices.h"
 #include "studio/model/StudioLane.h"
 #include "studio/model/StudioLaneTraits.h"
+#include "studio/model/StudioNewestBuild.h"
 #include "studio/model/StudioTask.h"
 #include "Engine/UndoStack.h"
 #include "studio/motion/PointerTimeline.h"
@@ -825,15 +826,9 @@ private:
   std::optional<QUuid> m_selectedClipID;
   bool m_zoomEnabled = true;
   ViewportTimeline m_viewportTimeline;
-  // Viewport builds numbered in the order the edits asked for them: the newest
-  // asked for, the one assigned, and whether one runs on the pool.
-  quint64 m_viewportWanted = 0;
-  quint64 m_viewportShown = 0;
-  bool m_viewportBuilding = false;
-  // The same for the pointer's timeline.
-  quint64 m_pointerWanted = 0;
-  quint64 m_pointerShown = 0;
-  bool m_pointerBuilding = false;
+  // The viewport's and the pointer's timelines, built on the pool for the newest edit.
+  StudioNewestBuild m_viewportBuild;
+  StudioNewestBuild m_pointerBuild;
   std::vector<std::function<void()>> m_clipTimelineWaiters;
   std::vector<double> m_recordedPressTimes;
 
@@ -866,11 +861,8 @@ private:
   bool m_observersInstalled = false;
   QMap<QString, RecordingAudioFileTrack> m_audioTracksByFile;
   QHash<QUuid, std::shared_ptr<RecordingAudioClipPlaybackInput>> m_playbackClipInputs;
-  // Player items numbered in the order the edits asked for them: the newest
-  // asked for, the one playing, and whether one is opening on the pool.
-  quint64 m_playerWanted = 0;
-  quint64 m_playerShown = 0;
-  bool m_playerOpening = false;
+  // Player items, opened on the pool for the newest edit.
+  StudioNewestBuild m_playerBuild;
   PlayerFailure m_playerFailure = PlayerFailure::ignored;
   StudioTask m_audioPlaybackRebuildTask;
 

@@ -104,14 +104,15 @@ void RecordingStudioModel::requestPointerTimeline() {
     rebuildPointerTimeline();
     return;
   }
-  ++m_pointerWanted;
+  m_pointerBuild.request();
   startPointerWorker();
 }
 
 void RecordingStudioModel::startPointerWorker() {
-  if (m_pointerBuilding || m_isTornDown || m_pointerShown == m_pointerWanted) return;
-  m_pointerBuilding = true;
-  const quint64 serial = m_pointerWanted;
+  if (m_isTornDown) return;
+  const auto started = m_pointerBuild.start();
+  if (!started) return;
+  const StudioNewestBuild::Serial serial = *started;
   auto build = [inputs = pointerInputs(), capture = m_pointerCapture, clips = m_clipTimeline]() mutable {
     inputs.capture = &capture;
     inputs.clipTimeline = &clips;
@@ -119,11 +120,10 @@ void RecordingStudioModel::startPointerWorker() {
   };
   FutureContinuation::whenReadyTaking(QtConcurrent::run(&m_services.loading, std::move(build)), this,
                                       [this, serial](PointerTimeline built) {
-                                        m_pointerBuilding = false;
+                                        m_pointerBuild.finished();
                                         if (m_isTornDown) return;
                                         // Only the newest edit's timeline is kept.
-                                        if (serial == m_pointerWanted) {
-                                          m_pointerShown = serial;
+                                        if (m_pointerBuild.takeIfNewest(serial)) {
                                           m_reframeFocusTimeline.reset();
                                           m_reframeFocusResolved = false;
                                           assignAlways(m_pointerTimeline, std::move(built),
@@ -140,7 +140,7 @@ void RecordingStudioModel::startPointerWorker() {
 
 void RecordingStudioModel::rebuildPointerTimeline() {
   // Built here, it is the newest: a build still on the pool is dropped when it arrives.
-  m_pointerShown = ++m_pointerWanted;
+  m_pointerBuild.settleHere();
   m_reframeFocusTimeline.reset();
   m_reframeFocusResolved = false;
   if (usesSynthesizedPointer())

@@ -92,27 +92,27 @@ RecordingStudioModel::OpenedPlayerItem RecordingStudioModel::openPlayerItem(Play
 
 void RecordingStudioModel::rebuildScreenPlayerItem(PlayerFailure failure) {
   if (!m_screenMovieOpened) return;
-  ++m_playerWanted;
+  m_playerBuild.request();
   m_playerFailure = failure;
   startPlayerWorker();
 }
 
-bool RecordingStudioModel::isPlayerCurrent() const { return m_playerShown == m_playerWanted; }
+bool RecordingStudioModel::isPlayerCurrent() const { return m_playerBuild.isCurrent(); }
 
 void RecordingStudioModel::startPlayerWorker() {
   // Before the opening's first item plays, the opening starts the next.
-  if (m_playerOpening || m_isTornDown || !m_isLoaded || !m_screenMovieOpened || isPlayerCurrent()) return;
-  m_playerOpening = true;
-  const quint64 serial = m_playerWanted;
+  if (m_isTornDown || !m_isLoaded || !m_screenMovieOpened) return;
+  const auto started = m_playerBuild.start();
+  if (!started) return;
+  const StudioNewestBuild::Serial serial = *started;
   // The files and decoders open on the loading pool; the item on show plays on meanwhile.
   FutureContinuation::whenReadyTaking(
       QtConcurrent::run(&m_services.loading, &RecordingStudioModel::openPlayerItem, playerItemPlan()), this,
       [this, serial](OpenedPlayerItem item) {
-        m_playerOpening = false;
+        m_playerBuild.finished();
         if (m_isTornDown || !m_screenMovieOpened) return;
         // An edit made meanwhile wants a newer item: only that one is started.
-        if (serial == m_playerWanted) {
-          m_playerShown = serial;
+        if (m_playerBuild.takeIfNewest(serial)) {
           if (!item.opened) {
             if (m_playerFailure == PlayerFailure::shown)
               setLoadError(QCoreApplication::translate("Studio", "Could not update the recording timeline: ") + item.error);
@@ -129,7 +129,7 @@ void RecordingStudioModel::startPlayerWorker() {
 
 void RecordingStudioModel::openFirstPlayerItem(std::function<void()> then) {
   const StudioTask task = m_loadTask;
-  const quint64 serial = m_playerWanted;
+  const StudioNewestBuild::Serial serial = m_playerBuild.newest();
   FutureContinuation::whenReadyTaking(
       QtConcurrent::run(&m_services.loading, &RecordingStudioModel::openPlayerItem, playerItemPlan()), this,
       [this, task, serial, then = std::move(then)](OpenedPlayerItem item) {
@@ -139,7 +139,7 @@ void RecordingStudioModel::openFirstPlayerItem(std::function<void()> then) {
           m_isLoading = false;
           return;
         }
-        m_playerShown = serial;
+        m_playerBuild.show(serial);
         startPlayerItem(std::move(item.opened), item.inputs, 0);
         Q_EMIT playerItemChanged();
         then();

@@ -313,10 +313,10 @@ ViewportTimeline::Inputs RecordingStudioModel::viewportInputs() const {
   return inputs;
 }
 
-bool RecordingStudioModel::isViewportTimelineCurrent() const { return m_viewportShown == m_viewportWanted; }
+bool RecordingStudioModel::isViewportTimelineCurrent() const { return m_viewportBuild.isCurrent(); }
 
 bool RecordingStudioModel::areClipTimelinesCurrent() const {
-  return isViewportTimelineCurrent() && m_pointerShown == m_pointerWanted;
+  return isViewportTimelineCurrent() && m_pointerBuild.isCurrent();
 }
 
 void RecordingStudioModel::requestViewportTimeline() {
@@ -325,14 +325,15 @@ void RecordingStudioModel::requestViewportTimeline() {
     rebuildViewportTimeline();
     return;
   }
-  ++m_viewportWanted;
+  m_viewportBuild.request();
   startViewportWorker();
 }
 
 void RecordingStudioModel::startViewportWorker() {
-  if (m_viewportBuilding || m_isTornDown || isViewportTimelineCurrent()) return;
-  m_viewportBuilding = true;
-  const quint64 serial = m_viewportWanted;
+  if (m_isTornDown) return;
+  const auto started = m_viewportBuild.start();
+  if (!started) return;
+  const StudioNewestBuild::Serial serial = *started;
   auto build = [inputs = viewportInputs(), capture = m_pointerCapture, clips = m_clipTimeline]() mutable {
     inputs.capture = &capture;
     inputs.clipTimeline = &clips;
@@ -340,11 +341,10 @@ void RecordingStudioModel::startViewportWorker() {
   };
   FutureContinuation::whenReadyTaking(QtConcurrent::run(&m_services.loading, std::move(build)), this,
                                       [this, serial](ViewportTimeline built) {
-                                        m_viewportBuilding = false;
+                                        m_viewportBuild.finished();
                                         if (m_isTornDown) return;
                                         // Only the newest edit's timeline is kept.
-                                        if (serial == m_viewportWanted) {
-                                          m_viewportShown = serial;
+                                        if (m_viewportBuild.takeIfNewest(serial)) {
                                           assignAlways(m_viewportTimeline, std::move(built),
                                                        &RecordingStudioModel::viewportTimelineChanged);
                                           rebuildPreviewReframe();
@@ -360,7 +360,7 @@ void RecordingStudioModel::runClipTimelineWaiters() {
 
 void RecordingStudioModel::rebuildViewportTimeline() {
   // Built here, it is the newest: a build still on the pool is dropped when it arrives.
-  m_viewportShown = ++m_viewportWanted;
+  m_viewportBuild.settleHere();
   rebuildCameraLayoutTimeline(false);
   if (m_sourceDuration > 0) {
     assignAlways(m_viewportTimeline, ViewportTimeline::build(viewportInputs()), &RecordingStudioModel::viewportTimelineChanged);

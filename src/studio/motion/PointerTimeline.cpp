@@ -161,7 +161,8 @@ PointerTimeline PointerTimeline::build(const Inputs &inputs) {
     if (!timeline.m_artworkByID.contains(artwork.artworkID)) timeline.m_artworkByID.insert(artwork.artworkID, artwork);
 
   const int count = std::max(2, int(std::ceil(120 * duration)) + 1);
-  timeline.m_frames.reserve(std::size_t(count));
+  std::vector<PointerFrame> frames;
+  frames.reserve(std::size_t(count));
   double x = events.front().x, y = events.front().y, vx = 0, vy = 0;
   double magnification = 1, opacity = 1, blur = 0, vm = 0, vo = 0, vb = 0;
   std::size_t eventCursor = 0, pressCursor = 0, movementCursor = 0, intervalCursor = 0;
@@ -210,27 +211,34 @@ PointerTimeline PointerTimeline::build(const Inputs &inputs) {
     if (lastPress && t - lastPress->time <= kPressEffectLength)
       frame.press = PointerPressFrame{{lastPress->x, lastPress->y},
                                       std::clamp((t - lastPress->time) / kPressEffectLength, 0.0, 1.0)};
-    timeline.m_frames.push_back(std::move(frame));
+    frames.push_back(std::move(frame));
   }
 
   const double recordedWidth = inputs.recordingSizeInPoints.width() > 0 ? inputs.recordingSizeInPoints.width() : 1000;
-  for (std::size_t i = 0; i < timeline.m_frames.size(); ++i) {
+  for (std::size_t i = 0; i < frames.size(); ++i) {
     const std::size_t j = i >= 48 ? i - 48 : 0;
-    const double travel = timeline.m_frames[i].location.x() - timeline.m_frames[j].location.x();
-    timeline.m_frames[i].tiltDegrees = std::clamp(travel * std::max(1.0, recordedWidth) * 0.03 * 0.5, -20.0, 20.0);
+    const double travel = frames[i].location.x() - frames[j].location.x();
+    frames[i].tiltDegrees = std::clamp(travel * std::max(1.0, recordedWidth) * 0.03 * 0.5, -20.0, 20.0);
   }
+  timeline.m_frames = std::make_shared<const std::vector<PointerFrame>>(std::move(frames));
   return timeline;
 }
 
+const std::vector<PointerFrame> &PointerTimeline::frames() const {
+  static const std::vector<PointerFrame> none;
+  return m_frames ? *m_frames : none;
+}
+
 std::optional<PointerFrame> PointerTimeline::frame(double editorTime) const {
-  if (m_frames.empty()) return std::nullopt;
-  if (m_frames.size() == 1 || !(m_duration > 0)) return m_frames.front();
+  const std::vector<PointerFrame> &frames = this->frames();
+  if (frames.empty()) return std::nullopt;
+  if (frames.size() == 1 || !(m_duration > 0)) return frames.front();
   const double p = editorTime <= 0 || std::isnan(editorTime) ? 0 : std::min(m_duration, editorTime) * 120;
   const auto i = std::size_t(p);
-  if (i >= m_frames.size() - 1) return m_frames.back();
+  if (i >= frames.size() - 1) return frames.back();
   const double f = p - double(i);
-  const PointerFrame &a = m_frames[i];
-  const PointerFrame &b = m_frames[i + 1];
+  const PointerFrame &a = frames[i];
+  const PointerFrame &b = frames[i + 1];
   auto mix = [f](double u, double v) { return u + (v - u) * f; };
   PointerFrame result;
   result.location = QPointF(mix(a.location.x(), b.location.x()), mix(a.location.y(), b.location.y()));

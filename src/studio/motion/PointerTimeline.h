@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,7 +32,9 @@ struct PointerFrame {
 };
 
 // The recorded pointer played back smoothed in editor time, 120 frames a
-// second, built once and only read afterwards.
+// second, built once and only read afterwards. Copies share the frames (a
+// long recording has hundreds of thousands): copying one on the GUI thread,
+// as an export's configuration does, costs nothing.
 class PointerTimeline {
 public:
   struct Inputs {
@@ -52,14 +55,14 @@ public:
   [[nodiscard]] std::optional<PointerFrame> frame(double editorTime) const;
   [[nodiscard]] std::optional<PointerArtwork> artwork(const std::optional<QString> &id) const;
 
-  [[nodiscard]] const std::vector<PointerFrame> &frames() const { return m_frames; }
+  [[nodiscard]] const std::vector<PointerFrame> &frames() const;
   [[nodiscard]] double duration() const { return m_duration; }
 
   // The image's hot spot as a 0...1 point of the image.
   [[nodiscard]] static QPointF normalizedAnchor(const PointerArtwork &artwork);
 
 private:
-  std::vector<PointerFrame> m_frames;
+  std::shared_ptr<const std::vector<PointerFrame>> m_frames;
   double m_duration = 0;
   QHash<QString, PointerArtwork> m_artworkByID;
   std::optional<PointerArtwork> m_fallbackArtwork;
