@@ -6,7 +6,7 @@
 # client and Qt's multimedia library), and the time from
 # exec to the D-Bus name; then, IDLE seconds after exec (GLIMMORA_BENCH_IDLE,
 # default 4), and again once the launch has settled, SETTLED seconds after exec
-# (GLIMMORA_BENCH_SETTLED, default 16: the mascot's introduction has ended, the
+# (GLIMMORA_BENCH_SETTLED, default 20: the mascot's introduction has ended, the
 # library's index has read what it had to and its threads have ended), its
 # threads and anonymous memory (smaps_rollup). Starts the application RUNS
 # times (default 3) on a private Xvfb, pinned to GLIMMORA_BENCH_CORES (default
@@ -68,7 +68,7 @@ back_ends+='|heif|de265|x265|libaom|dav1d|sphinx|keychain|secret|libarchive|canb
 back_ends+='|libpulse|sndfile|vorbis|FLAC|opus|mpg123|mp3lame|Multimedia'
 cores=${GLIMMORA_BENCH_CORES:-2,3}
 idle=${GLIMMORA_BENCH_IDLE:-4}
-settled=${GLIMMORA_BENCH_SETTLED:-16}
+settled=${GLIMMORA_BENCH_SETTLED:-20}
 peer=
 command -v flameshot >/dev/null && peer=flameshot
 
