@@ -5,16 +5,20 @@
 # HEIF, speech, the secret service, archives, event sounds, the sound server's
 # client and Qt's multimedia library), and the time from
 # exec to the D-Bus name; then, IDLE seconds after exec (GLIMMORA_BENCH_IDLE,
-# default 4), its threads and anonymous memory (smaps_rollup). Starts the
-# application RUNS times (default 3) on a private Xvfb as a login launch
-# (--autostart, welcome done), pinned to GLIMMORA_BENCH_CORES (default 2,3),
-# each time in two homes: a fresh one, where the mascot introduces itself
-# (the first launch of all), and one as a first launch left it, which is
-# what every later login finds (the prepared home). Prints the figures of each run, the
+# default 4), and again once the launch has settled, SETTLED seconds after exec
+# (GLIMMORA_BENCH_SETTLED, default 20: the mascot's introduction has ended, the
+# library's index has read what it had to and its threads have ended), its
+# threads and anonymous memory (smaps_rollup). Starts the application RUNS
+# times (default 3) on a private Xvfb, pinned to GLIMMORA_BENCH_CORES (default
+# 2,3), each time in three homes: a fresh one, where the mascot introduces
+# itself (the first launch of all), and one as a first launch left it, which is
+# what every later login finds (the prepared home), both as a login launch
+# (--autostart, welcome done); and the prepared home once more as a plain
+# launch, which opens the library window. Prints the figures of each run, the
 # load beside it, the medians, the threads by name and the back-end libraries
 # of the last run. Where the tray capture daemon of peer-start-bench.sh is
-# installed, it is started as often beside it, and its idle figures and the
-# ratios come after.
+# installed, it is started as often beside it, read at the same moments, and
+# the ratios to it follow the medians.
 # Uses the build in build/test (or $GLIMMORA_BUILD_DIR).
 # Usage: bench/start-libraries-bench.sh [RUNS]
 set -euo pipefail
@@ -64,14 +68,15 @@ back_ends+='|heif|de265|x265|libaom|dav1d|sphinx|keychain|secret|libarchive|canb
 back_ends+='|libpulse|sndfile|vorbis|FLAC|opus|mpg123|mp3lame|Multimedia'
 cores=${GLIMMORA_BENCH_CORES:-2,3}
 idle=${GLIMMORA_BENCH_IDLE:-4}
+settled=${GLIMMORA_BENCH_SETTLED:-20}
 peer=
 command -v flameshot >/dev/null && peer=flameshot
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 threads_of() { awk '/^Threads:/ { print $2 }' "/proc/$1/status"; }
 anonymous_kb() { awk '/^Anonymous:/ { print $2 }' "/proc/$1/smaps_rollup"; }
-# Sleeps until `idle` seconds after the start time $1 (date +%s%N).
-wait_idle() { sleep "$(awk -v s="$1" -v now="$(date +%s%N)" -v idle="$idle" 'BEGIN { d = idle - (now - s) / 1e9; print (d > 0 ? d : 0) }')"; }
+# Sleeps until $2 seconds after the start time $1 (date +%s%N).
+wait_until() { sleep "$(awk -v s="$1" -v now="$(date +%s%N)" -v after="$2" 'BEGIN { d = after - (now - s) / 1e9; print (d > 0 ? d : 0) }')"; }
 
 fresh_home() {
   rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
@@ -94,27 +99,36 @@ prepared_home() {
   cp -a "$work/prepared-data" "$XDG_DATA_HOME"
 }
 
-starts=() threads=() anonymous=() prepared_threads=() prepared_anonymous=() peer_threads=() peer_anonymous=()
+# Figures by "home phase": home is fresh, prepared or library, phase idle or settled.
+declare -A threads anonymous
+starts=()
+homes=(fresh prepared library)
 for run in $(seq "$runs"); do
-  for home in fresh prepared; do
-    "${home}_home"
+  for home in "${homes[@]}"; do
+    arguments=(--autostart)
+    if [[ $home == library ]]; then
+      prepared_home
+      arguments=()
+    else
+      "${home}_home"
+    fi
     started=$(date +%s%N)
-    taskset -c "$cores" "$app" --autostart >/dev/null 2>&1 &
+    taskset -c "$cores" "$app" "${arguments[@]}" >/dev/null 2>&1 &
     app_pid=$!
     for _ in $(seq 3000); do name_owned && break; sleep 0.01; done
     name_owned || { echo "the application did not take its D-Bus name" >&2; exit 1; }
     elapsed=$(( ($(date +%s%N) - started) / 1000000 ))
-    awk '$6 ~ /\.so/ { print $6 }' "/proc/$app_pid/maps" | sort -u >"$work/maps"
-    wait_idle "$started"
-    app_threads=$(threads_of "$app_pid")
-    app_anonymous=$(anonymous_kb "$app_pid")
-    cat /proc/"$app_pid"/task/*/comm | sort | uniq -c | sort -rn >"$work/threads-$home"
-    if [[ $home == fresh ]]; then
-      starts+=("$elapsed") threads+=("$app_threads") anonymous+=("$app_anonymous")
-    else
-      prepared_threads+=("$app_threads") prepared_anonymous+=("$app_anonymous")
-    fi
-    echo "run $run, $home home: $(wc -l <"$work/maps") shared objects mapped, $(grep -Ec "$back_ends" "$work/maps" || true) of the back ends, exec -> D-Bus name $elapsed ms; after ${idle} s $app_threads threads, $app_anonymous kB anonymous (load $(cut -d' ' -f1-3 /proc/loadavg))"
+    awk '$6 ~ /\.so/ { print $6 }' "/proc/$app_pid/maps" | sort -u >"$work/maps-$home"
+    [[ $home == fresh ]] && starts+=("$elapsed")
+    line="run $run, $home home: $(wc -l <"$work/maps-$home") shared objects mapped, $(grep -Ec "$back_ends" "$work/maps-$home" || true) of the back ends, exec -> D-Bus name $elapsed ms"
+    for phase in idle settled; do
+      wait_until "$started" "${!phase}"
+      threads["$home $phase"]+="$(threads_of "$app_pid") "
+      anonymous["$home $phase"]+="$(anonymous_kb "$app_pid") "
+      cat /proc/"$app_pid"/task/*/comm | sort | uniq -c | sort -rn >"$work/threads-$home-$phase"
+      line+="; after ${!phase} s $(threads_of "$app_pid") threads, $(anonymous_kb "$app_pid") kB anonymous"
+    done
+    echo "$line (load $(cut -d' ' -f1-3 /proc/loadavg))"
     kill "$app_pid"
     wait "$app_pid" 2>/dev/null || true
     app_pid=
@@ -124,28 +138,36 @@ for run in $(seq "$runs"); do
     started=$(date +%s%N)
     taskset -c "$cores" "$peer" >/dev/null 2>&1 &
     app_pid=$!
-    wait_idle "$started"
-    peer_threads+=("$(threads_of "$app_pid")")
-    peer_anonymous+=("$(anonymous_kb "$app_pid")")
-    echo "       $peer: after ${idle} s ${peer_threads[-1]} threads, ${peer_anonymous[-1]} kB anonymous"
+    line="       $peer"
+    for phase in idle settled; do
+      wait_until "$started" "${!phase}"
+      threads["peer $phase"]+="$(threads_of "$app_pid") "
+      anonymous["peer $phase"]+="$(anonymous_kb "$app_pid") "
+      line+=": after ${!phase} s $(threads_of "$app_pid") threads, $(anonymous_kb "$app_pid") kB anonymous"
+    done
+    echo "$line"
     kill "$app_pid"
     wait "$app_pid" 2>/dev/null || true
     app_pid=
   fi
 done
 echo "exec -> D-Bus name (fresh home), median of $runs: $(printf '%s\n' "${starts[@]}" | median) ms"
-app_anonymous=$(printf '%s\n' "${anonymous[@]}" | median)
-app_prepared=$(printf '%s\n' "${prepared_anonymous[@]}" | median)
-echo "after ${idle} s, fresh home, median of $runs: $(printf '%s\n' "${threads[@]}" | median) threads, $app_anonymous kB anonymous (cores $cores)"
-echo "after ${idle} s, prepared home, median of $runs: $(printf '%s\n' "${prepared_threads[@]}" | median) threads, $app_prepared kB anonymous"
-if [[ -n "$peer" ]]; then
-  peer_median=$(printf '%s\n' "${peer_anonymous[@]}" | median)
-  ratio() { awk -v a="$1" -v p="$peer_median" 'BEGIN { printf "%.2f", a / p }'; }
-  echo "$peer after ${idle} s, median of $runs: $(printf '%s\n' "${peer_threads[@]}" | median) threads, $peer_median kB anonymous; anonymous ratio $(ratio "$app_anonymous") (fresh home), $(ratio "$app_prepared") (prepared home)"
-fi
-for home in fresh prepared; do
-  echo "threads by name in the last run, $home home:"
-  sed 's/^/  /' "$work/threads-$home"
+for phase in idle settled; do
+  peer_median=
+  [[ -n "$peer" ]] && peer_median=$(printf '%s\n' ${anonymous["peer $phase"]} | median)
+  for home in "${homes[@]}"; do
+    app_median=$(printf '%s\n' ${anonymous["$home $phase"]} | median)
+    ratio=
+    [[ -n "$peer_median" ]] && ratio=$(awk -v a="$app_median" -v p="$peer_median" 'BEGIN { printf ", %.2f times the peer'"'"'s", a / p }')
+    echo "after ${!phase} s, $home home, median of $runs: $(printf '%s\n' ${threads["$home $phase"]} | median) threads, $app_median kB anonymous$ratio (cores $cores)"
+  done
+  [[ -n "$peer" ]] && echo "$peer after ${!phase} s, median of $runs: $(printf '%s\n' ${threads["peer $phase"]} | median) threads, $peer_median kB anonymous"
 done
-echo "back-end libraries mapped at start in the last run:"
-grep -E "$back_ends" "$work/maps" | sed 's/^/  /' || echo "  none"
+for home in "${homes[@]}"; do
+  for phase in idle settled; do
+    echo "threads by name in the last run, $home home, after ${!phase} s:"
+    sed 's/^/  /' "$work/threads-$home-$phase"
+  done
+done
+echo "back-end libraries mapped at start in the last run, fresh home:"
+grep -E "$back_ends" "$work/maps-fresh" | sed 's/^/  /' || echo "  none"

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int kSyncThreadExpiryMs = 5000;
+
 void sortNewestFirst(std::vector<CaptureLibraryItem> &items) {
   std::stable_sort(items.begin(), items.end(),
                    [](const CaptureLibraryItem &a, const CaptureLibraryItem &b) { return a.createdAt > b.createdAt; });
@@ -65,6 +67,10 @@ CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults 
       m_cancelled(std::make_shared<std::atomic<bool>>(false)),
       m_sorter(std::make_shared<CaptureLibraryRuleSorter>()),
       m_pictures(pictures) {
+  // The syncs come in bursts (the launch's, a change of the history): their
+  // threads end five seconds after the last, as the store's do, and with the
+  // last lowered thread gone Qt's pool lets its own end too.
+  m_sync->setExpiryTimeout(kSyncThreadExpiryMs);
   m_publishTimer.setSingleShot(true);
   m_publishTimer.setTimerType(Qt::CoarseTimer);
   connect(&m_publishTimer, &QTimer::timeout, this, &CaptureLibraryIndex::publish);

@@ -33,10 +33,11 @@ struct CaptureLibraryIndexStore::Worker {
 
   Worker() {
     pool.setMaxThreadCount(1);
-    // Its thread ends once the index is in; the next task makes a new one.
+    // Its thread (and the hand-over's) ends once the index is in; the next task makes a new one.
     pool.setExpiryTimeout(5000);
     pool.setObjectName(QStringLiteral("CaptureLibraryIndexStore"));
     handOver.setMaxThreadCount(1);
+    handOver.setExpiryTimeout(5000);
   }
 
 

@@ -136,7 +136,12 @@ constexpr int kBusyPoolRetryMs = 25;
 // the window's first list for seconds. Threads start from the GUI thread.
 class ShownWork {
 public:
-  ShownWork() { m_pool.setMaxThreadCount(2); }
+  ShownWork() {
+    m_pool.setMaxThreadCount(2);
+    // Its lists come in bursts (a window opening, the history changing):
+    // the threads end a few seconds after the last.
+    m_pool.setExpiryTimeout(5000);
+  }
   template <typename Function>
   auto run(Function work) {
     ++m_jobs;

@@ -1,5 +1,6 @@
 #include "BackgroundPriority.h"
 
+#include <QCoreApplication>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -43,21 +44,75 @@ namespace {
 // the GUI thread's paints too. Until a thread lowers itself, every thread that
 // pool starts runs at normal priority and may end when idle; the first one to
 // lower itself, still at normal priority, has it start all its threads first
-// and keep them. One lowered already (started by a lowered thread) would
-// start them lowered: it leaves that to the next.
-void keepGlobalPoolBeforeLowering() {
-  static std::once_flag kept;
-  QThreadPool *pool = QThreadPool::globalInstance();
-  if (!pool || currentThreadIsLowered()) return;
-  std::call_once(kept, [pool] { keepThreadsAtNormalPriority(*pool); });
+// and keep them while any lowered thread lives. One lowered already (started
+// by a lowered thread) would start them lowered: it leaves that to the next.
+// Once the last lowered thread has ended (a lowered pool's thread expires),
+// the GUI thread gives the pool back its own expiry, so that its threads end
+// when idle again and the next lowering keeps a new set.
+struct KeptGlobalPool {
+  std::mutex lock;
+  int loweredThreads = 0;
+  bool kept = false;
+  int expiryTimeout = 0;
+};
+
+KeptGlobalPool &keptGlobalPool() {
+  static KeptGlobalPool kept;
+  return kept;
 }
+
+void keepGlobalPoolBeforeLowering() {
+  KeptGlobalPool &state = keptGlobalPool();
+  QThreadPool *pool = QThreadPool::globalInstance();
+  const std::lock_guard guard(state.lock);
+  ++state.loweredThreads;
+  if (state.kept || !pool || currentThreadIsLowered()) return;
+  state.expiryTimeout = pool->expiryTimeout();
+  keepThreadsAtNormalPriority(*pool);
+  state.kept = true;
+}
+
+// On the GUI thread, which is at normal priority: any thread the waking starts
+// is too.
+void releaseGlobalPoolIfUnused() {
+  KeptGlobalPool &state = keptGlobalPool();
+  QThreadPool *pool = QThreadPool::globalInstance();
+  const std::lock_guard guard(state.lock);
+  if (!state.kept || state.loweredThreads > 0 || !pool) return;
+  state.kept = false;
+  pool->setExpiryTimeout(state.expiryTimeout);
+  // A thread that waits for work with no expiry waits for good: a task each
+  // wakes the idle ones, which then wait with the expiry; busy ones take it
+  // up when they next wait.
+  const int idle = pool->maxThreadCount() - pool->activeThreadCount();
+  for (int i = 0; i < idle; ++i) pool->start([] {});
+}
+
+void loweredThreadEnded() {
+  KeptGlobalPool &state = keptGlobalPool();
+  {
+    const std::lock_guard guard(state.lock);
+    if (--state.loweredThreads > 0 || !state.kept) return;
+  }
+  // Without an application (at its end) the pool stays kept, as it would for good.
+  if (QCoreApplication *application = QCoreApplication::instance())
+    QMetaObject::invokeMethod(application, &releaseGlobalPoolIfUnused, Qt::QueuedConnection);
+}
+
+// Counts the calling thread among the lowered ones from its first lowering to its end.
+struct LoweredThread {
+  bool lowered = false;
+  ~LoweredThread() {
+    if (lowered) loweredThreadEnded();
+  }
+};
 
 }  // namespace
 
 void lowerCurrentThread(Work work) {
-  static thread_local bool lowered = false;
-  if (lowered) return;
-  lowered = true;
+  static thread_local LoweredThread thread;
+  if (thread.lowered) return;
+  thread.lowered = true;
   keepGlobalPoolBeforeLowering();
   // Through the C library, which keeps the class it set for
   // pthread_getschedparam and the threads started from here.

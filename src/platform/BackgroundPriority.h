@@ -24,10 +24,11 @@ enum class Work {
 };
 
 // Lowers the calling thread, once per thread; meant for threads of a pool
-// that does only such work. The first call in the process first has Qt's
-// global pool start and keep its threads at normal priority, as
-// `keepThreadsAtNormalPriority` does, so that a process that never lowers a
-// thread keeps none idle for it.
+// that does only such work. While no lowered thread lives, a call first has
+// Qt's global pool start and keep its threads at normal priority, as
+// `keepThreadsAtNormalPriority` does; once the last thread that lowered itself
+// has ended, the application's event loop lets them end when idle again. So
+// a process keeps no thread idle for work it does not do at the time.
 void lowerCurrentThread(Work work = Work::unattended);
 
 // Whether the calling thread runs below the process's own priority: a worker

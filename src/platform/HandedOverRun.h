@@ -75,6 +75,12 @@ public:
     });
   }
 
+  // How long an idle thread of either pool waits for a job before it ends.
+  void setExpiryTimeout(int milliseconds) {
+    m_workers.setExpiryTimeout(milliseconds);
+    m_handOver.setExpiryTimeout(milliseconds);
+  }
+
   // Whether every worker has a job, running or waiting to: a hand-over
   // thread is taken for as long as its job is.
   [[nodiscard]] bool isBusy() const { return m_handOver.activeThreadCount() >= m_handOver.maxThreadCount(); }

@@ -143,6 +143,35 @@ TEST(PoboSprites, CachesBuiltPicturesButRetriesMissingAssets) {
   EXPECT_GT(centre.red(), centre.green());
 }
 
+// A picture asked for since the cutoff stays; one not asked for is given back
+// and built again, the same, when asked for next.
+TEST(PoboSprites, GivesBackPicturesNotAskedForSinceTheCutoffAndBuildsThemAgain) {
+  int spriteLoads = 0;
+  double spriteNow = 100;
+  PoboSprites sprites(
+      [&](const QString &) {
+        ++spriteLoads;
+        QImage image(5, 4, QImage::Format_ARGB32);
+        image.fill(QColor(0x2F, 0xD7, 0x8B));
+        return image;
+      },
+      [&] { return spriteNow; });
+  const QImage waved = sprites.image(QStringLiteral("acenando"), PoboDot::green, false);
+  spriteNow = 105;
+  (void)sprites.image(QStringLiteral("normal"), PoboDot::green, false);
+  ASSERT_EQ(spriteLoads, 2);
+
+  // Seven seconds on, the wave was last asked for more than the keep time ago, the other not.
+  spriteNow = 112;
+  sprites.releaseUnusedSince(spriteNow - PoboSprites::kKeepSeconds);
+  (void)sprites.image(QStringLiteral("normal"), PoboDot::green, false);
+  EXPECT_EQ(spriteLoads, 2);
+  const QImage wavedAgain = sprites.image(QStringLiteral("acenando"), PoboDot::green, false);
+  EXPECT_EQ(spriteLoads, 3);
+  EXPECT_NE(wavedAgain.cacheKey(), waved.cacheKey());
+  EXPECT_EQ(wavedAgain, waved);
+}
+
 TEST(PoboSprites, AssetNamesCapitaliseTheFirstLetter) {
   EXPECT_EQ(PoboSprites::assetName(QStringLiteral("feliz")), QStringLiteral("PoboFeliz"));
   EXPECT_EQ(PoboSprites::assetName(QStringLiteral("giro34")), QStringLiteral("PoboGiro34"));

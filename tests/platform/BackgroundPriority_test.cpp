@@ -10,8 +10,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
 #include <chrono>
@@ -143,6 +148,71 @@ TEST(BackgroundPriority, QtsGlobalPoolIsNotKeptByAThreadThatRunsLoweredAlready) 
     EXPECT_EQ(priority.niceness, caller.niceness);
     EXPECT_EQ(priority.policy, caller.policy);
   }
+}
+
+// Threads of this process with Qt's pool's name for its threads.
+int pooledThreadsNow() {
+  int count = 0;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+    if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "Thread (pooled)") ++count;
+  }
+  return count;
+}
+
+// Waits up to ten seconds for at most `count` pooled threads.
+bool pooledThreadsFallTo(int count) {
+  QDeadlineTimer deadline(10000);
+  while (pooledThreadsNow() > count && !deadline.hasExpired()) QThread::msleep(20);
+  return pooledThreadsNow() <= count;
+}
+
+// Qt's global pool keeps its threads while a lowered thread lives; once the
+// last has ended, the event loop lets them end when idle, and a later
+// lowering keeps a new set at normal priority.
+TEST(BackgroundPriority, QtsGlobalPoolLetsItsThreadsEndOnceNoLoweredThreadLives) {
+  const ThreadPriority caller = currentPriority();
+  if (caller.niceness != 0) GTEST_SKIP() << "the tests run at a niceness of their own";
+  QThreadPool &pool = *QThreadPool::globalInstance();
+  // No lowered thread lives: the pool has its own expiry.
+  QCoreApplication::processEvents();
+  ASSERT_NE(pool.expiryTimeout(), -1);
+  const int ownExpiry = pool.expiryTimeout();
+  pool.setExpiryTimeout(50);
+  // Its idle threads wait again, with the short expiry, and end; what stays is other pools'.
+  for (int i = 0; i < pool.maxThreadCount(); ++i) pool.start([] {});
+  pool.waitForDone();
+  QThread::msleep(300);
+  const int others = pooledThreadsNow();
+
+  QSemaphore release;
+  std::thread held([&] {
+    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::unattended);
+    release.acquire();
+  });
+  // Kept while the lowered thread lives, whatever the event loop does meanwhile.
+  QThread::msleep(200);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pool.expiryTimeout(), -1);
+  EXPECT_GE(pooledThreadsNow(), others + pool.maxThreadCount());
+
+  release.release();
+  held.join();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pool.expiryTimeout(), 50);
+  EXPECT_TRUE(pooledThreadsFallTo(others));
+
+  // Kept again, at normal priority, by the next lowering.
+  for (const ThreadPriority &priority : poolPrioritiesFromALoweredThread(pool)) {
+    EXPECT_EQ(priority.niceness, caller.niceness);
+    EXPECT_EQ(priority.policy, caller.policy);
+  }
+  EXPECT_EQ(pool.expiryTimeout(), -1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pool.expiryTimeout(), 50);
+  EXPECT_TRUE(pooledThreadsFallTo(others));
+  pool.setExpiryTimeout(ownExpiry);
 }
 
 // A task of the global pool that lowers itself, and so has the pool keep its

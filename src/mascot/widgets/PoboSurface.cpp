@@ -1,61 +1,51 @@
 #include "PoboSurface.h"
 
+#include "mascot/PoboClock.h"
 #include "mascot/PoboColors.h"
+#include "mascot/PoboShadowFrames.h"
 #include "platform/BoxBlur.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Drawing.h"
 #include "ui/GlassSurface.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
-#include <vector>
 #include <cmath>
 
 namespace PoboSurface {
 
 namespace {
 
-// The shadow of one shape at one size and colour, as drawn last time.
-struct ShadowFrame {
-  QPainterPath shape;  // moved so that its margin box starts at the origin
-  double radius = 0;
-  qreal scale = 1;
-  QRgb color = 0;
-  QImage image;
+// A shadow not drawn for this long is given back; blurring it again when its
+// window comes back takes about a millisecond.
+constexpr double kShadowKeepSeconds = 5;
+
+// Painting of the mascot's windows happens on the GUI thread; a shadow
+// painted on any other thread is only bound by the frames' limits.
+struct ShadowCache {
+  PoboShadowFrames frames;
+  bool releasePending = false;
 };
 
-// The mascot's windows repaint the same few shapes, moved, on every frame of
-// their animations: their shadows are blurred once and drawn from here.
-// Painting happens on the GUI thread only.
-class ShadowFrames {
-public:
-  const QImage *find(const QPainterPath &shape, double radius, qreal scale, QRgb color) {
-    for (auto it = m_frames.begin(); it != m_frames.end(); ++it) {
-      if (it->radius != radius || it->scale != scale || it->color != color || it->shape != shape) continue;
-      if (it != m_frames.begin()) std::rotate(m_frames.begin(), it, it + 1);
-      return &m_frames.front().image;
-    }
-    return nullptr;
-  }
-  const QImage &insert(ShadowFrame frame) {
-    m_bytes += frame.image.sizeInBytes();
-    m_frames.insert(m_frames.begin(), std::move(frame));
-    while (m_frames.size() > 1 && (m_frames.size() > kMaximumFrames || m_bytes > kMaximumBytes)) {
-      m_bytes -= m_frames.back().image.sizeInBytes();
-      m_frames.pop_back();
-    }
-    return m_frames.front().image;
-  }
-
-private:
-  static constexpr size_t kMaximumFrames = 48;
-  static constexpr qsizetype kMaximumBytes = qsizetype(16) << 20;
-  std::vector<ShadowFrame> m_frames;  // most recently used first
-  qsizetype m_bytes = 0;
-};
+void scheduleShadowRelease(ShadowCache &cache) {
+  QCoreApplication *application = QCoreApplication::instance();
+  if (cache.releasePending || cache.frames.count() == 0 || !application ||
+      QThread::currentThread() != application->thread())
+    return;
+  cache.releasePending = true;
+  const double due = cache.frames.oldestUse() + kShadowKeepSeconds - PoboClock::uptime();
+  QTimer::singleShot(std::max(0, int(std::ceil(due * 1000))), Qt::CoarseTimer, application, [&cache] {
+    cache.releasePending = false;
+    cache.frames.releaseUnusedSince(PoboClock::uptime() - kShadowKeepSeconds);
+    scheduleShadowRelease(cache);
+  });
+}
 
 QImage blurredShadow(const QPainterPath &shape, QSize pixels, qreal scale, double radius, const QColor &color) {
   QImage mask(pixels, QImage::Format_Alpha8);
@@ -82,13 +72,16 @@ void paintShadow(QPainter &painter, const QPainterPath &shape, double radius, QP
   const QRectF bounds = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
   const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
   const QPainterPath placed = shape.translated(-bounds.topLeft());
-  static thread_local ShadowFrames frames;
-  const QImage *shadow = frames.find(placed, radius, scale, color.rgba());
+  static thread_local ShadowCache cache;
+  const double now = PoboClock::uptime();
+  const QImage *shadow = cache.frames.find(placed, radius, scale, color.rgba(), now);
   if (!shadow) {
     const QSize pixels(int(std::ceil(bounds.width() * scale)), int(std::ceil(bounds.height() * scale)));
-    shadow = &frames.insert({placed, radius, scale, color.rgba(), blurredShadow(placed, pixels, scale, radius, color)});
+    shadow = &cache.frames.insert(placed, radius, scale, color.rgba(),
+                                  blurredShadow(placed, pixels, scale, radius, color), now);
   }
   painter.drawImage(bounds.topLeft() + offset, *shadow);
+  scheduleShadowRelease(cache);
 }
 
 void paintBelow(QPainter &painter, const QPainterPath &shape, double shadowRadius, const QWidget *widget) {
