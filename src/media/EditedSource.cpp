@@ -58,6 +58,16 @@ struct EditedSource::Private {
   bool narrates = false;
   MovieMicros narrationEnd{0};
 
+  // The segment whose editor span holds t; a boundary belongs to the later
+  // one, and zero-length segments, which share a start with the next, give
+  // way to the last one before them that has length.
+  [[nodiscard]] std::size_t segmentAt(MovieMicros t) const {
+    const auto after = std::upper_bound(editorStarts.begin(), editorStarts.end(), t);
+    std::size_t index = std::size_t(std::max<std::ptrdiff_t>(0, (after - editorStarts.begin()) - 1));
+    while (index > 0 && segments[index].editorLength() <= MovieMicros(0)) --index;
+    return index;
+  }
+
   std::optional<MovieAudioChunk> nextNarrationChunk() {
     if (!positioned) {
       if (auto sought = audio->seek(audioCursor); !sought) {
@@ -198,11 +208,7 @@ QString EditedSource::lastError() const { return d->error; }
 std::optional<MovieMicros> EditedSource::sourceTime(MovieMicros editorTime) const {
   if (d->segments.empty() || d->duration <= MovieMicros(0)) return std::nullopt;
   const MovieMicros t = std::clamp(editorTime, MovieMicros(0), d->duration);
-  // The segment whose editor span holds t; a boundary belongs to the later one.
-  const auto after = std::upper_bound(d->editorStarts.begin(), d->editorStarts.end(), t);
-  std::size_t index = std::size_t(std::max<std::ptrdiff_t>(0, (after - d->editorStarts.begin()) - 1));
-  // Zero-length segments share a start with the next: take the last one that has length.
-  while (index > 0 && d->segments[index].editorLength() <= MovieMicros(0)) --index;
+  const std::size_t index = d->segmentAt(t);
   const EditedSegment &segment = d->segments[index];
   const MovieMicros offset = std::clamp(t - d->editorStarts[index], MovieMicros(0), segment.editorLength());
   const MovieMicros source = segment.sourceStart + MovieMicros(std::llround(double(offset.count()) * segment.speed));
@@ -212,15 +218,13 @@ std::optional<MovieMicros> EditedSource::sourceTime(MovieMicros editorTime) cons
 std::optional<MovieMicros> EditedSource::editorTimeReaching(MovieMicros editorTime, MovieMicros sourceTime) const {
   if (d->segments.empty() || d->duration <= MovieMicros(0)) return std::nullopt;
   const MovieMicros t = std::clamp(editorTime, MovieMicros(0), d->duration);
-  const auto after = std::upper_bound(d->editorStarts.begin(), d->editorStarts.end(), t);
-  std::size_t index = std::size_t(std::max<std::ptrdiff_t>(0, (after - d->editorStarts.begin()) - 1));
-  while (index > 0 && d->segments[index].editorLength() <= MovieMicros(0)) --index;
+  const std::size_t index = d->segmentAt(t);
   const EditedSegment &segment = d->segments[index];
   const MovieMicros end = d->editorStarts[index] + segment.editorLength();
   if (sourceTime >= segment.sourceEnd) return end;
   // Rounded up: sourceTime() at the result is sourceTime or just after it.
   const double offset = std::ceil(double(std::max(MovieMicros(0), sourceTime - segment.sourceStart).count()) /
-                                  std::max(1.0, segment.speed));
+                                  (segment.speed > 0 ? segment.speed : 1.0));
   return std::clamp(d->editorStarts[index] + MovieMicros(std::int64_t(offset)), t, end);
 }
 

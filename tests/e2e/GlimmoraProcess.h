@@ -333,6 +333,20 @@ inline void pause(int milliseconds) {
   testsupport::waitUntil([] { return false; }, milliseconds);
 }
 
+// Presses at `from`, moves to `to` in eight even steps and lets go there, as
+// a hand drags: the moves in between are what a drag threshold sees.
+inline void dragPointer(QPoint from, QPoint to) {
+  xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+  pause(100);
+  xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+  for (int i = 1; i <= 8; ++i) {
+    const QPoint at = from + (to - from) * i / 8;
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    pause(30);
+  }
+  xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 // Moves the pointer to `at` on the screen and clicks there.
 inline void clickScreen(QPoint at) {
   xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});

@@ -211,15 +211,7 @@ TEST(StudioMotionBlur, AnExportedZoomBlursTheFramesItMovesInAndOnlyAlongItsMotio
   const int lanesWidth = frame.width() - 328 - 40;
   const int zoomY = frame.bottom() + 1 - 204 + 124 + 15;
   const QPoint from(lanesLeft + lanesWidth / 5, zoomY), to(lanesLeft + lanesWidth * 3 / 5, zoomY);
-  xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
-  pause(100);
-  xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-  for (int i = 1; i <= 8; ++i) {
-    const QPoint at = from + (to - from) * i / 8;
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    pause(30);
-  }
-  xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+  dragPointer(from, to);
   ASSERT_TRUE(testsupport::waitUntil([&] { return blurDraftZooms(project).size() == 1; }, 5000));
   screenSettles(frame);
   screenshot(QStringLiteral("studio-motion-blur-zoom"));

@@ -48,15 +48,7 @@ void panesClick(QPoint at) {
 }
 
 void panesDrag(QPoint from, QPoint to) {
-  xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
-  pause(100);
-  xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-  for (int i = 1; i <= 8; ++i) {
-    const QPoint at = from + (to - from) * i / 8;
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    pause(30);
-  }
-  xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+  dragPointer(from, to);
   pause(300);
 }
 

@@ -43,18 +43,6 @@ void key(const QString &window, const QString &keys) {
   pause(100);
 }
 
-void dragOnScreen(QPoint from, QPoint to) {
-  xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
-  pause(100);
-  xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-  for (int i = 1; i <= 8; ++i) {
-    const QPoint at = from + (to - from) * i / 8;
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    pause(30);
-  }
-  xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-}
-
 QJsonArray draftArray(const QString &project, const char *key) {
   return studioWindowJson(project + QStringLiteral("/edit.draft.json")).value(QLatin1String(key)).toArray();
 }
@@ -118,7 +106,7 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
   const int lanesLeft = frame.left() + 40;
   const int lanesWidth = frame.width() - 328 - 40;
   const int zoomY = frame.bottom() + 1 - 204 + 124 + 15;
-  dragOnScreen(QPoint(lanesLeft + lanesWidth / 5, zoomY), QPoint(lanesLeft + lanesWidth * 3 / 5, zoomY));
+  dragPointer(QPoint(lanesLeft + lanesWidth / 5, zoomY), QPoint(lanesLeft + lanesWidth * 3 / 5, zoomY));
   screenSettles(frame);
   screenshot(QStringLiteral("studio-window-zoom"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return draftArray(project, "zoomCues").size() == 1; }, 5000))
@@ -127,7 +115,7 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
 
   // Moving the block right by a fifth of the lane, then one undo puts it back.
   const QPoint blockCentre(lanesLeft + lanesWidth * 2 / 5, zoomY);
-  dragOnScreen(blockCentre, blockCentre + QPoint(lanesWidth / 5, 0));
+  dragPointer(blockCentre, blockCentre + QPoint(lanesWidth / 5, 0));
   ASSERT_TRUE(testsupport::waitUntil(
       [&] { return draftArray(project, "zoomCues").at(0).toObject().value(QStringLiteral("start")).toDouble() > addedStart + 0.1; },
       5000));
@@ -160,7 +148,7 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
   // A text dragged out across its lane under the playhead shows on the paused
   // canvas, where a drag moves it in one undo step.
   const int textY = zoomY - 124;
-  dragOnScreen(QPoint(lanesLeft + 10, textY), QPoint(lanesLeft + lanesWidth * 2 / 5, textY));
+  dragPointer(QPoint(lanesLeft + 10, textY), QPoint(lanesLeft + lanesWidth * 2 / 5, textY));
   ASSERT_TRUE(testsupport::waitUntil([&] { return draftArray(project, "textOverlays").size() == 1; }, 5000))
       << QJsonDocument(studioWindowJson(project + QStringLiteral("/edit.draft.json"))).toJson().toStdString();
   const auto textCentre = [&](int axis) {
@@ -170,7 +158,7 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
   const QPoint canvasCentre(frame.left() + (frame.width() - 328) / 2, frame.top() + 304);
   screenSettles(frame);
   screenshot(QStringLiteral("studio-window-text"));
-  dragOnScreen(canvasCentre, canvasCentre + QPoint(120, 60));
+  dragPointer(canvasCentre, canvasCentre + QPoint(120, 60));
   ASSERT_TRUE(testsupport::waitUntil([&] { return textCentre(0) > startX + 0.05; }, 5000)) << "the text moved";
   screenshot(QStringLiteral("studio-window-text-moved"));
   key(window, QStringLiteral("ctrl+z"));
