@@ -4,7 +4,10 @@
 #include "support/MovieSetUp.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QPainter>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <map>
 
 namespace recordedmovie {
@@ -183,11 +187,65 @@ Result<Recorded> record(const QString &path, const Recipe &recipe) {
   return recorded;
 }
 
+namespace {
+
+// Every field of the recipe: two recipes of one name made in one run must not
+// share a movie.
+QByteArray recipeKey(const Recipe &recipe) {
+  static_assert(sizeof(Recipe) == 160, "a new field of Recipe belongs in its key");
+  QByteArray key;
+  const auto add = [&key](double value) { key += QByteArray::number(value, 'g', 17) + ' '; };
+  const auto addSpans = [&](const std::vector<Span> &spans) {
+    key += "[ ";
+    for (const Span &span : spans) add(span.start), add(span.end);
+    key += "] ";
+  };
+  add(recipe.size.width()), add(recipe.size.height()), add(recipe.seconds);
+  addSpans(recipe.moving);
+  add(recipe.movingRate), add(recipe.movingJitter), add(recipe.stillRate);
+  add(recipe.systemAudio), add(recipe.microphone);
+  key += "[ ";
+  for (double flash : recipe.flashes) add(flash);
+  key += "] ";
+  add(recipe.systemToneHz), add(recipe.microphoneToneHz);
+  addSpans(recipe.systemGaps);
+  addSpans(recipe.microphoneGaps);
+  return QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16);
+}
+
+// With GLIMMORA_TEST_SHARED_MOVIES naming a folder of the test run's own,
+// each movie is recorded by the first test process that asks for it and
+// copied by the others: hundreds of processes record the same movies. The
+// copy keeps the movie the test's own, beside its other files.
+Result<Recorded> recordOncePerRun(const QString &path, const QString &name, const Recipe &recipe) {
+  const QString runFolder = qEnvironmentVariable("GLIMMORA_TEST_SHARED_MOVIES");
+  if (runFolder.isEmpty()) return record(path, recipe);
+  const QString made = QDir(runFolder).filePath(QString::fromLatin1(recipeKey(recipe)) + QLatin1Char('-') + name);
+  if (!QFileInfo::exists(made)) {
+    // Written aside and moved in whole, so that no process copies half a movie;
+    // two processes making it at once each move in a whole one.
+    const QString aside = QDir(runFolder).filePath(QStringLiteral("making-%1-").arg(QCoreApplication::applicationPid()) + name);
+    auto recorded = record(aside, recipe);
+    if (!recorded) return recorded;
+    if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(made).constData()) != 0)
+      return Failure(QStringLiteral("The recording of %1 could not be kept for the run").arg(name));
+  }
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile::remove(path);
+  if (!QFile::copy(made, path)) return Failure(QStringLiteral("The run's recording of %1 could not be copied").arg(name));
+  Recorded recorded;
+  recorded.path = path;
+  recorded.frameTimes = frameTimes(recipe);
+  return recorded;
+}
+
+}  // namespace
+
 const Recorded &shared(const QString &name, const Recipe &recipe) {
   static std::map<QString, Recorded> made;
   if (const auto found = made.find(name); found != made.end()) return found->second;
   const QString path = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("recorded/") + name);
-  auto recorded = record(path, recipe);
+  auto recorded = recordOncePerRun(path, name, recipe);
   Recorded kept = recorded ? *recorded : Recorded{};
   return made.emplace(name, std::move(kept)).first->second;
 }

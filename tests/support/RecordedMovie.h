@@ -67,7 +67,9 @@ struct Recorded {
 // Records `recipe` into `path` (its folder is made) and waits until the movie is closed.
 [[nodiscard]] Result<Recorded> record(const QString &path, const Recipe &recipe);
 
-// A recording made once per test process and name, in the sandbox's "recorded" folder.
+// A recording made once per test process and name, in the sandbox's "recorded"
+// folder: recorded once per test run where the run names a folder for it
+// (GLIMMORA_TEST_SHARED_MOVIES), and copied from there.
 [[nodiscard]] const Recorded &shared(const QString &name, const Recipe &recipe);
 
 // The background of the picture at a movie time: a colour per second, or the flash.
