@@ -99,10 +99,18 @@ TEST_P(CaptureExclusion, TheSideTabAndANoticeStayOutOfAFullScreenCaptureWhatever
   ASSERT_FALSE(fullScreenCapture().isNull());
   ASSERT_TRUE(waitForWindow(QStringLiteral("Glimmora notice"), 5000));
   windowComesToRest(QStringLiteral("Glimmora notice"));  // the pill's fade in
-  const std::optional<QRect> tab = shownWindow(QStringLiteral("Glimmora side tab"));
-  const std::optional<QRect> pill = shownWindow(QStringLiteral("Glimmora notice"));
+  std::optional<QRect> tab, pill;
+  QImage before;
+  // A window is mapped before it is drawn: on a busy machine the tab can
+  // still be missing from the screen when it is listed.
+  testsupport::waitUntil([&] {
+    tab = shownWindow(QStringLiteral("Glimmora side tab"));
+    pill = shownWindow(QStringLiteral("Glimmora notice"));
+    if (!tab || !pill) return false;
+    before = grabRoot(QStringLiteral("capture_exclusion_before"));
+    return differingPixels(before, bare, *tab) > 20 && differingPixels(before, bare, *pill) > 200;
+  }, 5000);
   ASSERT_TRUE(tab && pill);
-  const QImage before = grabRoot(QStringLiteral("capture_exclusion_before"));
   ASSERT_GT(differingPixels(before, bare, *tab), 20) << "the tab is on the screen";
   ASSERT_GT(differingPixels(before, bare, *pill), 200) << "the notice is on the screen";
 
