@@ -40,6 +40,8 @@
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/StudioTimelineDock.h"
 #include "studio/timeline/StudioTimelineLane.h"
+#include "ui/BrandFonts.h"
+#include "ui/Font.h"
 
 #include <QApplication>
 #include <QDir>
@@ -505,9 +507,14 @@ void measureEdits(const QString &work, const RecordingStudioServices &services) 
   RecordingStudioWindow *window = nullptr;
   opening = longestHold(
       [&] {
+        QElapsedTimer parts;
+        parts.start();
         window = new RecordingStudioWindow(QUrl::fromLocalFile(project), services, policy);
         window->resize(1360, 860);
+        const double made = double(parts.nsecsElapsed()) / 1e6;
         window->show();
+        if (timedApp()->timing)
+          std::printf("  window made in %.1f ms, shown in %.1f ms more\n", made, double(parts.nsecsElapsed()) / 1e6 - made);
       },
       [&] { return window->model().isLoaded() && !window->model().player().frame().screen.isNull(); });
   RecordingStudioModel &model = window->model();
@@ -591,6 +598,12 @@ int main(int argc, char **argv) {
   CaptureShelf shelf(annotationDefaults, shelfClock, shelfSettings, shelfImages, exports.shelfRecordings(), shelfHistory,
                      shelfDialogs, shelfNeighbours);
   StudioServices services(exports, history, shelf, projects, projectStore, editDocuments, picker);
+  // The application registers its fonts on workers at launch, long before a
+  // Studio window opens; here the first label would register them on the GUI
+  // thread and count a one-time cost of the process as the window's opening.
+  Font::registerInBackground(jobs);
+  BrandFonts::registerFonts(jobs);
+  Font::finishRegistrations();
   std::printf("load: %s\n", qPrintable(QString::fromLatin1(readLoad())));
   measureEdits(work, services.services());
   if (qgetenv("GLIMMORA_BENCH_EDITS_ONLY") == "1") return 0;

@@ -51,6 +51,7 @@
 #include <QTextEdit>
 #include <QThreadPool>
 #include <QTimeZone>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -236,9 +237,6 @@ RecordingStudioWindow::RecordingStudioWindow(const QUrl &url, const RecordingStu
   m_accessor = new WindowAccessor(this, [this](QWidget *window) { windowChanged(window); });
   installShortcuts();
   showState();
-  // The compositor's pixel module (OpenCV) loads on the pool while the
-  // project opens, not inside the first painted frame.
-  services.loading.start([] { (void)studioFrameOps(); });
   m_model->load();
 }
 
@@ -524,6 +522,14 @@ void RecordingStudioWindow::resizeEvent(QResizeEvent *event) {
 }
 
 void RecordingStudioWindow::paintEvent(QPaintEvent *) {
+  if (!m_askedForFrameOps) {
+    // The compositor's pixel module (OpenCV) loads on the pool while the
+    // project opens, not inside the first composed frame; but only once the
+    // window stands: while the library loads, every new thread of the process
+    // waits for it (the loader's lock), and showing the window starts some.
+    m_askedForFrameOps = true;
+    QTimer::singleShot(0, this, [this] { m_services.loading.start([] { (void)studioFrameOps(); }); });
+  }
   QPainter painter(this);
   const bool isDark = AppearanceScope::isDark(this);
   painter.fillRect(rect(), Palette::editorGround().resolve(isDark));

@@ -115,6 +115,7 @@ private:
   WindowAccessor *m_accessor = nullptr;
   bool m_isInspectorPresented = true;
   bool m_dismissedShelf = false;
+  bool m_askedForFrameOps = false;
 
   EditorHeader *m_header = nullptr;
   GlassCapsuleButton *m_crop = nullptr;
