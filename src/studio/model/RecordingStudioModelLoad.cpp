@@ -5,6 +5,7 @@
 #include "platform/FutureContinuation.h"
 #include "recording/PointerStreamSanitizer.h"
 #include "studio/export/RecordingExportPreferences.h"
+#include "studio/export/StudioDefaultPointer.h"
 #include "studio/lanes/RecordingTimelineThumbnailStore.h"
 #include "studio/look/RecordingStudioLookModel.h"
 #include "studio/look/RecordingStudioStylePresetStore.h"
@@ -54,6 +55,9 @@ PreparedCapture prepareCapture(const PointerCaptureFile &recorded, const Pointer
     if (press.phase == PointerPressEvent::PressPhase::down) prepared.pressTimes.push_back(press.time);
   prepared.keystrokes = KeystrokeCaptionTimeline(
       std::vector<RecordingKeystrokeEvent>(prepared.capture.keystrokes.begin(), prepared.capture.keystrokes.end()));
+  // The pointer timeline's inputs take the default arrow, drawn and encoded
+  // once in the process: here rather than in the window's turn that asks for it.
+  (void)StudioDefaultPointer::artwork();
   return prepared;
 }
 
