@@ -477,22 +477,32 @@ QString recordedProject(const QString &work, const QString &folder) {
   return project;
 }
 
-// The GUI thread's longest hold over `action` and the event loop's turns
-// after it, until `done` holds (at most 20 s) and then 300 ms more.
-double longestHold(const std::function<void()> &action, const std::function<bool()> &done) {
+// The GUI thread's longest hold over `steps`, each one turn of the event loop
+// run back to back, and the turns after them, until `done` holds (at most
+// 20 s) and then 300 ms more.
+double longestHold(const std::vector<std::function<void()>> &steps, const std::function<bool()> &done) {
   TurnWatch turns;
   turns.start();
-  QElapsedTimer held;
-  held.start();
-  action();
-  const double first = double(held.nsecsElapsed()) / 1e6;
+  double longest = 0;
+  for (const std::function<void()> &step : steps) {
+    QElapsedTimer held;
+    held.start();
+    step();
+    const double took = double(held.nsecsElapsed()) / 1e6;
+    if (timedApp()->timing && steps.size() > 1) std::printf("  step %zu: %.1f ms\n", std::size_t(&step - steps.data()) + 1, took);
+    longest = std::max(longest, took);
+  }
   QElapsedTimer waiting;
   waiting.start();
   while (!done() && waiting.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   waiting.restart();
   while (waiting.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   turns.stop();
-  return std::max(first, turns.longest);
+  return std::max(longest, turns.longest);
+}
+
+double longestHold(const std::function<void()> &action, const std::function<bool()> &done) {
+  return longestHold(std::vector<std::function<void()>>{action}, done);
 }
 
 // A split, a trim and an undo in a window playing the recording, then the
@@ -543,12 +553,10 @@ void measureEdits(const QString &work, const RecordingStudioServices &services) 
   timedApp()->report("editing");
   RecordingClipSegment trimmed = model.clipTimeline().segments.front();
   trimmed.sourceStart += 5;
+  // The edit, the turn that shows it and the key that starts the export are
+  // three turns of the event loop, as they are for the user: each is one hold.
   const double exporting = longestHold(
-      [&] {
-        model.trimClip(trimmed);
-        QCoreApplication::processEvents();
-        model.exportMovie();
-      },
+      {[&] { model.trimClip(trimmed); }, [] { QCoreApplication::processEvents(); }, [&] { model.exportMovie(); }},
       [&] { return model.exportState().isExporting() && model.isMotionTimelineCurrent(); });
   std::printf("longest hold: an edit and the export started right after it %.1f ms (%s)\n", exporting,
               model.exportState().isExporting() ? "exporting" : "not exporting");
