@@ -41,6 +41,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // Where the scroll area's fade begins, as a share of its height.
@@ -139,7 +141,20 @@ void StudioInspector::paintEvent(QPaintEvent *) {
   // The window's first frame holds enough: the page is built, and first
   // painted, on the turns after it, over the empty panel.
   m_pageComing = true;
+  QTimer::singleShot(0, this, &StudioInspector::prepareLookTop);
+}
+
+void StudioInspector::prepareLookTop() {
+  // The look page's top is about half of the page's making: it is made on a
+  // turn of its own, and the rest of the page, laid out and shown, on the next.
+  if (!m_hasBuiltPage && !m_comingLookInspector &&
+      StudioInspectorContent::choose(m_model, m_page).kind == StudioInspectorContent::Kind::look)
+    m_comingLookInspector = makeLookInspector(this);
   QTimer::singleShot(0, this, &StudioInspector::buildPage);
+}
+
+RecordingStudioLookInspector *StudioInspector::makeLookInspector(QWidget *parent) {
+  return new RecordingStudioLookInspector(m_model, m_presetStore, m_background, [this] { pickWallpaper(); }, parent);
 }
 
 void StudioInspector::buildPage() {
@@ -200,6 +215,8 @@ void StudioInspector::rebuild() {
   case StudioInspectorContent::Kind::page: page = captionsPage(); break;
   default: page = itemPage(); break;
   }
+  // Made for a look page that another page came before.
+  delete std::exchange(m_comingLookInspector, nullptr);
   auto *stack = new QWidget;
   auto *layout = new QVBoxLayout(stack);
   layout->setContentsMargins(0, 0, 0, 20);
@@ -261,8 +278,7 @@ EditorSection *StudioInspector::section(const QString &title, std::optional<QStr
 }
 
 QWidget *StudioInspector::lookPage() {
-  m_lookInspector = new RecordingStudioLookInspector(m_model, m_presetStore, m_background,
-                                                     [this] { pickWallpaper(); });
+  m_lookInspector = m_comingLookInspector ? std::exchange(m_comingLookInspector, nullptr) : makeLookInspector(nullptr);
   auto *sections = new QWidget;
   auto *inset = new QVBoxLayout(sections);
   inset->setContentsMargins(14, 0, 14, 0);

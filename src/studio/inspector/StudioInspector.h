@@ -83,6 +83,9 @@ protected:
 
 private:
   void refresh();
+  // Makes the look page's top ahead of the first page, then builds the page a turn later.
+  void prepareLookTop();
+  [[nodiscard]] RecordingStudioLookInspector *makeLookInspector(QWidget *parent);
   // Builds the page if it is still to come.
   void buildPage();
   void rebuild();
@@ -120,6 +123,8 @@ private:
   QScrollArea *m_scroll;
   QWidget *m_pageWidget = nullptr;
   RecordingStudioLookInspector *m_lookInspector = nullptr;
+  // Made ahead of the first look page, and not yet on it.
+  RecordingStudioLookInspector *m_comingLookInspector = nullptr;
   StudioFeatureSections *m_featureSections = nullptr;
   StudioInspectorBackButton *m_backButton = nullptr;
   StudioActionFooter *m_footer;
