@@ -21,6 +21,7 @@
 #include "studio/inspector/StudioInspectorSummaries.h"
 #include "ui/Motion.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
@@ -166,6 +167,35 @@ TEST_F(StudioInspectorTest, TheFirstSelectionInItsOrderTakesTheColumn) {
   back();
   EXPECT_FALSE(model->textLane().selectedID());
   EXPECT_EQ(shown(), Kind::look);
+}
+
+// The look page's top is made a turn ahead of the first page. A selection
+// made in that turn shows its own page, and the top made for nothing goes.
+TEST_F(StudioInspectorTest, ASelectionMadeWhileTheFirstPageComesShowsItsOwnPage) {
+  model = openedModel(services, project.url());
+  ASSERT_TRUE(model->isLoaded());
+  exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
+  inspector = std::make_unique<StudioInspector>(*model, motion, services.defaults, services.presetStore,
+                                                services.background(), *exportController);
+  inspector->resize(312, 800);
+  inspector->show();
+  QElapsedTimer waited;
+  waited.start();
+  while (!inspector->findChild<RecordingStudioLookInspector *>() && !inspector->pageWidget() && waited.elapsed() < 5000)
+    QCoreApplication::processEvents();
+  ASSERT_TRUE(inspector->findChild<RecordingStudioLookInspector *>()) << "the look page's top was not made ahead";
+  ASSERT_FALSE(inspector->pageWidget()) << "the page came in the same turn as its top";
+  model->addZoomCue(5);
+  ASSERT_TRUE(model->selectedCue());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return inspector->pageWidget() != nullptr; }));
+  EXPECT_EQ(shown(), Kind::zoom);
+  EXPECT_EQ(title(), QStringLiteral("Zoom"));
+  EXPECT_FALSE(inspector->lookInspector());
+  EXPECT_TRUE(inspector->findChildren<RecordingStudioLookInspector *>().isEmpty()) << "the unused top stayed";
+  back();
+  EXPECT_EQ(shown(), Kind::look);
+  EXPECT_TRUE(inspector->lookInspector());
+  EXPECT_EQ(inspector->findChildren<RecordingStudioLookInspector *>().size(), 1);
 }
 
 // A page replaced just before the inspector went used to live on until the
