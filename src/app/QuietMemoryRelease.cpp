@@ -1,0 +1,33 @@
+#include "QuietMemoryRelease.h"
+
+#include "app/FreedMemory.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+QuietMemoryRelease::QuietMemoryRelease(FreedMemory &memory, int quietMs, QObject *parent)
+    : QObject(parent), m_memory(memory), m_quiet(new QTimer(this)) {
+  m_quiet->setSingleShot(true);
+  m_quiet->setInterval(quietMs);
+  connect(m_quiet, &QTimer::timeout, this, [this] { m_memory.giveBack(); });
+}
+
+void QuietMemoryRelease::watchWindows() {
+  if (m_watching) return;
+  m_watching = true;
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+void QuietMemoryRelease::releaseWhenQuiet() { m_quiet->start(); }
+
+bool QuietMemoryRelease::isPending() const { return m_quiet->isActive(); }
+
+bool QuietMemoryRelease::eventFilter(QObject *watched, QEvent *event) {
+  // A spontaneous hide is the window manager's (an iconified window): it keeps its contents.
+  if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType() &&
+      static_cast<const QWidget *>(watched)->isWindow())
+    releaseWhenQuiet();
+  return false;
+}
