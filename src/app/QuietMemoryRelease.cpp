@@ -7,10 +7,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 QuietMemoryRelease::QuietMemoryRelease(FreedMemory &memory, int quietMs, QObject *parent)
-    : QObject(parent), m_memory(memory), m_quiet(new QTimer(this)) {
+    : QObject(parent), m_memory(memory), m_quietMs(quietMs), m_quiet(new QTimer(this)) {
   m_quiet->setSingleShot(true);
-  m_quiet->setInterval(quietMs);
   connect(m_quiet, &QTimer::timeout, this, [this] { m_memory.giveBack(); });
 }
 
@@ -20,7 +21,11 @@ void QuietMemoryRelease::watchWindows() {
   QCoreApplication::instance()->installEventFilter(this);
 }
 
-void QuietMemoryRelease::releaseWhenQuiet() { m_quiet->start(); }
+void QuietMemoryRelease::releaseWhenQuiet() {
+  if (!m_quiet->isActive()) m_sinceFirst.start();
+  const qint64 latest = 4 * qint64(m_quietMs) - m_sinceFirst.elapsed();
+  m_quiet->start(int(std::clamp<qint64>(latest, 0, m_quietMs)));
+}
 
 bool QuietMemoryRelease::isPending() const { return m_quiet->isActive(); }
 

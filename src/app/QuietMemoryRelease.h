@@ -1,16 +1,19 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 
 class FreedMemory;
 class QTimer;
 
 // Gives freed memory back once the application has gone quiet after a burst
-// of work that leaves much of it: the launch's last step, or a window that
-// hid (the mascot's balloon after its introduction, the library, an editor).
+// of work that leaves much of it: the launch's last step, a window that hid
+// (the mascot's balloon after its introduction, the library, an editor), the
+// library's index having read everything.
 // Each such moment (re)starts one quiet period; the memory goes back when it
-// ends, once however many moments came during it. Nothing runs while nothing
-// happens. GUI thread only.
+// ends, once however many moments came during it, and at the latest four
+// periods after the first of them, so that a steady trickle of moments cannot
+// hold it off. Nothing runs while nothing happens. GUI thread only.
 class QuietMemoryRelease final : public QObject {
   Q_OBJECT
 public:
@@ -22,7 +25,7 @@ public:
 
   // From now on, a window of the application that hides starts the quiet period.
   void watchWindows();
-  // Starts the quiet period again from now.
+  // Starts the quiet period again from now, short of the latest moment.
   void releaseWhenQuiet();
   [[nodiscard]] bool isPending() const;
 
@@ -31,6 +34,9 @@ protected:
 
 private:
   FreedMemory &m_memory;
+  int m_quietMs;
   QTimer *m_quiet;
+  // Since the first moment the memory has not gone back for yet.
+  QElapsedTimer m_sinceFirst;
   bool m_watching = false;
 };

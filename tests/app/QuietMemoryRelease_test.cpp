@@ -37,7 +37,8 @@ TEST(QuietMemoryRelease, GivesBackOnceAFullQuietPeriodAfterTheLastMoment) {
   }
   EXPECT_TRUE(release.isPending());
   ASSERT_TRUE(testsupport::waitUntil([&] { return memory.given > 0; }));
-  EXPECT_GE(sinceLast.elapsed(), kQuietTestMs);
+  // A coarse timer may fire up to 5 % early.
+  EXPECT_GE(sinceLast.elapsed(), kQuietTestMs * 95 / 100);
   EXPECT_EQ(memory.given, 1);
   EXPECT_FALSE(release.isPending());
   quietReleaseTestSpin(kQuietTestMs * 3);
@@ -46,6 +47,25 @@ TEST(QuietMemoryRelease, GivesBackOnceAFullQuietPeriodAfterTheLastMoment) {
   // A later burst gives back again.
   release.releaseWhenQuiet();
   ASSERT_TRUE(testsupport::waitUntil([&] { return memory.given == 2; }));
+}
+
+// Moments that keep coming, each before the period ends, hold the memory back
+// four periods at most from the first of them.
+TEST(QuietMemoryRelease, ASteadyTrickleOfMomentsHoldsItBackFourPeriodsAtMost) {
+  testsupport::FakeFreedMemory memory;
+  QuietMemoryRelease release(memory, kQuietTestMs);
+  QElapsedTimer sinceFirst;
+  sinceFirst.start();
+  qint64 givenAt = -1;
+  while (sinceFirst.elapsed() < 8 * kQuietTestMs) {
+    release.releaseWhenQuiet();
+    quietReleaseTestSpin(kQuietTestMs / 3);
+    if (givenAt < 0 && memory.given > 0) givenAt = sinceFirst.elapsed();
+  }
+  ASSERT_GE(givenAt, 0) << "never given back";
+  EXPECT_GE(givenAt, 4 * kQuietTestMs * 95 / 100 - kQuietTestMs / 3);
+  // The trickle goes on: the next round counts from its own first moment.
+  EXPECT_LE(memory.given, 2);
 }
 
 // A window that hides starts the quiet period; its showing, a widget inside
