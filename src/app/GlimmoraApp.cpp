@@ -378,13 +378,15 @@ void GlimmoraApp::launch(const LaunchOptions &options) {
   if (!options.files.isEmpty()) m_delegate->openFiles(options.files);
   // What the launch drew once (the mascot's introduction, the first layout of
   // a window) goes back once it is over, and so does what a window leaves.
-  connect(m_launchTurns, &LaunchTurns::finished, m_memoryRelease.get(), &QuietMemoryRelease::releaseWhenQuiet);
+  connect(m_launchTurns, &LaunchTurns::finished, m_memoryRelease.get(),
+          [release = m_memoryRelease.get()] { release->releaseWhenQuiet("the launch"); });
   m_memoryRelease->watchWindows();
   // The library's reading frees megabytes on its worker (the text recognition's
   // pages among them): they go back once it has read and sorted everything.
   connect(m_libraryIndex.get(), &CaptureLibraryIndex::countsChanged, m_memoryRelease.get(),
           [index = m_libraryIndex.get(), release = m_memoryRelease.get()] {
-            if (index->readingCount() == 0 && index->sortingCount() == 0) release->releaseWhenQuiet();
+            if (index->readingCount() == 0 && index->sortingCount() == 0)
+              release->releaseWhenQuiet("the library's index read everything");
           });
 }
 

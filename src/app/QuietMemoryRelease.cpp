@@ -1,5 +1,6 @@
 #include "QuietMemoryRelease.h"
 
+#include "app/AppLog.h"
 #include "app/FreedMemory.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,8 @@ void QuietMemoryRelease::watchWindows() {
   QCoreApplication::instance()->installEventFilter(this);
 }
 
-void QuietMemoryRelease::releaseWhenQuiet() {
+void QuietMemoryRelease::releaseWhenQuiet(const char *moment) {
+  qCDebug(lcAppMemory).noquote() << QStringLiteral("quiet period after %1").arg(QLatin1String(moment));
   if (!m_quiet->isActive()) m_sinceFirst.start();
   const qint64 latest = 4 * qint64(m_quietMs) - m_sinceFirst.elapsed();
   m_quiet->start(int(std::clamp<qint64>(latest, 0, m_quietMs)));
@@ -33,6 +35,6 @@ bool QuietMemoryRelease::eventFilter(QObject *watched, QEvent *event) {
   // A spontaneous hide is the window manager's (an iconified window): it keeps its contents.
   if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType() &&
       static_cast<const QWidget *>(watched)->isWindow())
-    releaseWhenQuiet();
+    releaseWhenQuiet("a window hid");
   return false;
 }

@@ -25,8 +25,9 @@ public:
 
   // From now on, a window of the application that hides starts the quiet period.
   void watchWindows();
-  // Starts the quiet period again from now, short of the latest moment.
-  void releaseWhenQuiet();
+  // Starts the quiet period again from now, short of the latest moment;
+  // `moment` says what ended, for the debug lines of glimmora.app.memory.
+  void releaseWhenQuiet(const char *moment);
   [[nodiscard]] bool isPending() const;
 
 protected:

@@ -31,7 +31,7 @@ TEST(QuietMemoryRelease, GivesBackOnceAFullQuietPeriodAfterTheLastMoment) {
   EXPECT_FALSE(release.isPending());
   QElapsedTimer sinceLast;
   for (int moment = 0; moment < 4; ++moment) {
-    release.releaseWhenQuiet();
+    release.releaseWhenQuiet("a test's moment");
     sinceLast.start();
     quietReleaseTestSpin(kQuietTestMs / 3);
   }
@@ -45,7 +45,7 @@ TEST(QuietMemoryRelease, GivesBackOnceAFullQuietPeriodAfterTheLastMoment) {
   EXPECT_EQ(memory.given, 1);
 
   // A later burst gives back again.
-  release.releaseWhenQuiet();
+  release.releaseWhenQuiet("a test's moment");
   ASSERT_TRUE(testsupport::waitUntil([&] { return memory.given == 2; }));
 }
 
@@ -58,7 +58,7 @@ TEST(QuietMemoryRelease, ASteadyTrickleOfMomentsHoldsItBackFourPeriodsAtMost) {
   sinceFirst.start();
   qint64 givenAt = -1;
   while (sinceFirst.elapsed() < 8 * kQuietTestMs) {
-    release.releaseWhenQuiet();
+    release.releaseWhenQuiet("a test's moment");
     quietReleaseTestSpin(kQuietTestMs / 3);
     if (givenAt < 0 && memory.given > 0) givenAt = sinceFirst.elapsed();
   }

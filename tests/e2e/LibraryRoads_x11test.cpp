@@ -255,9 +255,17 @@ TEST(LibraryRoads, TheIndexGivesBackWhatItsReadingFreedOnceEverythingIsRead) {
   ASSERT_TRUE(testsupport::waitUntil([] { return e2e::historyRecords().size() == kShots; }, 10000));
   ASSERT_FALSE(openLibrary().isEmpty());
   ASSERT_TRUE(testsupport::waitUntil([] { return roadsAnalyses().size() == kShots; }, 60000));
-  const auto givenBack = [&app] { return int(app.log().count(QStringLiteral("glimmora.app.memory: gave back"))); };
-  const int whenRead = givenBack();
-  EXPECT_TRUE(testsupport::waitUntil([&] { return givenBack() > whenRead; }, 10000)) << app.log().toStdString();
+  // The index's end starts a quiet period, and memory goes back after it.
+  const QString indexRead = QStringLiteral("glimmora.app.memory: quiet period after the library's index read everything");
+  const QString givenBack = QStringLiteral("glimmora.app.memory: gave back");
+  EXPECT_TRUE(testsupport::waitUntil(
+      [&] {
+        const QString log = app.log();
+        const qsizetype read = log.lastIndexOf(indexRead);
+        return read >= 0 && log.indexOf(givenBack, read) > read;
+      },
+      10000))
+      << app.log().toStdString();
   EXPECT_EQ(visibleWindows(kLibrary).size(), 1);
   EXPECT_EQ(roadsAnalyses().size(), kShots);
   EXPECT_EQ(app.terminate(), 0);
