@@ -381,12 +381,15 @@ void GlimmoraApp::launch(const LaunchOptions &options) {
   connect(m_launchTurns, &LaunchTurns::finished, m_memoryRelease.get(),
           [release = m_memoryRelease.get()] { release->releaseWhenQuiet("the launch"); });
   m_memoryRelease->watchWindows();
-  // The library's reading frees megabytes on its worker (the text recognition's
-  // pages among them): they go back once it has read and sorted everything.
+  // The library's reading frees megabytes on its worker: they go back once it
+  // has read and sorted everything, and the text recogniser's (ten megabytes
+  // and more) once the reading thread has ended.
   connect(m_libraryIndex.get(), &CaptureLibraryIndex::countsChanged, m_memoryRelease.get(),
           [index = m_libraryIndex.get(), release = m_memoryRelease.get()] {
-            if (index->readingCount() == 0 && index->sortingCount() == 0)
-              release->releaseWhenQuiet("the library's index read everything");
+            if (index->readingCount() != 0 || index->sortingCount() != 0) return;
+            release->releaseWhenQuiet("the library's index read everything");
+            // Its reading thread ends later, and the recogniser it kept with it.
+            release->releaseWhenQuietAfter(CaptureLibraryIndex::kReaderExpiryMs + 1000, "the index's reader ended");
           });
 }
 

@@ -28,6 +28,9 @@ public:
   // Starts the quiet period again from now, short of the latest moment;
   // `moment` says what ended, for the debug lines of glimmora.app.memory.
   void releaseWhenQuiet(const char *moment);
+  // The same `delayMs` from now: for what is known to end then (a worker's
+  // thread that expires). A later call moves it.
+  void releaseWhenQuietAfter(int delayMs, const char *moment);
   [[nodiscard]] bool isPending() const;
 
 protected:
@@ -37,6 +40,8 @@ private:
   FreedMemory &m_memory;
   int m_quietMs;
   QTimer *m_quiet;
+  QTimer *m_later;
+  const char *m_laterMoment = "";
   // Since the first moment the memory has not gone back for yet.
   QElapsedTimer m_sinceFirst;
   bool m_watching = false;

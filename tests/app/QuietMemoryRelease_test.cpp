@@ -68,6 +68,24 @@ TEST(QuietMemoryRelease, ASteadyTrickleOfMomentsHoldsItBackFourPeriodsAtMost) {
   EXPECT_LE(memory.given, 2);
 }
 
+// What ends at a known time later starts the quiet period then; a later call
+// moves it rather than adding another.
+TEST(QuietMemoryRelease, AMomentKnownToComeLaterStartsTheQuietPeriodThen) {
+  testsupport::FakeFreedMemory memory;
+  QuietMemoryRelease release(memory, kQuietTestMs);
+  QElapsedTimer clock;
+  clock.start();
+  release.releaseWhenQuietAfter(2 * kQuietTestMs, "a test's later moment");
+  quietReleaseTestSpin(kQuietTestMs);
+  release.releaseWhenQuietAfter(2 * kQuietTestMs, "a test's later moment");
+  EXPECT_FALSE(release.isPending());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return memory.given > 0; }));
+  // A period's wait, the moved delay and the quiet period after it.
+  EXPECT_GE(clock.elapsed(), 4 * kQuietTestMs * 95 / 100);
+  quietReleaseTestSpin(kQuietTestMs * 4);
+  EXPECT_EQ(memory.given, 1);
+}
+
 // A window that hides starts the quiet period; its showing, a widget inside
 // it hiding, or any hide before the windows are watched, do not.
 TEST(QuietMemoryRelease, AWindowThatHidesStartsTheQuietPeriodOnceWatched) {
