@@ -9,7 +9,8 @@ class QTimer;
 // Gives freed memory back once the application has gone quiet after a burst
 // of work that leaves much of it: the launch's last step, a window that hid
 // (the mascot's balloon after its introduction, the library, an editor), the
-// library's index having read everything.
+// library's index having read everything and, later, its reading thread ended.
+// A call takes about a millisecond of the GUI thread (a few after a large read).
 // Each such moment (re)starts one quiet period; the memory goes back when it
 // ends, once however many moments came during it, and at the latest four
 // periods after the first of them, so that a steady trickle of moments cannot
