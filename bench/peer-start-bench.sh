@@ -4,7 +4,9 @@
 #   1. exec -> the first answered D-Bus call: an Introspect of the exported
 #      object, which the main thread answers (the bus name alone, or a Peer
 #      Ping that the bus library answers from its own thread, comes earlier);
-#   2. idle PSS from /proc/PID/smaps_rollup IDLE seconds after exec (default 4),
+#   2. idle PSS from /proc/PID/smaps_rollup IDLE seconds after exec (default 4:
+#      a login launch has given back the heap its launch freed 3 s after the
+#      launch's last step; the plain launch's library window may not have yet),
 #      and the private part beside it (PSS also falls as other processes of
 #      the machine map the same libraries), the anonymous memory and the
 #      threads at the same moment;

@@ -7,8 +7,9 @@
 # exec to the D-Bus name; then, IDLE seconds after exec (GLIMMORA_BENCH_IDLE,
 # default 4), and again once the launch has settled, SETTLED seconds after exec
 # (GLIMMORA_BENCH_SETTLED, default 20: the mascot's introduction has ended, the
-# library's index has read what it had to and its threads have ended), its
-# threads and anonymous memory (smaps_rollup). Starts the application RUNS
+# library's index has read what it had to and its threads have ended, and the
+# application, quiet for 3 s after each of these, has given back the heap they
+# freed), its threads and anonymous memory (smaps_rollup). Starts the application RUNS
 # times (default 3) on a private Xvfb, pinned to GLIMMORA_BENCH_CORES (default
 # 2,3), each time in three homes: a fresh one, where the mascot introduces
 # itself (the first launch of all), and one as a first launch left it, which is

@@ -40,6 +40,8 @@
 #include "app/SystemMenuDesktop.h"
 #include "app/WidgetQuitAlerts.h"
 #include "app/LaunchTurns.h"
+#include "app/QuietMemoryRelease.h"
+#include "app/SystemFreedMemory.h"
 #include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
 #include "app/OpenedFiles.h"
@@ -222,6 +224,8 @@ GlimmoraApp::GlimmoraApp(QObject *parent)
       m_menuBarExtra(new MenuBarExtra(*m_history, m_recording->projects(), m_recording->recorder(),
                                       {*m_menuContents, *m_menuShortcuts, *m_menuCommands, *m_menuCommands, *m_menuDesktop},
                                       this)),
+      m_freedMemory(std::make_unique<SystemFreedMemory>()),
+      m_memoryRelease(std::make_unique<QuietMemoryRelease>(*m_freedMemory)),
       m_launchTurns(new LaunchTurns(this)) {
   m_jobs->setExpiryTimeout(kJobThreadExpiryMs);
   // exit(), not quit(): quitting must not look like the user closing each window.
@@ -372,6 +376,21 @@ void GlimmoraApp::launch(const LaunchOptions &options) {
   m_launchTurns->then([this] { m_updater->start(); });
   m_delegate->applicationDidFinishLaunching(options.loginLaunch, *m_launchTurns);
   if (!options.files.isEmpty()) m_delegate->openFiles(options.files);
+  // What the launch drew once (the mascot's introduction, the first layout of
+  // a window) goes back once it is over, and so does what a window leaves.
+  connect(m_launchTurns, &LaunchTurns::finished, m_memoryRelease.get(),
+          [release = m_memoryRelease.get()] { release->releaseWhenQuiet("the launch"); });
+  m_memoryRelease->watchWindows();
+  // The library's reading frees megabytes on its worker: they go back once it
+  // has read and sorted everything, and the text recogniser's (ten megabytes
+  // and more) once the reading thread has ended.
+  connect(m_libraryIndex.get(), &CaptureLibraryIndex::countsChanged, m_memoryRelease.get(),
+          [index = m_libraryIndex.get(), release = m_memoryRelease.get()] {
+            if (index->readingCount() != 0 || index->sortingCount() != 0) return;
+            release->releaseWhenQuiet("the library's index read everything");
+            // Its reading thread ends later, and the recogniser it kept with it.
+            release->releaseWhenQuietAfter(CaptureLibraryIndex::kReaderExpiryMs + 1000, "the index's reader ended");
+          });
 }
 
 void GlimmoraApp::evaluateScenes() {

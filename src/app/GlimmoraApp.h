@@ -69,6 +69,7 @@ class PinnedScreenshotPresenter;
 class PreferenceShelfSettings;
 class PreviewWindowCaptureExclusion;
 class QThreadPool;
+class QuietMemoryRelease;
 class QuickLookPreviewPresenter;
 class RecordingEditDocumentNormalizer;
 class RecordingPanelExclusion;
@@ -92,6 +93,7 @@ class StudioProjectRegistry;
 class StudioServices;
 struct RecordingStudioServices;
 class SystemCaptureFeedback;
+class SystemFreedMemory;
 class WelcomeWindowController;
 class WidgetQuitAlerts;
 class WidgetShelfDialogs;
@@ -315,6 +317,9 @@ private:
   std::unique_ptr<UpdateApplicationHost> m_updateHost;
   std::unique_ptr<UpdaterManager> m_updater;
   std::unique_ptr<StudioServices> m_studioServices;
+  // Gives back what a burst of work freed once the application goes quiet.
+  std::unique_ptr<SystemFreedMemory> m_freedMemory;
+  std::unique_ptr<QuietMemoryRelease> m_memoryRelease;
   LaunchTurns *m_launchTurns;
   // Requests of opened files waiting for their check, the first one checking.
   QList<QList<QUrl>> m_openRequests;

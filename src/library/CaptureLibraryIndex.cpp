@@ -71,6 +71,7 @@ CaptureLibraryIndex::CaptureLibraryIndex(const QString &directory, UserDefaults 
   // threads end five seconds after the last, as the store's do, and with the
   // last lowered thread gone Qt's pool lets its own end too.
   m_sync->setExpiryTimeout(kSyncThreadExpiryMs);
+  m_analysis->setExpiryTimeout(kReaderExpiryMs);
   m_publishTimer.setSingleShot(true);
   m_publishTimer.setTimerType(Qt::CoarseTimer);
   connect(&m_publishTimer, &QTimer::timeout, this, &CaptureLibraryIndex::publish);

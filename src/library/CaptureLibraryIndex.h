@@ -76,6 +76,10 @@ public:
   // Replaces the sorter (the rules unless told otherwise).
   void setSorter(std::unique_ptr<CaptureLibrarySorter> sorter);
 
+  // How long the reading thread, and the text recogniser it keeps set up,
+  // outlive the last read (Qt's own pool expiry, made explicit).
+  static constexpr int kReaderExpiryMs = 30'000;
+
   // How long the work waits before asking `pacing` again.
   int pauseIntervalMs = 10'000;
   int publishDelayMs = 800;

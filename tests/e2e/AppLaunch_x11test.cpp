@@ -1,5 +1,6 @@
 // Drives the built application under the test X server and session bus.
 #include "GlimmoraProcess.h"
+#include "LoggedGlimmora.h"
 #include "support/DescriptorTableSize.h"
 
 #include <QDBusPendingReply>
@@ -274,5 +275,34 @@ TEST(AppLaunch, TheDescriptorTableStartsWithRoomForEveryFileLaterOpen) {
   Glimmora app({QStringLiteral("--autostart")});
   ASSERT_TRUE(app.waitForService());
   EXPECT_GE(testsupport::descriptorTableSize(QString::number(app.pid())), 1024);
+  EXPECT_EQ(app.terminate(), 0);
+}
+
+// What the mascot's introduction drew once goes back to the system after its
+// balloon has gone and the application has gone quiet; the application goes
+// on as before: a capture taken afterwards is whole, and the library opens.
+TEST(AppLaunch, TheIntroductionGivesBackItsMemoryOnceItsBalloonHasGone) {
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false})");
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("1"), QStringLiteral("1")});
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("glimmora.app.memory.debug=true"));
+  environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{category}: %{message}"));
+  LoggedGlimmora app({QStringLiteral("--autostart")}, environment);
+  ASSERT_TRUE(app.waitForService());
+  const auto givenBack = [&app] { return int(app.log().count(QStringLiteral("glimmora.app.memory: gave back"))); };
+  ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo balloon"))) << "the mascot introduces itself";
+  ASSERT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Pobo balloon")).isEmpty(); }, 15000));
+  const int whenGone = givenBack();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return givenBack() > whenGone; }, 10000)) << app.log().toStdString();
+
+  QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
+  ASSERT_TRUE(finished(call));
+  QDBusPendingReply<QString> reply = call;
+  ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
+  EXPECT_EQ(QImage(reply.value()).size(), QGuiApplication::primaryScreen()->geometry().size());
+  int status = -1;
+  run(QStringLiteral(GLIMMORA_BINARY), {}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(waitForWindow(QStringLiteral("Glimmora Library")));
   EXPECT_EQ(app.terminate(), 0);
 }

@@ -3,6 +3,7 @@
 // an open editor keeps its capture, a recording being written stays out of the
 // list, and the mascot shows the index reading.
 #include "GlimmoraProcess.h"
+#include "LoggedGlimmora.h"
 
 #include "library/CaptureAnalysis.h"
 
@@ -236,4 +237,36 @@ TEST(LibraryRoads, TheMascotWearsItsReadingChipWhileTheIndexReads) {
   EXPECT_TRUE(testsupport::waitUntil([] { return roadsAnalyses().size() == kShots; }, 60000));
   EXPECT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Pobo progress")).isEmpty(); }, 10000));
   EXPECT_EQ(app.process.terminate(), 0);
+}
+
+// What the index's reading freed goes back to the system once it has read
+// every capture; the library goes on showing them.
+TEST(LibraryRoads, TheIndexGivesBackWhatItsReadingFreedOnceEverythingIsRead) {
+  QDir(testsupport::sandboxHome() + QStringLiteral("/data/Glimmora")).removeRecursively();
+  writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false, "poboSideTab": false,)"
+                R"( "afterCapture.screenshot.showOverlay": false})");
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("glimmora.app.memory.debug=true"));
+  environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{category}: %{message}"));
+  LoggedGlimmora app({QStringLiteral("--autostart")}, environment);
+  ASSERT_TRUE(app.waitForService());
+  constexpr int kShots = 4;
+  for (int shot = 0; shot < kShots; ++shot) takeFullScreenCapture();
+  ASSERT_TRUE(testsupport::waitUntil([] { return e2e::historyRecords().size() == kShots; }, 10000));
+  ASSERT_FALSE(openLibrary().isEmpty());
+  ASSERT_TRUE(testsupport::waitUntil([] { return roadsAnalyses().size() == kShots; }, 60000));
+  // The index's end starts a quiet period, and memory goes back after it.
+  const QString indexRead = QStringLiteral("glimmora.app.memory: quiet period after the library's index read everything");
+  const QString givenBack = QStringLiteral("glimmora.app.memory: gave back");
+  EXPECT_TRUE(testsupport::waitUntil(
+      [&] {
+        const QString log = app.log();
+        const qsizetype read = log.lastIndexOf(indexRead);
+        return read >= 0 && log.indexOf(givenBack, read) > read;
+      },
+      10000))
+      << app.log().toStdString();
+  EXPECT_EQ(visibleWindows(kLibrary).size(), 1);
+  EXPECT_EQ(roadsAnalyses().size(), kShots);
+  EXPECT_EQ(app.terminate(), 0);
 }
