@@ -61,9 +61,24 @@ struct FragmentedHeap {
 // own pages stay.
 constexpr qint64 kFreedHeapAtLeastKb = 16 * 1024;
 
+// AddressSanitizer's allocator holds freed blocks in its own quarantine: the
+// C library's heap, which the call trims, is not where they live.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreedHeapUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFreedHeapUnderSanitizer = true;
+#else
+constexpr bool kFreedHeapUnderSanitizer = false;
+#endif
+#else
+constexpr bool kFreedHeapUnderSanitizer = false;
+#endif
+
 }  // namespace
 
 TEST(FreedHeap, GivesBackTheFreedPagesOfTheMainHeapAndKeepsWhatIsInUse) {
+  if (kFreedHeapUnderSanitizer) GTEST_SKIP() << "the sanitizer's allocator is not the C library's";
   FragmentedHeap heap;
   heap.make();
   const qint64 before = freedHeapTestAnonymousKb();
@@ -85,6 +100,7 @@ TEST(FreedHeap, GivesBackTheFreedPagesOfTheMainHeapAndKeepsWhatIsInUse) {
 }
 
 TEST(FreedHeap, GivesBackWhatAnEndedThreadFreedInItsArena) {
+  if (kFreedHeapUnderSanitizer) GTEST_SKIP() << "the sanitizer's allocator is not the C library's";
   FragmentedHeap heap;
   // A thread of its own allocates in an arena of its own; the arena and its
   // free chunks outlive the thread.
