@@ -302,7 +302,8 @@ struct ExportPipeline {
 };
 
 // Hands a decoded frame to its lane: the lane of the frame before it when it
-// repeats that frame's picture, else the next lane.
+// repeats that frame's screen picture, or its camera picture for a second
+// frame, else the next lane.
 class LaneDealer {
 public:
   explicit LaneDealer(ExportPipeline &pipeline) : m_pipeline(pipeline) {}
@@ -310,9 +311,16 @@ public:
     if (m_held) {
       m_held->repeatsOnNextFrame =
           frame.segment == m_held->segment && frame.screen.cacheKey() == m_held->screen.cacheKey();
-      const bool sameLane = m_held->repeatsOnNextFrame;
+      const bool cameraRepeats = frame.camera && m_held->camera &&
+                                 frame.camera->image.cacheKey() == m_held->camera->image.cacheKey();
+      const bool sameLane = m_held->repeatsOnNextFrame || (cameraRepeats && m_run < 2);
       if (!send()) return false;
-      if (!sameLane) m_lane = (m_lane + 1) % m_pipeline.laneCount();
+      if (sameLane) {
+        ++m_run;
+      } else {
+        m_lane = (m_lane + 1) % m_pipeline.laneCount();
+        m_run = 1;
+      }
     }
     m_held = std::move(frame);
     return true;
@@ -330,6 +338,8 @@ private:
   ExportPipeline &m_pipeline;
   std::optional<DecodedFrame> m_held;
   int m_lane = 0;
+  // Frames in a row dealt to m_lane.
+  int m_run = 1;
 };
 
 // On the decoding thread: the screen frames of the edit, redacted, each with its camera picture.

@@ -306,6 +306,20 @@ private:
   bool m_plainBackdropMade = false;
   std::vector<std::pair<SettledLayout, std::unique_ptr<LayoutResources>>> m_layoutResources;
   std::unique_ptr<RecordingOverlayImageStore> m_overlayImages;
+  // The shadow of each rounded image overlay on the last frame, kept while the
+  // overlay looks the same (a fade or a move makes it anew).
+  struct OverlayShadow {
+    std::size_t overlay = 0;
+    QRectF box;
+    double radius = 0;
+    double rotation = 0;
+    double alpha = 0;
+    double blur = 0;
+    double offsetDown = 0;
+    QImage image;
+    QPointF at;
+  };
+  std::vector<OverlayShadow> m_overlayShadows;
   // Decoded pointer pictures by artwork id, least recently used first out: a
   // long recording may switch between many pictures.
   BoundedImageCache m_artworkImages{kPointerPictureCacheBytes, kPointerPictureCacheCount};
