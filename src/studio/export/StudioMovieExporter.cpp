@@ -45,8 +45,8 @@ constexpr std::size_t kDecodedAhead = 4;
 // output frame that repeats it, so that a repeat is still drawn by the
 // compositor that keeps the frame before it.
 constexpr int kCompositionLanes = 2;
-// Composed frames each compositor keeps ready for the encoder.
-constexpr std::size_t kComposedAhead = 2;
+// Composed frames each compositor keeps ready for the writer, beyond those the writer queues itself.
+constexpr std::size_t kComposedAhead = 1;
 // Frames whose lane the writer's side may know ahead; more than can be on their way.
 constexpr std::size_t kLaneOrderAhead = 64;
 constexpr int kSoundChunkFrames = 4096;
@@ -581,13 +581,13 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
   std::thread decoder([&] { decodeFrames(pipeline, sources, fps, frameCount); });
   std::thread soundPump;
   if (sources.sound) soundPump = std::thread([&] { pumpSound(pipeline, *sources.sound, *writer.writer, writerFailure); });
-  std::vector<std::unique_ptr<StudioFramePool>> pools;
+  // One pool for every lane: a frame the writer lets go serves whichever lane needs one next.
+  StudioFramePool pool(sources.size);
   std::vector<std::thread> composers;
-  for (int lane = 0; lane < lanes; ++lane) {
-    pools.push_back(std::make_unique<StudioFramePool>(sources.size));
-    composers.emplace_back([&pipeline, lane, compositor = compositors[std::size_t(lane)].get(),
-                            pool = pools.back().get()] { composeLane(pipeline, lane, *compositor, *pool); });
-  }
+  for (int lane = 0; lane < lanes; ++lane)
+    composers.emplace_back([&pipeline, &pool, lane, compositor = compositors[std::size_t(lane)].get()] {
+      composeLane(pipeline, lane, *compositor, pool);
+    });
   const int appended = appendFrames(pipeline, *writer.writer, writerFailure, fps, frameCount, progress);
   pipeline.videoDone = true;
   if (pipeline.videoFailure.get() || pipeline.decodeFailure.get()) pipeline.abort = true;

@@ -14,6 +14,7 @@
 #include <QPainterPath>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -30,7 +31,7 @@ struct StudioFrameOps;
 // Output frames of one size, reused once nothing else holds them: a frame
 // handed to the encoder goes back to the pool only when the encoder has let
 // go of its last copy, so it is never drawn into while the encoder reads it.
-// Thread-safety: acquire() on one thread; frames may be released on any.
+// Thread-safety: any thread (compositors working side by side share one pool); frames may be released on any.
 class StudioFramePool {
 public:
   explicit StudioFramePool(QSize size) : m_size(size) {}
@@ -38,13 +39,14 @@ public:
   // holds; null when it cannot be allocated.
   [[nodiscard]] QImage acquire();
   [[nodiscard]] QSize size() const { return m_size; }
-  [[nodiscard]] int allocatedCount() const { return int(m_slots.size()); }
+  [[nodiscard]] int allocatedCount() const;
 
 private:
   struct Slot;
   // The pool keeps at most this many frames; beyond it frames are made and let go.
   static constexpr std::size_t kCapacity = 24;
   QSize m_size;
+  mutable std::mutex m_lock;
   std::vector<std::shared_ptr<Slot>> m_slots;
 };
 
