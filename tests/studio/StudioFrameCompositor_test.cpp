@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 using namespace exportfixture;
 
@@ -685,6 +688,40 @@ TEST(StudioFramePool, NeverHandsOutAFrameSomeoneStillHolds) {
   const QImage third = pool.acquire();
   EXPECT_EQ(third.constBits(), firstPixels);
   EXPECT_EQ(pool.allocatedCount(), 2) << "released frames are reused";
+}
+
+// Compositors working side by side take their frames from one pool: no frame
+// goes to two holders at once, and the pool keeps no more frames than were
+// ever held together.
+TEST(StudioFramePool, ThreadsTakingFramesAtOnceNeverShareOne) {
+  StudioFramePool pool(QSize(16, 16));
+  constexpr int kThreads = 3;
+  constexpr int kHeldEach = 2;
+  std::atomic<int> shared{0};
+  std::atomic<int> failedAcquires{0};
+  std::vector<std::thread> takers;
+  for (int t = 0; t < kThreads; ++t)
+    takers.emplace_back([&, t] {
+      for (int round = 0; round < 400; ++round) {
+        std::vector<QImage> held;
+        for (int k = 0; k < kHeldEach; ++k) {
+          QImage frame = pool.acquire();
+          if (frame.isNull()) {
+            ++failedAcquires;
+            continue;
+          }
+          frame.fill(QColor(t * 60, round % 256, k * 100));
+          held.push_back(frame);
+        }
+        std::this_thread::yield();
+        for (int k = 0; k < int(held.size()); ++k)
+          if (held[std::size_t(k)].pixel(7, 7) != qRgb(t * 60, round % 256, k * 100)) ++shared;
+      }
+    });
+  for (std::thread &taker : takers) taker.join();
+  EXPECT_EQ(failedAcquires.load(), 0);
+  EXPECT_EQ(shared.load(), 0) << "a frame was drawn into by another holder";
+  EXPECT_LE(pool.allocatedCount(), kThreads * kHeldEach);
 }
 
 }  // namespace
