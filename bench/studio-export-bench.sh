@@ -5,8 +5,8 @@
 # overlays and encode with the same encoder settings. Then times each x264 and
 # x265 preset on the same recording (how the presets of the speed settings
 # were chosen). Prints seconds of video per second of wall time, and our wall
-# time over the filter graph's. Both run on the same cores: GLIMMORA_BENCH_CPUS
-# (a taskset list, default 0-3).
+# time over the filter graph's, and each one's processor seconds. Both run on
+# the same cores: GLIMMORA_BENCH_CPUS (a taskset list, default 0-3).
 # Usage: bench/studio-export-bench.sh [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -51,16 +51,30 @@ graph="color=c=0x2a1b4d:s=2048x1152:r=60:d=$seconds[bg];\
 [2:v]scale=410:307[p1];[withcam][p1]overlay=307:134:enable='between(t,5,20)'[one];\
 [3:v]scale=410:307[p2];[one][p2]overlay=1331:134:enable='between(t,25,40)',format=yuv420p[out]"
 rate=$((2048 * 1152 * 21 / 10))
+cpus=${GLIMMORA_BENCH_CPUS:-0-3}
+cores=$("${pin[@]}" nproc)
 for codec in h264 hevc; do
-  if [[ $codec == h264 ]]; then encoder=(-c:v libx264 -preset veryfast -bf 3); else encoder=(-c:v libx265 -preset superfast -x265-params "bframes=3:log-level=error"); fi
+  # x265 gets a pool of the given cores' size, as ours does.
+  if [[ $codec == h264 ]]; then encoder=(-c:v libx264 -preset veryfast -bf 3); else encoder=(-c:v libx265 -preset superfast -x265-params "bframes=3:pools=$cores:log-level=error"); fi
   echo "== ffmpeg filter graph, $codec"
-  start=$(date +%s.%N)
-  "${pin[@]}" ffmpeg -nostdin -v error -y -i "$work/screen.mov" -i "$work/camera.mov" -loop 1 -i "$work/media/overlay1.png" \
+  /usr/bin/time -f "%e %U %S" -o "$work/peer-time" "${pin[@]}" ffmpeg -nostdin -v error -y -i "$work/screen.mov" -i "$work/camera.mov" -loop 1 -i "$work/media/overlay1.png" \
     -loop 1 -i "$work/media/overlay2.png" -filter_complex "$graph" -map "[out]" -map 0:a -t "$seconds" \
-    "${encoder[@]}" -b:v "$rate" -g 120 -c:a aac -b:a 192k -ar 48000 -ac 2 "$work/ffmpeg-$codec.mov"
-  end=$(date +%s.%N)
-  echo "codec $codec wall_seconds $(echo "$end - $start" | bc) video_seconds_per_second $(echo "scale=3; $seconds / ($end - $start)" | bc)"
-  echo "codec $codec glimmora_over_ffmpeg_wall $(echo "scale=3; ${ours[$codec]} / ($end - $start)" | bc)"
+    "${encoder[@]}" -b:v "$rate" -g 120 -c:a aac -b:a 192k -ar 48000 -ac 2 "$work/ffmpeg-$codec.mov" &
+  peer=$!
+  # x265 binds its threads to every core of the machine's NUMA node, past
+  # taskset: while the peer starts, its threads are brought back onto the
+  # given cores, as the export keeps its own.
+  for _ in $(seq 30); do
+    sleep 0.1
+    kill -0 "$peer" 2>/dev/null || break
+    for child in $(pgrep -P "$peer"); do taskset -a -p -c "$cpus" "$child" >/dev/null 2>&1 || true; done
+  done
+  wait "$peer"
+  # The wall time as time(1) took it, not counting the loop's last sleep.
+  wall=$(awk '{print $1}' "$work/peer-time")
+  peer_cpu=$(awk '{print $2 + $3}' "$work/peer-time")
+  echo "codec $codec wall_seconds $wall video_seconds_per_second $(echo "scale=3; $seconds / $wall" | bc) cpu_seconds $peer_cpu"
+  echo "codec $codec glimmora_over_ffmpeg_wall $(echo "scale=3; ${ours[$codec]} / $wall" | bc)"
 done
 
 echo "== encoder presets, 1080p60 at the export's medium bit rate (frames per second)"
@@ -74,7 +88,7 @@ for preset in ultrafast superfast veryfast faster fast medium; do
 done
 for preset in ultrafast superfast veryfast faster fast; do
   start=$(date +%s.%N)
-  "${pin[@]}" ffmpeg -nostdin -v error -y -i "$work/screen.mov" -t "$preset_seconds" -an -c:v libx265 -preset "$preset" -x265-params log-level=error \
+  "${pin[@]}" ffmpeg -nostdin -v error -y -i "$work/screen.mov" -t "$preset_seconds" -an -c:v libx265 -preset "$preset" -x265-params "pools=$cores:log-level=error" \
     -b:v 4354560 -g 120 "$work/p.mov"
   end=$(date +%s.%N)
   echo "x265 $preset $(echo "scale=1; $frames / ($end - $start)" | bc)"

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 using namespace exportfixture;
 
@@ -259,6 +262,100 @@ TEST(StudioFrameCompositor, ARoundedPictureWithAShadowShowsItsBlackCardThroughIt
       EXPECT_GT(greyOf(composed.pixel(clearCorner)), 245);
     EXPECT_EQ(composed.pixel(discMiddle), qRgb(30, 90, 200)) << "the picture lies over its card";
   }
+}
+
+// A rounded sticker that fades in over its first second and out over its last.
+RecordingStudioExporter::Configuration fadingStickerConfiguration(const QTemporaryDir &media) {
+  QImage sticker(160, 160, QImage::Format_ARGB32_Premultiplied);
+  sticker.fill(QColor(200, 60, 40));
+  sticker.save(media.filePath(QStringLiteral("Sticker.png")), "PNG");
+  auto configuration = configurationFor(kCanvas);
+  configuration.mediaDirectory = QUrl::fromLocalFile(media.path());
+  RecordingImageOverlay overlay;
+  overlay.id = QUuid::createUuid();
+  overlay.fileName = QStringLiteral("Sticker.png");
+  overlay.end = 4;
+  overlay.width = 0.3;
+  overlay.aspect = 1;
+  overlay.cornerRadius = 24;
+  overlay.shadow = 1;
+  overlay.fadeIn = 1;
+  overlay.fadeOut = 1;
+  configuration.imageOverlays = {overlay};
+  return configuration;
+}
+
+// The sticker's shadow is kept from frame to frame while it looks the same;
+// every frame of a fade in and out, whatever came before it, is what a
+// compositor drawing that frame alone draws.
+TEST(StudioFrameCompositor, AnImageOverlaysShadowFollowsItsFadeFrameByFrame) {
+  QTemporaryDir media;
+  const auto configuration = fadingStickerConfiguration(media);
+  const QImage screen = solid(kCanvas, Qt::white);
+  StudioFrameCompositor running(configuration, kCanvas, RecordingExportTiming{30, false}, false);
+  const QPoint underSticker(kCanvas.width() / 2, kCanvas.height() / 2 + 64);
+  std::optional<int> fullShadow;
+  for (const double t : {1.5, 1.6, 0.25, 0.5, 2.0, 3.75, 3.9, 2.5}) {
+    SCOPED_TRACE(testing::Message() << "t = " << t);
+    const QImage composed = running.compose(frameAt(screen, t)).copy();
+    StudioFrameCompositor alone(configuration, kCanvas, RecordingExportTiming{30, false}, false);
+    const QImage expected = alone.compose(frameAt(screen, t));
+    ASSERT_FALSE(composed.isNull());
+    EXPECT_EQ(composed, expected);
+    const int grey = greyOf(composed.pixel(underSticker));
+    if (t >= 1 && t <= 3) {
+      EXPECT_LT(grey, 250) << "the shadow is there";
+      if (fullShadow) {
+        EXPECT_EQ(grey, *fullShadow);
+      }
+      fullShadow = grey;
+    } else if (fullShadow) {
+      EXPECT_GT(grey, *fullShadow) << "a fading sticker casts a fainter shadow";
+    }
+  }
+}
+
+// A frame begun before the frame showing the same camera picture is finished
+// (the export keeps one frame begun ahead) shows that picture in its bubble,
+// and the next camera picture replaces it.
+TEST(StudioFrameCompositor, FramesBegunAheadShareTheirCameraPicturesBubble) {
+  auto configuration = framedConfiguration();
+  configuration.style.camera.isVisible = true;
+  configuration.cameraAspect = 4.0 / 3;
+  const QImage green = solid(QSize(160, 120), QColor(30, 220, 30));
+  const QImage violet = solid(QSize(160, 120), QColor(160, 40, 220));
+  const auto frameWith = [](const QImage &screen, const QImage &camera, double t) {
+    auto frame = frameAt(screen, t);
+    frame.camera = camera;
+    return frame;
+  };
+  // Each frame a new screen picture, so that no frame is a repeat of the one before.
+  const std::vector<StudioFrameCompositor::Frame> frames = {
+      frameWith(solid(kCanvas, QColor(10, 10, 10)), green, 0), frameWith(solid(kCanvas, QColor(20, 20, 20)), green, 1.0 / 30),
+      frameWith(solid(kCanvas, QColor(30, 30, 30)), violet, 2.0 / 30)};
+  StudioFrameCompositor ahead(configuration, kCanvas, RecordingExportTiming{30, false}, true);
+  StudioFramePool pool(kCanvas);
+  std::vector<StudioFrameCompositor::PendingFrame> pending;
+  auto first = ahead.begin(frames[0], pool);
+  ASSERT_TRUE(first);
+  pending.push_back(std::move(first).value());
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    auto begun = ahead.begin(frames[i], pool);
+    ASSERT_TRUE(begun);
+    ahead.finish(pending.back());
+    pending.push_back(std::move(begun).value());
+  }
+  ahead.finish(pending.back());
+  const QRectF bubble = ahead.frameLayout(0).layout.bubbleRect;
+  ASSERT_GT(bubble.width(), 10);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "frame " << i);
+    StudioFrameCompositor alone(configuration, kCanvas, RecordingExportTiming{30, false}, true);
+    EXPECT_EQ(pending[i].destination, alone.compose(frames[i]));
+  }
+  const QPoint centre = bubble.center().toPoint();
+  EXPECT_GT(qGreen(pending[1].destination.pixel(centre)), 200);
+  EXPECT_GT(qBlue(pending[2].destination.pixel(centre)), 180) << "the next camera picture";
 }
 
 TEST(StudioFrameCompositor, TheCardHasRoundedCornersAndCastsItsShadowDownwards) {
@@ -591,6 +688,40 @@ TEST(StudioFramePool, NeverHandsOutAFrameSomeoneStillHolds) {
   const QImage third = pool.acquire();
   EXPECT_EQ(third.constBits(), firstPixels);
   EXPECT_EQ(pool.allocatedCount(), 2) << "released frames are reused";
+}
+
+// Compositors working side by side take their frames from one pool: no frame
+// goes to two holders at once, and the pool keeps no more frames than were
+// ever held together.
+TEST(StudioFramePool, ThreadsTakingFramesAtOnceNeverShareOne) {
+  StudioFramePool pool(QSize(16, 16));
+  constexpr int kThreads = 3;
+  constexpr int kHeldEach = 2;
+  std::atomic<int> shared{0};
+  std::atomic<int> failedAcquires{0};
+  std::vector<std::thread> takers;
+  for (int t = 0; t < kThreads; ++t)
+    takers.emplace_back([&, t] {
+      for (int round = 0; round < 400; ++round) {
+        std::vector<QImage> held;
+        for (int k = 0; k < kHeldEach; ++k) {
+          QImage frame = pool.acquire();
+          if (frame.isNull()) {
+            ++failedAcquires;
+            continue;
+          }
+          frame.fill(QColor(t * 60, round % 256, k * 100));
+          held.push_back(frame);
+        }
+        std::this_thread::yield();
+        for (int k = 0; k < int(held.size()); ++k)
+          if (held[std::size_t(k)].pixel(7, 7) != qRgb(t * 60, round % 256, k * 100)) ++shared;
+      }
+    });
+  for (std::thread &taker : takers) taker.join();
+  EXPECT_EQ(failedAcquires.load(), 0);
+  EXPECT_EQ(shared.load(), 0) << "a frame was drawn into by another holder";
+  EXPECT_LE(pool.allocatedCount(), kThreads * kHeldEach);
 }
 
 }  // namespace

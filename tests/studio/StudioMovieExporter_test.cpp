@@ -4,6 +4,7 @@
 #include "media/EditedSource.h"
 #include "studio/export/StudioExportFiles.h"
 #include "studio/render/StudioFrameCompositor.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/MovieInspection.h"
 #include "support/RecordedMovie.h"
@@ -151,6 +152,27 @@ TEST_F(StudioMovieExport, CancellingLeavesNoFileAndNoThread) {
   EXPECT_EQ(filesIn(folder), before) << "the partial file is gone";
   // The drawing's row bands run on the shared pool, whose idle threads linger;
   // waiting for the pool ends them, and fails while any of its work still runs.
+  EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000)) << "work of the export still runs";
+  EXPECT_TRUE(testsupport::waitUntil([&] { return threadCount() <= threadsBefore; }, 5000))
+      << threadCount() << " threads, " << threadsBefore << " before";
+}
+
+// The disk filling up under the export: it fails with the writer's own
+// message, every stage ends and the partial file goes.
+TEST_F(StudioMovieExport, AFullDiskFailsTheExportWithTheWritersMessageAndEndsEveryStage) {
+  const QString screen = recording();
+  const QString folder = StudioExportFiles::temporaryFolder();
+  const QStringList before = filesIn(folder);
+  const int threadsBefore = threadCount();
+  Result<QUrl> exported = Failure(QString());
+  {
+    testsupport::FileSizeLimit limit(8 * 1024);
+    exported = StudioMovieExporter::run(plainConfiguration(screen, kRecordingSize, 10), {}, nullptr);
+  }
+  ASSERT_FALSE(exported) << "exported " << exported->toLocalFile().toStdString();
+  EXPECT_FALSE(RecordingStudioExporter::isCancellation(exported.error()));
+  EXPECT_TRUE(exported.errorMessage().contains(QStringLiteral("File too large"))) << exported.errorMessage().toStdString();
+  EXPECT_EQ(filesIn(folder), before) << "the partial file is gone";
   EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000)) << "work of the export still runs";
   EXPECT_TRUE(testsupport::waitUntil([&] { return threadCount() <= threadsBefore; }, 5000))
       << threadCount() << " threads, " << threadsBefore << " before";

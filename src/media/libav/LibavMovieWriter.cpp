@@ -17,8 +17,13 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sched.h>
+#include <sys/sysinfo.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -65,6 +70,38 @@ constexpr int kConvertedFramesAhead = 2;
 // A large picture's conversion is split into at most this many bands of rows.
 constexpr int kConversionBands = 4;
 
+// The processors the calling thread may run on; none when they are all the
+// machine's, where no thread can stray from them.
+std::optional<cpu_set_t> confinedProcessors() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) >= get_nprocs_conf()) return std::nullopt;
+  return allowed;
+}
+
+// x265 binds the threads of its pool to every processor of their NUMA node,
+// even in a process confined to fewer (taskset, a container's share): it would
+// then encode on processors the process was not given. Every thread of the
+// process that runs outside `allowed` is brought back inside it.
+void bringThreadsWithin(const cpu_set_t &allowed) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry("/proc/self/task", error), end; !error && entry != end;
+       entry.increment(error)) {
+    const pid_t thread = pid_t(std::atoi(entry->path().filename().c_str()));
+    cpu_set_t current;
+    CPU_ZERO(&current);
+    if (thread <= 0 || sched_getaffinity(thread, sizeof current, &current) != 0) continue;
+    cpu_set_t outside;
+    CPU_XOR(&outside, &current, &allowed);
+    CPU_AND(&outside, &outside, &current);
+    if (CPU_COUNT(&outside) > 0) sched_setaffinity(thread, sizeof allowed, &allowed);
+  }
+}
+
+// x265's threads bind themselves as they start, which may be after the
+// encoder has opened: the threads are looked at again for the first frames.
+constexpr int kConfinedFrames = 8;
+
 struct AudioTrackState {
   MovieWriterSettings::AudioTrack settings;
   CodecContextPtr codec;
@@ -94,6 +131,9 @@ struct LibavMovieWriter::Private {
   // Converted frames the encoder has given back, for the converter to reuse.
   std::vector<FramePtr> spareFrames;
   std::optional<qint64> lastKeyFramePts;
+  // The processors x265's threads are kept to, while frames are counted down in `unconfinedFrames`.
+  std::optional<cpu_set_t> processors;
+  int unconfinedFrames = 0;
   // Pictures of the movie's size; swscale only scales the others.
   I420FrameConverter converter{kConversionBands};
   SwsPtr sws;
@@ -202,16 +242,21 @@ Result<void> LibavMovieWriter::Private::openVideo() {
   AVDictionary *options = nullptr;
   av_dict_set(&options, "preset", settings.preset.toUtf8().constData(), 0);
   if (!settings.tune.isEmpty()) av_dict_set(&options, "tune", settings.tune.toUtf8().constData(), 0);
-  if (settings.codec == MovieWriterSettings::VideoCodec::hevc) {
-    const QByteArray params = QStringLiteral("bframes=%1:keyint=%2:log-level=error")
-                                  .arg(bFrames)
-                                  .arg(c->gop_size)
-                                  .toLatin1();
-    av_dict_set(&options, "x265-params", params.constData(), 0);
+  const bool hevc = settings.codec == MovieWriterSettings::VideoCodec::hevc;
+  if (hevc) {
+    processors = confinedProcessors();
+    // x265 sizes its pool to the machine's processors, not to those the process may use.
+    QString params = QStringLiteral("bframes=%1:keyint=%2:log-level=error").arg(bFrames).arg(c->gop_size);
+    if (processors) params += QStringLiteral(":pools=%1").arg(CPU_COUNT(&*processors));
+    av_dict_set(&options, "x265-params", params.toLatin1().constData(), 0);
   }
   const int opened = avcodec_open2(c, encoder, &options);
   av_dict_free(&options);
   if (opened < 0) return Result<void>::failure(Libav::errorText(opened));
+  if (processors) {
+    bringThreadsWithin(*processors);
+    unconfinedFrames = kConfinedFrames;
+  }
   videoStream = avformat_new_stream(format, nullptr);
   if (!videoStream) return Result<void>::failure(Libav::errorText(AVERROR(ENOMEM)));
   videoStream->time_base = c->time_base;
@@ -436,6 +481,10 @@ void LibavMovieWriter::Private::encodeVideo(ConvertedVideo &item) {
   frame->pict_type = forceKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
   if (forceKey) lastKeyFramePts = item.pts;
   const bool sent = send(video.get(), videoStream, frame);
+  if (unconfinedFrames > 0) {
+    --unconfinedFrames;
+    bringThreadsWithin(*processors);
+  }
   std::lock_guard lock(mutex);
   if (sent) ++statistics.videoFramesWritten;
   spareFrames.push_back(std::move(item.frame));

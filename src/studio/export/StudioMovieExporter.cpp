@@ -37,8 +37,18 @@ constexpr double kShortestEdit = RecordingClipTimeline::kShortestClip;
 constexpr std::chrono::milliseconds kStageWait{2};
 // Sound is written at most this far ahead of the pictures, so that the file interleaves well.
 constexpr double kSoundLeadSeconds = 1.0;
-// Decoded frames waiting for the compositor.
+// Decoded frames waiting for the compositors, in all.
 constexpr std::size_t kDecodedAhead = 4;
+// Compositors working side by side: one alone keeps the encoder waiting for
+// frames while it draws the parts of a frame that run on one thread. Each
+// screen picture goes to the other compositor than the one before, with every
+// output frame that repeats it, so that a repeat is still drawn by the
+// compositor that keeps the frame before it.
+constexpr int kCompositionLanes = 2;
+// Composed frames each compositor keeps ready for the writer, beyond those the writer queues itself.
+constexpr std::size_t kComposedAhead = 1;
+// Frames whose lane the writer's side may know ahead; more than can be on their way.
+constexpr std::size_t kLaneOrderAhead = 64;
 constexpr int kSoundChunkFrames = 4096;
 
 double exportSecondsSince(ExportClock::time_point start) { return std::chrono::duration<double>(ExportClock::now() - start).count(); }
@@ -61,6 +71,15 @@ public:
   std::optional<T> pop() {
     std::unique_lock lock(m_lock);
     m_changed.wait(lock, [this] { return m_stopped || m_closed || !m_items.empty(); });
+    if (m_stopped || m_items.empty()) return std::nullopt;
+    T value = std::move(m_items.front());
+    m_items.pop_front();
+    m_changed.notify_all();
+    return value;
+  }
+  // The first item if there is one now, without waiting.
+  std::optional<T> tryPop() {
+    std::lock_guard lock(m_lock);
     if (m_stopped || m_items.empty()) return std::nullopt;
     T value = std::move(m_items.front());
     m_items.pop_front();
@@ -107,6 +126,8 @@ private:
 
 struct DecodedFrame {
   int index = 0;
+  // The next output frame shows this same screen picture in the same clip.
+  bool repeatsOnNextFrame = false;
   double editorTime = 0;
   double sourceTime = 0;
   QUuid segment;
@@ -115,10 +136,16 @@ struct DecodedFrame {
   std::optional<CameraFrameFeed::Picture> camera;
 };
 
+// A composed output frame on its way to the writer.
+struct ComposedFrame {
+  int index = 0;
+  QImage picture;
+};
+
 struct StageSeconds {
   std::atomic<double> decode{0};
   std::atomic<double> camera{0};
-  double render = 0;
+  std::atomic<double> render{0};
   double writerWait = 0;
 };
 
@@ -238,12 +265,28 @@ std::shared_ptr<render::StudioCameraMatteTrack> attachCameraMattes(StudioFrameCo
   return mattes;
 }
 
-// What the decoding, the sound and the composition share while they run side by side.
-// Thread-safety: every member but `seconds.render` and `seconds.writerWait` is read and written by several threads.
+// What the decoding, the sound, the compositors and the writer share while they run side by side.
+// Each frame goes through one lane, a decoded and a composed queue; `lanes`
+// has the lane of each frame decoded, in order, for the writer's side.
+// Thread-safety: every member but `seconds.writerWait` is read and written by several threads.
 struct ExportPipeline {
-  explicit ExportPipeline(const RecordingStudioExporter::CancelFlag &cancelFlag) : cancel(cancelFlag) {}
+  ExportPipeline(const RecordingStudioExporter::CancelFlag &cancelFlag, int laneCount)
+      : cancel(cancelFlag), lanes(kLaneOrderAhead) {
+    const std::size_t decodedPerLane = std::max<std::size_t>(2, kDecodedAhead / std::size_t(laneCount));
+    for (int lane = 0; lane < laneCount; ++lane) {
+      decoded.push_back(std::make_unique<StageQueue<DecodedFrame>>(decodedPerLane));
+      composed.push_back(std::make_unique<StageQueue<ComposedFrame>>(kComposedAhead));
+    }
+  }
 
   [[nodiscard]] bool stopped() const { return abort.load() || cancel.isCancelled(); }
+  [[nodiscard]] int laneCount() const { return int(decoded.size()); }
+  // Ends every queue at once, waking whoever waits on one.
+  void stopQueues() {
+    lanes.stop();
+    for (auto &queue : decoded) queue->stop();
+    for (auto &queue : composed) queue->stop();
+  }
 
   const RecordingStudioExporter::CancelFlag &cancel;
   std::atomic<bool> abort{false};
@@ -253,11 +296,56 @@ struct ExportPipeline {
   StageSeconds seconds;
   std::atomic<double> videoSeconds{-1};
   std::atomic<bool> videoDone{false};
-  StageQueue<DecodedFrame> decoded{kDecodedAhead};
+  StageQueue<int> lanes;
+  std::vector<std::unique_ptr<StageQueue<DecodedFrame>>> decoded;
+  std::vector<std::unique_ptr<StageQueue<ComposedFrame>>> composed;
+};
+
+// Hands a decoded frame to its lane: the lane of the frame before it when it
+// repeats that frame's screen picture, or its camera picture for a second
+// frame, else the next lane.
+class LaneDealer {
+public:
+  explicit LaneDealer(ExportPipeline &pipeline) : m_pipeline(pipeline) {}
+  bool deal(DecodedFrame frame) {
+    if (m_held) {
+      m_held->repeatsOnNextFrame =
+          frame.segment == m_held->segment && frame.screen.cacheKey() == m_held->screen.cacheKey();
+      const bool cameraRepeats = frame.camera && m_held->camera &&
+                                 frame.camera->image.cacheKey() == m_held->camera->image.cacheKey();
+      const bool sameLane = m_held->repeatsOnNextFrame || (cameraRepeats && m_run < 2);
+      if (!send()) return false;
+      if (sameLane) {
+        ++m_run;
+      } else {
+        m_lane = (m_lane + 1) % m_pipeline.laneCount();
+        m_run = 1;
+      }
+    }
+    m_held = std::move(frame);
+    return true;
+  }
+  // The last frame, which repeats nothing after it.
+  bool flush() { return !m_held || send(); }
+
+private:
+  bool send() {
+    const bool sent = m_pipeline.lanes.push(m_lane) &&
+                      m_pipeline.decoded[std::size_t(m_lane)]->push(std::move(*m_held));
+    m_held.reset();
+    return sent;
+  }
+  ExportPipeline &m_pipeline;
+  std::optional<DecodedFrame> m_held;
+  int m_lane = 0;
+  // Frames in a row dealt to m_lane.
+  int m_run = 1;
 };
 
 // On the decoding thread: the screen frames of the edit, redacted, each with its camera picture.
 void decodeFrames(ExportPipeline &pipeline, ExportSources &sources, int fps, int frameCount) {
+  LaneDealer dealer(pipeline);
+  bool dealt = true;
   for (int i = 0; i < frameCount && !pipeline.stopped(); ++i) {
     const double t = double(i) / fps;
     const auto location = sources.timeline.location(t);
@@ -269,16 +357,18 @@ void decodeFrames(ExportPipeline &pipeline, ExportSources &sources, int fps, int
       if (!sources.screen->lastError().isEmpty()) pipeline.decodeFailure.set(Failure(sources.screen->lastError()));
       break;
     }
-    DecodedFrame frame{i, t, location->sourceTime, location->segmentID, picture->image, picture->time.count(), std::nullopt};
+    DecodedFrame frame{i, false, t, location->sourceTime, location->segmentID, picture->image, picture->time.count(), std::nullopt};
     if (sources.redactions) frame.screen = sources.redactions->apply(frame.screen, location->sourceTime);
     if (sources.camera) {
       const auto cameraStart = ExportClock::now();
       frame.camera = sources.camera->latestFrame(location->sourceTime);
       addSeconds(pipeline.seconds.camera, exportSecondsSince(cameraStart));
     }
-    if (!pipeline.decoded.push(std::move(frame))) break;
+    if (!(dealt = dealer.deal(std::move(frame)))) break;
   }
-  pipeline.decoded.close();
+  if (dealt && !pipeline.stopped()) dealer.flush();
+  pipeline.lanes.close();
+  for (auto &queue : pipeline.decoded) queue->close();
 }
 
 // On the sound thread: the mixed sound, kept no further than kSoundLeadSeconds ahead of the pictures.
@@ -313,38 +403,35 @@ struct BegunFrame {
   int index = 0;
 };
 
-// On the calling thread: composes each decoded frame and hands it to the writer,
-// one frame deep: frame i is begun before frame i - 1 is finished and appended,
-// so that the work begun for one runs while the other waits for the writer.
-// Returns how many frames were finished for the writer.
-int composeFrames(ExportPipeline &pipeline, StudioFrameCompositor &compositor, StudioFramePool &pool, MovieWriter &writer,
-                  const StageFailure &writerFailure, int fps, int frameCount,
-                  const RecordingStudioExporter::Progress &progress) {
-  int appended = 0;
-  const auto finishAndAppend = [&](BegunFrame &begun) {
+// On a compositor's thread: composes the decoded frames of one lane and hands
+// them on in order, one frame deep while more frames are there: frame i is
+// begun before the lane's frame before it is finished, so that the work begun
+// for one runs while the other is drawn. A lane with no frame waiting finishes
+// the one begun before it waits: the writer may need it to go on.
+void composeLane(ExportPipeline &pipeline, int lane, StudioFrameCompositor &compositor, StudioFramePool &pool) {
+  StageQueue<DecodedFrame> &decoded = *pipeline.decoded[std::size_t(lane)];
+  StageQueue<ComposedFrame> &composed = *pipeline.composed[std::size_t(lane)];
+  double renderSeconds = 0;
+  const auto finishAndHandOn = [&](BegunFrame &begun) {
     const auto renderStart = ExportClock::now();
     compositor.finish(begun.frame);
-    pipeline.seconds.render += exportSecondsSince(renderStart);
-    ++appended;
-    const auto waitStart = ExportClock::now();
-    while (!pipeline.stopped() && !writer.waitForVideoRoom(kStageWait))
-      if (writerFailure.get()) break;
-    pipeline.seconds.writerWait += exportSecondsSince(waitStart);
-    if (pipeline.stopped()) return false;
-    const double time = double(begun.index) / fps;
-    if (!writer.appendVideo(begun.frame.destination, MovieMicros(std::llround(time * 1e6)))) {
-      pipeline.videoFailure.set(writerFailure.get().value_or(RecordingStudioExporter::failure(MovieError::writerFailed)));
-      return false;
-    }
-    pipeline.videoSeconds = time;
-    if (progress && begun.index % 10 == 0) progress(std::min(double(begun.index) / frameCount, 0.98));
-    return true;
+    renderSeconds += exportSecondsSince(renderStart);
+    return !pipeline.stopped() && composed.push(ComposedFrame{begun.index, std::move(begun.frame.destination)});
   };
 
   std::optional<BegunFrame> pending;
-  std::optional<DecodedFrame> current = pipeline.decoded.pop();
-  while (current && !pipeline.stopped()) {
-    std::optional<DecodedFrame> next = pipeline.decoded.pop();
+  bool failed = false;
+  while (!pipeline.stopped()) {
+    std::optional<DecodedFrame> current = decoded.tryPop();
+    if (!current) {
+      if (pending && !finishAndHandOn(*pending)) {
+        failed = true;
+        break;
+      }
+      pending.reset();
+      current = decoded.pop();
+      if (!current) break;
+    }
     StudioFrameCompositor::Frame frame;
     frame.screen = current->screen;
     if (current->camera) {
@@ -355,30 +442,71 @@ int composeFrames(ExportPipeline &pipeline, StudioFrameCompositor &compositor, S
     frame.screenMicros = current->screenMicros;
     frame.editorTime = current->editorTime;
     frame.sourceTime = current->sourceTime;
-    frame.sourceRepeatsOnNextFrame =
-        next && next->segment == current->segment && next->screen.cacheKey() == current->screen.cacheKey();
+    frame.sourceRepeatsOnNextFrame = current->repeatsOnNextFrame;
     const auto renderStart = ExportClock::now();
     auto begun = compositor.begin(frame, pool);
-    pipeline.seconds.render += exportSecondsSince(renderStart);
+    renderSeconds += exportSecondsSince(renderStart);
     if (!begun) {
       pipeline.videoFailure.set(begun.error());
-      return appended;
+      pipeline.abort = true;
+      failed = true;
+      break;
     }
-    if (pending && !finishAndAppend(*pending)) return appended;
+    if (pending && !finishAndHandOn(*pending)) {
+      failed = true;
+      break;
+    }
     pending = BegunFrame{std::move(begun).value(), current->index};
-    current = std::move(next);
   }
   // The last frame begun, unless the export stopped: then it is dropped.
-  if (pending && !pipeline.stopped()) finishAndAppend(*pending);
+  if (!failed && pending && !pipeline.stopped()) finishAndHandOn(*pending);
+  addSeconds(pipeline.seconds.render, renderSeconds);
+  composed.close();
+}
+
+// On the calling thread: takes the composed frames in their order from their
+// lanes and appends them to the writer, waiting for room rather than dropping
+// any. Returns how many frames were appended.
+int appendFrames(ExportPipeline &pipeline, MovieWriter &writer, const StageFailure &writerFailure, int fps,
+                 int frameCount, const RecordingStudioExporter::Progress &progress) {
+  int appended = 0;
+  for (int i = 0; !pipeline.stopped(); ++i) {
+    const std::optional<int> lane = pipeline.lanes.pop();
+    if (!lane) break;
+    std::optional<ComposedFrame> frame = pipeline.composed[std::size_t(*lane)]->pop();
+    // A lane that ends early (a failure, the end of the decoded frames) ends the movie there.
+    if (!frame || frame->index != i) break;
+    const auto waitStart = ExportClock::now();
+    while (!pipeline.stopped() && !writer.waitForVideoRoom(kStageWait))
+      if (writerFailure.get()) break;
+    pipeline.seconds.writerWait += exportSecondsSince(waitStart);
+    if (pipeline.stopped()) break;
+    const double time = double(i) / fps;
+    if (!writer.appendVideo(frame->picture, MovieMicros(std::llround(time * 1e6)))) {
+      pipeline.videoFailure.set(writerFailure.get().value_or(RecordingStudioExporter::failure(MovieError::writerFailed)));
+      break;
+    }
+    ++appended;
+    pipeline.videoSeconds = time;
+    if (progress && i % 10 == 0) progress(std::min(double(i) / frameCount, 0.98));
+  }
   return appended;
 }
 
 // Writes a boolean as the statistics line has it.
 QString trueOrFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-void logExportStatistics(const StudioFrameCompositor &compositor, const ExportPipeline &pipeline,
-                         const RecordingExportTiming &timing, int appended) {
-  const auto statistics = compositor.statistics();
+void logExportStatistics(const std::vector<std::unique_ptr<StudioFrameCompositor>> &compositors,
+                         const ExportPipeline &pipeline, const RecordingExportTiming &timing, int appended) {
+  StudioFrameCompositor::Statistics statistics;
+  for (const auto &compositor : compositors) {
+    const StudioFrameCompositor::Statistics &lane = compositor->statistics();
+    statistics.rendererScreenFrames += lane.rendererScreenFrames;
+    statistics.reusedScreenFrames += lane.reusedScreenFrames;
+    statistics.reusedComposedFrames += lane.reusedComposedFrames;
+    statistics.rendererSeconds += lane.rendererSeconds;
+    statistics.matteWaitSeconds += lane.matteWaitSeconds;
+  }
   const auto seconds = [](double value) { return QString::number(value, 'f', 6); };
   logLine(lcStudioExport,
           QStringLiteral("Export frames=%1 fps=%2 motionBlur=%3 Metal blur frames=%4 reusedScreenFrames=%5 "
@@ -386,7 +514,7 @@ void logExportStatistics(const StudioFrameCompositor &compositor, const ExportPi
                          "decodeSeconds=%10 cameraSeconds=%11 writerWaitSeconds=%12")
               .arg(QString::number(appended), seconds(timing.framesPerSecond), trueOrFalse(timing.motionBlurEnabled),
                    QString::number(statistics.rendererScreenFrames), QString::number(statistics.reusedScreenFrames),
-                   QString::number(statistics.reusedComposedFrames), seconds(pipeline.seconds.render),
+                   QString::number(statistics.reusedComposedFrames), seconds(pipeline.seconds.render.load()),
                    seconds(statistics.rendererSeconds), seconds(statistics.matteWaitSeconds))
               .arg(seconds(pipeline.seconds.decode.load()), seconds(pipeline.seconds.camera.load()),
                    seconds(pipeline.seconds.writerWait)));
@@ -435,27 +563,41 @@ Result<QUrl> runExport(const RecordingStudioExporter::Configuration &configurati
   });
 
   const RecordingExportTiming timing{double(fps), settings.resolvedMotionBlur()};
-  StudioFrameCompositor compositor(configuration, sources.size, timing, sources.camera != nullptr,
-                                   StudioFrameCompositor::switchesFromEnvironment());
+  const auto makeCompositor = [&] {
+    return std::make_unique<StudioFrameCompositor>(configuration, sources.size, timing, sources.camera != nullptr,
+                                                   StudioFrameCompositor::switchesFromEnvironment());
+  };
+  std::vector<std::unique_ptr<StudioFrameCompositor>> compositors;
+  compositors.push_back(makeCompositor());
   const int frameCount = std::max(1, int(std::llround(sources.duration * fps)));
-  const auto mattes = attachCameraMattes(compositor, configuration, sources, fps, frameCount);
+  const auto mattes = attachCameraMattes(*compositors.front(), configuration, sources, fps, frameCount);
+  // The matte track hands its mattes out in the order of the frames and lets
+  // the older ones go: a cut-out camera keeps to one compositor.
+  const int lanes = mattes ? 1 : std::clamp(frameCount, 1, kCompositionLanes);
+  while (int(compositors.size()) < lanes) compositors.push_back(makeCompositor());
 
-  // Decoding and the sound run on threads of their own; composition with encoding runs here.
-  ExportPipeline pipeline(*cancel);
+  // Decoding, the sound and each compositor run on threads of their own; appending to the writer runs here.
+  ExportPipeline pipeline(*cancel, lanes);
   std::thread decoder([&] { decodeFrames(pipeline, sources, fps, frameCount); });
   std::thread soundPump;
   if (sources.sound) soundPump = std::thread([&] { pumpSound(pipeline, *sources.sound, *writer.writer, writerFailure); });
+  // One pool for every lane: a frame the writer lets go serves whichever lane needs one next.
   StudioFramePool pool(sources.size);
-  const int appended =
-      composeFrames(pipeline, compositor, pool, *writer.writer, writerFailure, fps, frameCount, progress);
+  std::vector<std::thread> composers;
+  for (int lane = 0; lane < lanes; ++lane)
+    composers.emplace_back([&pipeline, &pool, lane, compositor = compositors[std::size_t(lane)].get()] {
+      composeLane(pipeline, lane, *compositor, pool);
+    });
+  const int appended = appendFrames(pipeline, *writer.writer, writerFailure, fps, frameCount, progress);
   pipeline.videoDone = true;
   if (pipeline.videoFailure.get() || pipeline.decodeFailure.get()) pipeline.abort = true;
-  pipeline.decoded.stop();
+  pipeline.stopQueues();
   decoder.join();
+  for (std::thread &composer : composers) composer.join();
   if (mattes) mattes->cancel();
   if (soundPump.joinable()) soundPump.join();
 
-  logExportStatistics(compositor, pipeline, timing, appended);
+  logExportStatistics(compositors, pipeline, timing, appended);
   return finishOutput(pipeline, writer, progress);
 }
 

@@ -7,8 +7,9 @@
 
 // The movie exporter: decodes the edited screen recording (and the camera
 // movie), composes every output frame with StudioFrameCompositor and encodes
-// it with MovieWriter, with the mixed sound beside it. Decoding, composition,
-// the sound and the encoder run as a pipeline on threads of their own.
+// it with MovieWriter, with the mixed sound beside it. Decoding, composition
+// (two compositors side by side, one for a cut-out camera), the sound and the
+// encoder run as a pipeline on threads of their own, behind bounded queues.
 //
 // Each export runs on a thread of its own that the exporter waits for in its
 // destructor (after cancelling it). Cancelling, or a failure of any stage,

@@ -40,6 +40,7 @@ QImage StudioFramePool::acquire() {
         },
         holder);
   };
+  std::lock_guard lock(m_lock);
   for (const auto &slot : m_slots) {
     bool expected = false;
     if (slot->inUse.compare_exchange_strong(expected, true)) return wrap(slot);
@@ -52,6 +53,11 @@ QImage StudioFramePool::acquire() {
   slot->inUse = true;
   m_slots.push_back(slot);
   return wrap(slot);
+}
+
+int StudioFramePool::allocatedCount() const {
+  std::lock_guard lock(m_lock);
+  return int(m_slots.size());
 }
 
 StudioFrameCompositor::Switches StudioFrameCompositor::switchesFromEnvironment() {

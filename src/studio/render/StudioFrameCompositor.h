@@ -14,6 +14,7 @@
 #include <QPainterPath>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -30,7 +31,7 @@ struct StudioFrameOps;
 // Output frames of one size, reused once nothing else holds them: a frame
 // handed to the encoder goes back to the pool only when the encoder has let
 // go of its last copy, so it is never drawn into while the encoder reads it.
-// Thread-safety: acquire() on one thread; frames may be released on any.
+// Thread-safety: any thread (compositors working side by side share one pool); frames may be released on any.
 class StudioFramePool {
 public:
   explicit StudioFramePool(QSize size) : m_size(size) {}
@@ -38,13 +39,14 @@ public:
   // holds; null when it cannot be allocated.
   [[nodiscard]] QImage acquire();
   [[nodiscard]] QSize size() const { return m_size; }
-  [[nodiscard]] int allocatedCount() const { return int(m_slots.size()); }
+  [[nodiscard]] int allocatedCount() const;
 
 private:
   struct Slot;
   // The pool keeps at most this many frames; beyond it frames are made and let go.
   static constexpr std::size_t kCapacity = 24;
   QSize m_size;
+  mutable std::mutex m_lock;
   std::vector<std::shared_ptr<Slot>> m_slots;
 };
 
@@ -306,6 +308,20 @@ private:
   bool m_plainBackdropMade = false;
   std::vector<std::pair<SettledLayout, std::unique_ptr<LayoutResources>>> m_layoutResources;
   std::unique_ptr<RecordingOverlayImageStore> m_overlayImages;
+  // The shadow of each rounded image overlay on the last frame, kept while the
+  // overlay looks the same (a fade or a move makes it anew).
+  struct OverlayShadow {
+    std::size_t overlay = 0;
+    QRectF box;
+    double radius = 0;
+    double rotation = 0;
+    double alpha = 0;
+    double blur = 0;
+    double offsetDown = 0;
+    QImage image;
+    QPointF at;
+  };
+  std::vector<OverlayShadow> m_overlayShadows;
   // Decoded pointer pictures by artwork id, least recently used first out: a
   // long recording may switch between many pictures.
   BoundedImageCache m_artworkImages{kPointerPictureCacheBytes, kPointerPictureCacheCount};

@@ -80,7 +80,9 @@ void StudioFrameCompositor::scheduleBubblePicture(PendingFrame &pending) {
   const QRect integral = layout.bubbleRect.toAlignedRect();
   if (integral.width() < 1 || integral.height() < 1) return;
   LayoutResources &resources = this->resources(*pending.settled, layout);
-  if (resources.bubbleContentSource == camera.cacheKey() || resources.bubbleScalerRefused) return;
+  if (resources.bubbleContentSource == camera.cacheKey() || resources.bubbleScheduledSource == camera.cacheKey() ||
+      resources.bubbleScalerRefused)
+    return;
   if (!resources.bubbleScaler) {
     resources.bubbleScaler =
         render::StudioCameraBubbleScaler::create(*m_kernelPool, QSizeF(integral.size()), render::studioRenderOps());
@@ -92,7 +94,10 @@ void StudioFrameCompositor::scheduleBubblePicture(PendingFrame &pending) {
   }
   // The whole camera picture where it lands, in the bubble's own pixels.
   const QRectF fill = cameraFillRect(QSizeF(camera.size()), layout.bubbleRect).translated(-integral.topLeft());
-  if (const auto submission = resources.bubbleScaler->submit(camera, fill)) pending.bubblePicture = submission->output;
+  if (const auto submission = resources.bubbleScaler->submit(camera, fill)) {
+    pending.bubblePicture = submission->output;
+    resources.bubbleScheduledSource = camera.cacheKey();
+  }
 }
 
 void StudioFrameCompositor::drawBubble(QPainter &painter, PendingFrame &pending, LayoutResources &resources) {

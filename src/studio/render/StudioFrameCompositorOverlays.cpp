@@ -261,7 +261,9 @@ void StudioFrameCompositor::drawImageOverlays(QPainter &painter, double sourceTi
   const double width = m_canvasSize.width();
   const double height = m_canvasSize.height();
   const double unit = std::min(width, height) / 1080;
-  for (const RecordingImageOverlay &overlay : m_imageOverlays) {
+  std::vector<OverlayShadow> shadows;
+  for (std::size_t index = 0; index < m_imageOverlays.size(); ++index) {
+    const RecordingImageOverlay &overlay = m_imageOverlays[index];
     if (!(overlay.start <= sourceTime && sourceTime < overlay.end)) continue;
     const auto path = StudioMediaFiles::resolve(m_mediaDirectory, overlay.fileName);
     if (!path) continue;
@@ -300,10 +302,25 @@ void StudioFrameCompositor::drawImageOverlays(QPainter &painter, double sourceTi
     place.scale(boxWidth / picture.width(), boxHeight / picture.height());
     // The shadow falls straight down on the screen whatever the turn: a rounded
     // picture's from its outline, a square one's from its own pixels.
-    if (shadow > 0 && radius > 0)
-      StudioFrameDrawing::drawShadow(painter, turn.map(outline), 0.5 * shadow * opacity, unit * 40 * shadow,
-                                     unit * 12 * shadow, m_ops);
-    else if (shadow > 0)
+    if (shadow > 0 && radius > 0) {
+      OverlayShadow look{index, box, radius, overlay.rotation, 0.5 * shadow * opacity, unit * 40 * shadow,
+                         unit * 12 * shadow, QImage(), QPointF()};
+      const auto same = [&look](const OverlayShadow &kept) {
+        return kept.overlay == look.overlay && kept.box == look.box && kept.radius == look.radius &&
+               kept.rotation == look.rotation && kept.alpha == look.alpha && kept.blur == look.blur &&
+               kept.offsetDown == look.offsetDown;
+      };
+      if (const auto kept = std::find_if(m_overlayShadows.begin(), m_overlayShadows.end(), same);
+          kept != m_overlayShadows.end()) {
+        look = *kept;
+      } else if (const auto made = StudioFrameDrawing::shadowImage(turn.map(outline), look.alpha, look.blur,
+                                                                   look.offsetDown, QRectF(0, 0, width, height), m_ops)) {
+        look.image = made->first;
+        look.at = made->second;
+      }
+      if (!look.image.isNull()) painter.drawImage(look.at, look.image);
+      shadows.push_back(std::move(look));
+    } else if (shadow > 0)
       drawPictureShadow(painter, picture, place * turn, 0.5 * shadow * opacity, unit * 40 * shadow, unit * 12 * shadow,
                         m_ops);
     painter.save();
@@ -318,6 +335,7 @@ void StudioFrameCompositor::drawImageOverlays(QPainter &painter, double sourceTi
     painter.fillPath(outline, brush);
     painter.restore();
   }
+  m_overlayShadows = std::move(shadows);
 }
 
 void StudioFrameCompositor::drawTextOverlays(QPainter &painter, double sourceTime) {

@@ -26,6 +26,9 @@ struct StudioFrameCompositor::LayoutResources {
   // The bubble's picture and the camera picture it was made from.
   std::optional<qint64> bubbleContentSource;
   QImage bubbleContentImage;
+  // The camera picture last handed to the bubble scaler: a frame begun before
+  // the one showing it is finished finds its picture made by then.
+  std::optional<qint64> bubbleScheduledSource;
   // The renderer of this layout's screen layer and the scaler of its bubble's
   // picture, made at their first use; a refusal is remembered.
   std::unique_ptr<render::StudioScreenRenderer> screenRenderer;
