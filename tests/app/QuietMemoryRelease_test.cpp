@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr int kQuietTestMs = 150;
+// Long beside the moments' spacing, so that a test process held off the
+// processor for a while under load still sees a steady stream of moments.
+constexpr int kQuietTestMs = 400;
 
 // Runs the event loop for `ms` milliseconds.
 void quietReleaseTestSpin(int ms) {
@@ -59,11 +61,11 @@ TEST(QuietMemoryRelease, ASteadyTrickleOfMomentsHoldsItBackFourPeriodsAtMost) {
   qint64 givenAt = -1;
   while (sinceFirst.elapsed() < 8 * kQuietTestMs) {
     release.releaseWhenQuiet("a test's moment");
-    quietReleaseTestSpin(kQuietTestMs / 3);
+    quietReleaseTestSpin(kQuietTestMs / 8);
     if (givenAt < 0 && memory.given > 0) givenAt = sinceFirst.elapsed();
   }
   ASSERT_GE(givenAt, 0) << "never given back";
-  EXPECT_GE(givenAt, 4 * kQuietTestMs * 95 / 100 - kQuietTestMs / 3);
+  EXPECT_GE(givenAt, 4 * kQuietTestMs * 95 / 100 - kQuietTestMs / 8);
   // The trickle goes on: the next round counts from its own first moment.
   EXPECT_LE(memory.given, 2);
 }
