@@ -4,6 +4,7 @@
 #include "studio/RecordingStudioWindow.h"
 #include "studio/canvas/StudioCanvas.h"
 #include "studio/StudioModelTestSupport.h"
+#include "support/TestEnvironment.h"
 #include "studio/timeline/StudioTimelineDock.h"
 #include "studio/timeline/StudioTimelineLane.h"
 #include "ui/AppearanceScope.h"
@@ -39,6 +40,7 @@ TEST(RecordingStudioWindowOnScreen, ComposesThePictureAndDrawsEveryLaneInBothApp
   window.resize(1360, 860);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(testsupport::movePointerOutside(window));
   ASSERT_TRUE(testsupport::waitUntil([&] { return window.model().isLoaded(); }, 10000));
   RecordingStudioModel &model = window.model();
   ASSERT_TRUE(testsupport::waitUntil([&] { return !model.player().frame().screen.isNull(); }, 5000));
@@ -146,6 +148,7 @@ TEST(RecordingStudioWindowOnScreen, EveryPassingStateOfTheCanvasKeepsTheExportsO
   window.resize(1360, 860);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(testsupport::movePointerOutside(window));
   ASSERT_TRUE(testsupport::waitUntil([&] { return window.model().isLoaded(); }, 10000));
   RecordingStudioModel &model = window.model();
   model.seek(4);

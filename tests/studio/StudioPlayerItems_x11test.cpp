@@ -3,6 +3,7 @@
 // playback goes on over the edit's new item and ends where the edit ends.
 #include "studio/RecordingStudioWindow.h"
 #include "studio/StudioModelTestSupport.h"
+#include "support/TestEnvironment.h"
 
 #include <QProcess>
 #include <QTest>
@@ -36,6 +37,7 @@ TEST(StudioPlayerItemsOnScreen, ASplitWhilePlayingKeepsPlayingAndEndsOnTheEdited
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(testsupport::movePointerOutside(window));
   RecordingStudioModel &model = window.model();
   ASSERT_TRUE(testsupport::waitUntil([&] { return model.isLoaded() && !model.player().frame().screen.isNull(); }, 10000));
 

@@ -3,6 +3,7 @@
 // the clips, each reached through the window's own model and dock.
 #include "studio/RecordingStudioWindow.h"
 #include "studio/StudioModelTestSupport.h"
+#include "support/TestEnvironment.h"
 #include "studio/timeline/RecordingClipTimelineControl.h"
 #include "studio/timeline/StudioTimelineDock.h"
 #include "studio/timeline/StudioTimelineLane.h"
@@ -23,6 +24,7 @@ TEST(StudioTimelineDockOnScreen, LanesFollowTheLookAndTheClipEditsOfTheOpenRecor
   window.resize(1360, 860);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(testsupport::movePointerOutside(window));
   ASSERT_TRUE(testsupport::waitUntil([&] { return window.model().isLoaded(); }, 10000));
   RecordingStudioModel &model = window.model();
   StudioTimelineDock &dock = *window.dock();

@@ -1,12 +1,15 @@
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 #include <QThread>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,18 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs) {
     QThread::msleep(2);
   }
   return true;
+}
+
+bool movePointerOutside(const QWidget &window) {
+  QScreen *screen = window.screen();
+  const QRect area = screen->geometry();
+  const QRect frame = window.frameGeometry();
+  for (const QPoint corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
+    if (frame.contains(corner)) continue;
+    QCursor::setPos(screen, corner);
+    return waitUntil([&] { return QCursor::pos(screen) == corner && !window.underMouse(); });
+  }
+  return false;
 }
 
 int openFilesNamed(const QString &name) {

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace testsupport {
 
 // The private home folder this test process runs in (HOME and the XDG folders
@@ -27,6 +29,11 @@ bool haveSessionBus();
 
 // Spins the Qt event loop until `done` holds or the timeout passes.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+
+// Moves the real pointer to a corner of the screen outside the window and
+// waits until the window has seen it go. Tests on one X server share the
+// pointer: one left over a lane or the canvas would hover or skim there.
+bool movePointerOutside(const QWidget &window);
 
 // Files this process holds open whose path contains `name`, wherever they lie now.
 int openFilesNamed(const QString &name);
