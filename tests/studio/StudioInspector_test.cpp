@@ -10,6 +10,7 @@
 #include "ui/InspectorSegmented.h"
 #include "studio/inspector/panes/StudioRedactionInspectorControls.h"
 #include "studio/inspector/StudioInspectorBackButton.h"
+#include "studio/inspector/StudioInspectorFade.h"
 #include "studio/inspector/RecordingStudioLookInspector.h"
 #include "studio/StudioModelExport.h"
 #include "ui/InspectorIconButton.h"
@@ -22,12 +23,14 @@
 #include "ui/Motion.h"
 
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
 #include <QTemporaryDir>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 using namespace studiotest;
 
@@ -96,10 +99,9 @@ protected:
 // with the page the column builds after its first paint.
 TEST_F(StudioInspectorTest, TheScrollAreaFadesOutOverItsLastSixPercent) {
   open();
-  auto *fade = qobject_cast<QGraphicsOpacityEffect *>(inspector->scrollArea()->graphicsEffect());
+  auto *fade = qobject_cast<StudioInspectorFade *>(inspector->scrollArea()->graphicsEffect());
   ASSERT_NE(fade, nullptr);
-  EXPECT_EQ(fade->opacity(), 1);
-  const QBrush mask = fade->opacityMask();
+  const QBrush mask = fade->mask();
   ASSERT_EQ(mask.style(), Qt::LinearGradientPattern);
   const auto *gradient = static_cast<const QLinearGradient *>(mask.gradient());
   EXPECT_EQ(gradient->coordinateMode(), QGradient::ObjectMode) << "a share of the area's own height";
@@ -113,6 +115,40 @@ TEST_F(StudioInspectorTest, TheScrollAreaFadesOutOverItsLastSixPercent) {
   EXPECT_EQ(stops[1].second.alphaF(), 1);
   EXPECT_EQ(stops[2].first, 1);
   EXPECT_EQ(stops[2].second.alphaF(), 0) << "gone at the bottom";
+}
+
+// The fade renders only the part being repainted, where an opacity effect
+// renders the whole page for any repaint; the pixels are the same.
+TEST_F(StudioInspectorTest, TheFadeDrawsThePixelsOfAnOpacityEffectAndRendersOnlyTheRepaintedPart) {
+  open();
+  QTest::qWait(300);
+  QScrollArea *scroll = inspector->scrollArea();
+  auto *fade = qobject_cast<StudioInspectorFade *>(scroll->graphicsEffect());
+  ASSERT_NE(fade, nullptr);
+  const auto onScreen = [&] { return inspector->screen()->grabWindow(inspector->winId()).toImage(); };
+  InspectorSlider *padding = inspector->pageWidget()->findChild<InspectorSlider *>(QStringLiteral("StudioFramePadding"));
+  ASSERT_TRUE(padding);
+  // A value typed in repaints the slider alone.
+  padding->setValue(0.11);
+  QCoreApplication::processEvents();
+  const QRect slider(padding->mapTo(scroll, QPoint()), padding->size());
+  EXPECT_TRUE(fade->lastRendered().contains(slider)) << "the slider was not rendered";
+  EXPECT_LT(fade->lastRendered().height(), scroll->height() / 2) << "the whole page was rendered for the slider";
+  const QImage updated = onScreen();
+  inspector->repaint();
+  EXPECT_EQ(fade->lastRendered(), scroll->rect());
+  const QImage whole = onScreen();
+  ASSERT_FALSE(whole.isNull());
+  EXPECT_TRUE(updated == whole) << "the repainted part differs from the whole page painted afresh";
+  const QImage grabbed = inspector->grab().toImage();
+
+  auto *reference = new QGraphicsOpacityEffect;
+  reference->setOpacity(1);
+  reference->setOpacityMask(fade->mask());
+  scroll->setGraphicsEffect(reference);
+  inspector->repaint();
+  EXPECT_TRUE(onScreen() == whole) << "the fade's pixels differ from an opacity effect's";
+  EXPECT_TRUE(inspector->grab().toImage() == grabbed) << "a grab differs from an opacity effect's";
 }
 
 TEST_F(StudioInspectorTest, TheWallpapersAreReloadedWhenTheColumnAppears) {
@@ -196,6 +232,45 @@ TEST_F(StudioInspectorTest, ASelectionMadeWhileTheFirstPageComesShowsItsOwnPage)
   EXPECT_EQ(shown(), Kind::look);
   EXPECT_TRUE(inspector->lookInspector());
   EXPECT_EQ(inspector->findChildren<RecordingStudioLookInspector *>().size(), 1);
+}
+
+// The window's first frame is one turn of the event loop, and the making of
+// the look page's top another: one turn holding both held the window twice
+// as long before it took the user's input. A timer due at once fires once a
+// turn, after the posted calls, as the window benchmark measures turns.
+TEST_F(StudioInspectorTest, TheLookPagesTopIsMadeOnATurnAfterTheFirstPaint) {
+  model = openedModel(services, project.url());
+  ASSERT_TRUE(model->isLoaded());
+  exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
+  inspector = std::make_unique<StudioInspector>(*model, motion, services.defaults, services.presetStore,
+                                                services.background(), *exportController);
+  inspector->resize(312, 800);
+  int turn = 0;
+  int paintedIn = -1;
+  int madeBy = -1;
+  struct Paints final : QObject {
+    std::function<void()> painted;
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() == QEvent::Paint) painted();
+      return false;
+    }
+  } paints;
+  paints.painted = [&] {
+    if (paintedIn < 0) paintedIn = turn;
+  };
+  inspector->installEventFilter(&paints);
+  QTimer turns;
+  turns.setInterval(0);
+  QObject::connect(&turns, &QTimer::timeout, [&] {
+    if (madeBy < 0 && inspector->findChild<RecordingStudioLookInspector *>()) madeBy = turn;
+    ++turn;
+  });
+  turns.start();
+  inspector->show();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return inspector->pageWidget() != nullptr && madeBy >= 0; }));
+  ASSERT_GE(paintedIn, 0);
+  EXPECT_GT(madeBy, paintedIn) << "the top was made in the turn of the first paint";
+  EXPECT_TRUE(inspector->lookInspector());
 }
 
 // A page replaced just before the inspector went used to live on until the

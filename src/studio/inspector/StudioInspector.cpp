@@ -8,6 +8,7 @@
 #include "studio/inspector/StudioCaptionsControls.h"
 #include "studio/inspector/StudioFeatureSections.h"
 #include "studio/inspector/StudioInspectorBackButton.h"
+#include "studio/inspector/StudioInspectorFade.h"
 #include "studio/inspector/panes/StudioAudioClipInspectorControls.h"
 #include "studio/inspector/panes/StudioImageInspectorControls.h"
 #include "studio/inspector/panes/StudioRedactionInspectorControls.h"
@@ -32,7 +33,6 @@
 #include <QFileDialog>
 #include <QGraphicsOpacityEffect>
 #include <QImageReader>
-#include <QLinearGradient>
 #include <QShowEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -99,15 +99,7 @@ StudioInspector::StudioInspector(RecordingStudioModel &model, MotionTransaction 
   m_scroll->viewport()->setAutoFillBackground(false);
   m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   // The last 6 % of the scroll area fades out, so that a page cut off at the footer shows it goes on.
-  auto *fade = new QGraphicsOpacityEffect(m_scroll);
-  fade->setOpacity(1);
-  QLinearGradient mask(0, 0, 0, 1);
-  mask.setCoordinateMode(QGradient::ObjectMode);
-  mask.setColorAt(0, Qt::black);
-  mask.setColorAt(kScrollFadeStart, Qt::black);
-  mask.setColorAt(1, Qt::transparent);
-  fade->setOpacityMask(mask);
-  m_scroll->setGraphicsEffect(fade);
+  m_scroll->setGraphicsEffect(new StudioInspectorFade(*m_scroll, kScrollFadeStart));
   layout->addWidget(m_scroll, 1);
   m_footer = new StudioActionFooter(exportController, defaults, true);
   layout->addWidget(m_footer);
@@ -141,7 +133,10 @@ void StudioInspector::paintEvent(QPaintEvent *) {
   // The window's first frame holds enough: the page is built, and first
   // painted, on the turns after it, over the empty panel.
   m_pageComing = true;
-  QTimer::singleShot(0, this, &StudioInspector::prepareLookTop);
+  // A call posted from the paint can still be sent in the same pass of the
+  // event loop, right after the window's events; posted again from there,
+  // it waits for a pass of its own.
+  QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, &StudioInspector::prepareLookTop); });
 }
 
 void StudioInspector::prepareLookTop() {
