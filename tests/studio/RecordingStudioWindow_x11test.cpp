@@ -3,15 +3,21 @@
 // every lane shows its blocks. The photographs go to the test output.
 #include "studio/RecordingStudioWindow.h"
 #include "studio/canvas/StudioCanvas.h"
+#include "studio/inspector/StudioInspector.h"
+#include "studio/inspector/StudioInspectorFade.h"
 #include "studio/StudioModelTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "studio/timeline/StudioTimelineDock.h"
 #include "studio/timeline/StudioTimelineLane.h"
 #include "ui/AppearanceScope.h"
+#include "ui/InspectorSlider.h"
 #include "studio/StudioExportFixtures.h"
 
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
 
 #include <QTest>
 
@@ -107,6 +113,52 @@ TEST(RecordingStudioWindowOnScreen, ComposesThePictureAndDrawsEveryLaneInBothApp
 // dragged, its glide to the new corner and the crop editor. Each is drawn by
 // the export's compositor, so the pixelate box, the pointer, the shortcut's
 // pill and the picture stay as they are in the settled frame.
+// The inspector's fade, read back from the screen: a control repainted alone
+// shows what the whole column painted afresh shows, and that is what an
+// opacity effect with the same mask shows.
+TEST(RecordingStudioWindowOnScreen, TheInspectorsFadeShowsThePixelsOfAnOpacityEffect) {
+  Services services;
+  ProjectFolder project;
+  RecordingStudioWindow window(project.url(), services.bundle(), services.policy);
+  window.resize(1360, 860);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(testsupport::movePointerOutside(window));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return window.model().isLoaded(); }, 10000));
+  auto *inspector = window.findChild<StudioInspector *>();
+  ASSERT_TRUE(inspector);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return inspector->pageWidget() != nullptr; }, 5000));
+  QTest::qWait(500);
+  QScrollArea *scroll = inspector->scrollArea();
+  auto *fade = qobject_cast<StudioInspectorFade *>(scroll->graphicsEffect());
+  ASSERT_TRUE(fade);
+  const QRect column(scroll->mapTo(&window, QPoint()), scroll->size());
+  const auto onScreen = [&] {
+    QTest::qWait(100);
+    const qreal ratio = window.devicePixelRatioF();
+    return window.screen()->grabWindow(window.winId()).toImage().copy(
+        QRectF(QPointF(column.topLeft()) * ratio, QSizeF(column.size()) * ratio).toAlignedRect());
+  };
+  auto *padding = inspector->pageWidget()->findChild<InspectorSlider *>(QStringLiteral("StudioFramePadding"));
+  ASSERT_TRUE(padding);
+  padding->setValue(0.12);
+  QCoreApplication::processEvents();
+  EXPECT_LT(fade->lastRendered().height(), scroll->height() / 2) << "the whole column was rendered for the slider";
+  const QImage updated = onScreen();
+  scroll->repaint();
+  const QImage whole = onScreen();
+  ASSERT_FALSE(whole.isNull());
+  EXPECT_TRUE(updated == whole) << "the repainted slider differs from the column painted afresh";
+  auto *reference = new QGraphicsOpacityEffect;
+  reference->setOpacity(1);
+  reference->setOpacityMask(fade->mask());
+  scroll->setGraphicsEffect(reference);
+  scroll->repaint();
+  const QImage withOpacityEffect = onScreen();
+  EXPECT_TRUE(withOpacityEffect == whole) << "the fade's pixels differ from an opacity effect's";
+  whole.save(testsupport::outputDir(QStringLiteral("studio")) + QStringLiteral("/studio-inspector-fade.png"));
+}
+
 TEST(RecordingStudioWindowOnScreen, EveryPassingStateOfTheCanvasKeepsTheExportsOverlays) {
   Services services;
   ProjectFolder project;
