@@ -28,13 +28,13 @@ void StudioInspectorFade::draw(QPainter *painter) {
   const QPoint origin = shifted ? QPoint(int(world.dx()), int(world.dy())) : QPoint();
   // The repainted part: the painter's system clip, which the widget's
   // repaint sets to the dirty area (device pixels, from the device's origin).
+  // A part would start between device pixels at a fractional ratio: the whole widget then.
   QRect part = whole;
   const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
-  if (shifted && !clip.isEmpty()) {
+  if (shifted && ratio == std::floor(ratio) && !clip.isEmpty()) {
     const QRectF logical(QRectF(clip.boundingRect()).topLeft() / ratio, QRectF(clip.boundingRect()).size() / ratio);
     part = logical.toAlignedRect().translated(-origin) & whole;
   }
-  if (!shifted) part = whole;
   m_lastRendered = part;
   if (part.isEmpty()) return;
 
