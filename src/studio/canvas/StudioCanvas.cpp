@@ -489,16 +489,35 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
   painter.setRenderHint(QPainter::Antialiasing);
   const bool isDark = AppearanceScope::isDark(this);
   const QRectF canvas = canvasRect();
-  painter.drawImage(canvas.topLeft() - QPointF(StudioCanvasShadow::kMargin, StudioCanvasShadow::kMargin),
-                    m_shadow.picture(canvas.size().toSize(), devicePixelRatioF(), isDark));
+  const QImage &shadow = m_shadow.picture(canvas.size().toSize(), devicePixelRatioF(), isDark);
+  const QPointF shadowAt = canvas.topLeft() - QPointF(StudioCanvasShadow::kMargin, StudioCanvasShadow::kMargin);
+  const QTransform widget = painter.worldTransform();
   painter.save();
   painter.translate(canvas.topLeft());
   const QRectF placeholder(QPointF(0, 0), canvas.size());
   if (m_model.isLoaded()) {
+    // The shadow shows only around the frame: what the frame replaces is not blended first.
+    const auto beneath = [&](QPainter &under, const QRect &replaced) {
+      under.save();
+      if (!replaced.isEmpty()) {
+        under.resetTransform();
+        const QRect around = widget.mapRect(QRectF(shadowAt, QSizeF(shadow.size()) / shadow.devicePixelRatio()))
+                                 .toAlignedRect()
+                                 .adjusted(-1, -1, 1, 1);
+        under.setClipRegion(QRegion(around).subtracted(replaced), Qt::IntersectClip);
+      }
+      under.setWorldTransform(widget);
+      under.drawImage(shadowAt, shadow);
+      under.restore();
+    };
     // Until the first compositor arrives the placeholder stays.
-    if (!m_composition.compose(painter, canvas.size(), m_model.isCroppingVideo(), shownTime()))
+    if (!m_composition.compose(painter, canvas.size(), m_model.isCroppingVideo(), shownTime(), beneath))
       painter.fillRect(placeholder, isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
   } else {
+    painter.save();
+    painter.setWorldTransform(widget);
+    painter.drawImage(shadowAt, shadow);
+    painter.restore();
     painter.fillRect(placeholder, isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
     if (isShowingLoading())
       ProgressSpinner::paint(painter, QPointF(canvas.width() / 2, canvas.height() / 2), 16, m_spinStep,
