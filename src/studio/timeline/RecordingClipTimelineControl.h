@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QMenu;
 class RecordingTimelineThumbnailStore;
@@ -144,7 +145,13 @@ private:
   void drawClip(QPainter &painter, const RecordingClipSegment &clip, const QRectF &rect, const QRectF &dirty,
                 double selection);
   void drawThumbnails(QPainter &painter, const QRectF &rect, const RecordingClipSegment &clip, const QRectF &dirty);
-  void drawPlaceholder(QPainter &painter, const QRectF &rect, const QRectF &dirty);
+  // Pixel columns (left inclusive, right exclusive) over rows top…bottom that thumbnails replace outright.
+  struct Replaced {
+    int top = 0;
+    int bottom = 0;
+    std::vector<std::pair<int, int>> columns;
+  };
+  void drawPlaceholder(QPainter &painter, const QRectF &rect, const QRectF &dirty, const Replaced &replaced);
   void drawSelectionGrooves(QPainter &painter, const QRectF &video);
   void drawBadges(QPainter &painter, const RecordingClipSegment &clip, const QRectF &rect);
   void drawBadge(QPainter &painter, const BadgeLayout &badge);
