@@ -426,6 +426,22 @@ void RecordingClipTimelineControl::drawPlaceholder(QPainter &painter, const QRec
   }
 }
 
+bool RecordingClipTimelineControl::isOpaque(const QImage &image) {
+  if (!image.hasAlphaChannel()) return true;
+  const auto known = m_opaque.constFind(image.cacheKey());
+  if (known != m_opaque.constEnd()) return *known;
+  // Thumbnails come in a format with alpha; a picture of the screen uses none of it.
+  bool opaque = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32;
+  for (int y = 0; opaque && y < image.height(); ++y) {
+    const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    opaque = std::all_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; });
+  }
+  // Kept per picture; the store replaces its pictures rather than changing them.
+  if (m_opaque.size() > 4096) m_opaque.clear();
+  m_opaque.insert(image.cacheKey(), opaque);
+  return opaque;
+}
+
 void RecordingClipTimelineControl::drawThumbnails(QPainter &painter, const QRectF &rect,
                                                   const RecordingClipSegment &clip, const QRectF &dirty) {
   struct Tile {
@@ -476,7 +492,7 @@ void RecordingClipTimelineControl::drawThumbnails(QPainter &painter, const QRect
   const double inner = std::ceil(rect.left() + radius);
   const double outer = std::floor(rect.right() - radius);
   for (const Tile &tile : tiles) {
-    if (tile.image.hasAlphaChannel()) continue;
+    if (!isOpaque(tile.image)) continue;
     const int left = int(std::max(inner, std::ceil(tile.target.left())));
     const int right = int(std::min(outer, std::floor(tile.target.right())));
     if (right <= left) continue;

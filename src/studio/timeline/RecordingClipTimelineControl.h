@@ -5,6 +5,7 @@
 #include "studio/timeline/StudioPaintLayer.h"
 #include "ui/Motion.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -152,6 +153,8 @@ private:
     std::vector<std::pair<int, int>> columns;
   };
   void drawPlaceholder(QPainter &painter, const QRectF &rect, const QRectF &dirty, const Replaced &replaced);
+  // Whether every pixel of a thumbnail is opaque, remembered per picture.
+  [[nodiscard]] bool isOpaque(const QImage &image);
   void drawSelectionGrooves(QPainter &painter, const QRectF &video);
   void drawBadges(QPainter &painter, const RecordingClipSegment &clip, const QRectF &rect);
   void drawBadge(QPainter &painter, const BadgeLayout &badge);
@@ -175,4 +178,5 @@ private:
   quint64 m_lastHoverCallbackTimestamp = 0;
   bool m_hoverReported = false;
   StudioPaintLayer m_layer;
+  QHash<qint64, bool> m_opaque;
 };
