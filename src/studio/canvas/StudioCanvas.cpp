@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStaticText>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -245,9 +246,20 @@ void StudioCanvas::followSkim() {
   if (!skim && m_skimPresence->value() <= 0) m_shownSkim.reset();
 }
 
+double StudioCanvas::skimLabelWidth(const QString &label) const {
+  // The badge's label is laid out once per time shown, not at every paint.
+  if (!m_skimLabel || m_skimLabel->text != label) {
+    QStaticText text(label);
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), Font::system(11, QFont::DemiBold));
+    m_skimLabel = SkimLabel{label, QFontMetricsF(Font::system(11, QFont::DemiBold)).horizontalAdvance(label), text};
+  }
+  return m_skimLabel->width;
+}
+
 QRectF StudioCanvas::skimBadgeRect(const QString &label) const {
   const QRectF canvas = canvasRect();
-  const double textWidth = QFontMetricsF(Font::system(11, QFont::DemiBold)).horizontalAdvance(label);
+  const double textWidth = skimLabelWidth(label);
   return {canvas.left() + 10, canvas.top() + 10, 10 + 10 + 5 + 12 + textWidth, 24};
 }
 
@@ -547,12 +559,14 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
     const QRectF place = skimBadgeRect(label);
     transition.paint(painter, place, m_skimPresence->value(), [&](QPainter &badge) {
       badge.setFont(Font::system(11, QFont::DemiBold));
-      const double textWidth = badge.fontMetrics().horizontalAdvance(label);
       badge.fillPath(Drawing::capsule(place), QColor::fromRgbF(0, 0, 0, 0.45f));
       SymbolImage::paint(badge, QStringLiteral("eye"), QPointF(place.left() + 16, place.center().y()), 10, Qt::white,
                          QFont::DemiBold);
       badge.setPen(Qt::white);
-      badge.drawText(QRectF(place.left() + 27, place.top(), textWidth + 4, place.height()), Qt::AlignVCenter, label);
+      // skimBadgeRect laid the label out.
+      const QFontMetricsF metrics(badge.font());
+      badge.drawStaticText(QPointF(place.left() + 27, place.top() + (place.height() - metrics.height()) / 2),
+                           m_skimLabel->layout);
     });
   }
   if (m_flash && playbackFlashAmount() > 0.001) {
