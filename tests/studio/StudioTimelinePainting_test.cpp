@@ -206,6 +206,25 @@ TEST_F(StudioTimelinePaintingTest, KeptLanePicturesFollowATrimAndItsUndo) {
   }
 }
 
+// Blocks of one size share one outline in a paint: each block still fills
+// its own span, a long one to its end and a short one no further.
+TEST_F(StudioTimelinePaintingTest, BlocksOfDifferentLengthsEachFillTheirOwnSpan) {
+  model->addZoomCue(1, 2);
+  model->addZoomCue(3, 4);
+  model->addZoomCue(5, 9);
+  model->clearTimelineSelection();
+  settle();
+  StudioTimelineLane &zooms = *dock->lane(StudioTrack::zooms);
+  const QImage picture = zooms.grab().toImage();
+  const QRgb ground = picture.pixel(int(zooms.blockRect(model->zoomCues().at(0).id)->right() + 6), 15);
+  for (const ZoomCue &cue : model->zoomCues()) {
+    const QRectF rect = *zooms.blockRect(cue.id);
+    SCOPED_TRACE(cue.end - cue.start);
+    EXPECT_NE(picture.pixel(int(rect.right() - 3), int(rect.center().y())), ground) << "filled to its end";
+    EXPECT_EQ(picture.pixel(int(rect.right() + 3), int(rect.center().y())), ground) << "and no further";
+  }
+}
+
 TEST_F(StudioTimelinePaintingTest, KeptPicturesFollowZoomScrollAndAppearance) {
   model->addZoomCue(1, 3);
   model->addRedaction(4, RecordingRedaction::Style::pixelate);
