@@ -1,6 +1,7 @@
 #include "StudioCanvas.h"
 
 #include "media/EditedMoviePlayer.h"
+#include "studio/canvas/StudioCanvasBands.h"
 #include "studio/canvas/StudioCanvasLog.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/StudioTimelineScale.h"
@@ -511,15 +512,11 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
     // The shadow shows only around the frame: what the frame replaces is not blended first.
     const auto beneath = [&](QPainter &under, const QRect &replaced) {
       under.save();
-      if (!replaced.isEmpty()) {
-        under.resetTransform();
-        const QRect around = widget.mapRect(QRectF(shadowAt, QSizeF(shadow.size()) / shadow.devicePixelRatio()))
-                                 .toAlignedRect()
-                                 .adjusted(-1, -1, 1, 1);
-        under.setClipRegion(QRegion(around).subtracted(replaced), Qt::IntersectClip);
-      }
       under.setWorldTransform(widget);
-      under.drawImage(shadowAt, shadow);
+      const QRect around = widget.mapRect(QRectF(shadowAt, QSizeF(shadow.size()) / shadow.devicePixelRatio()))
+                               .toAlignedRect()
+                               .adjusted(-1, -1, 1, 1);
+      studiocanvas::paintInBands(under, around, QRegion(around).subtracted(replaced), [&] { under.drawImage(shadowAt, shadow); });
       under.restore();
     };
     // Until the first compositor arrives the placeholder stays.
