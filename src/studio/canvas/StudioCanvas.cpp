@@ -21,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStaticText>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -248,13 +247,9 @@ void StudioCanvas::followSkim() {
 }
 
 double StudioCanvas::skimLabelWidth(const QString &label) const {
-  // The badge's label is laid out once per time shown, not at every paint.
-  if (!m_skimLabel || m_skimLabel->text != label) {
-    QStaticText text(label);
-    text.setTextFormat(Qt::PlainText);
-    text.prepare(QTransform(), Font::system(11, QFont::DemiBold));
-    m_skimLabel = SkimLabel{label, QFontMetricsF(Font::system(11, QFont::DemiBold)).horizontalAdvance(label), text};
-  }
+  // Measured once per time shown, not at every paint and every repaint of the badge.
+  if (!m_skimLabel || m_skimLabel->text != label)
+    m_skimLabel = SkimLabel{label, QFontMetricsF(Font::system(11, QFont::DemiBold)).horizontalAdvance(label)};
   return m_skimLabel->width;
 }
 
@@ -560,10 +555,8 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
       SymbolImage::paint(badge, QStringLiteral("eye"), QPointF(place.left() + 16, place.center().y()), 10, Qt::white,
                          QFont::DemiBold);
       badge.setPen(Qt::white);
-      // skimBadgeRect laid the label out.
-      const QFontMetricsF metrics(badge.font());
-      badge.drawStaticText(QPointF(place.left() + 27, place.top() + (place.height() - metrics.height()) / 2),
-                           m_skimLabel->layout);
+      const double textWidth = badge.fontMetrics().horizontalAdvance(label);
+      badge.drawText(QRectF(place.left() + 27, place.top(), textWidth + 4, place.height()), Qt::AlignVCenter, label);
     });
   }
   if (m_flash && playbackFlashAmount() > 0.001) {

@@ -9,7 +9,6 @@
 #include "studio/canvas/VideoCropOverlay.h"
 
 #include <QImage>
-#include <QStaticText>
 #include <QUuid>
 #include <QWidget>
 
@@ -126,11 +125,10 @@ private:
   class SpringAnimator *m_skimPresence;
   // The time the badge shows; kept while the badge leaves.
   std::optional<double> m_shownSkim;
-  // The label last shown in the badge, laid out.
+  // The label last shown in the badge, measured.
   struct SkimLabel {
     QString text;
     double width = 0;
-    QStaticText layout;
   };
   mutable std::optional<SkimLabel> m_skimLabel;
   bool m_pressTaken = false;
