@@ -511,7 +511,8 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
       const QRect around = widget.mapRect(QRectF(shadowAt, QSizeF(shadow.size()) / shadow.devicePixelRatio()))
                                .toAlignedRect()
                                .adjusted(-1, -1, 1, 1);
-      studiocanvas::paintInBands(under, around, QRegion(around).subtracted(replaced), [&] { under.drawImage(shadowAt, shadow); });
+      studiocanvas::paintInBands(under, around, QRegion(around).subtracted(replaced),
+                                 [&] { under.drawImage(shadowAt, shadow); });
       under.restore();
     };
     // Until the first compositor arrives the placeholder stays.
