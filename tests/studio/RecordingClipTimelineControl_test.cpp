@@ -3,6 +3,7 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <QWheelEvent>
@@ -432,6 +433,106 @@ TEST(ClipLaneDrawing, PaintsTilesRingAndThumbnails) {
   const QColor inside = picture.pixel(int(selected.left() + 30), int(selected.bottom() - 4));
   EXPECT_GT(inside.saturation(), 100);
   EXPECT_TRUE(store.pendingCount() == 0) << "every slot was cached";
+}
+
+
+// One picture for every slot of the store's first level: all of `colour`,
+// or with its lower half clear.
+std::vector<RecordingTimelineThumbnailStore::Sample> laneThumbnails(QColor colour, bool clearBelow) {
+  std::vector<RecordingTimelineThumbnailStore::Sample> thumbnails;
+  for (int index = 0; index < 32; ++index) {
+    QImage thumbnail(160, 90, QImage::Format_ARGB32_Premultiplied);
+    thumbnail.fill(colour);
+    if (clearBelow)
+      for (int y = 45; y < 90; ++y) std::fill_n(reinterpret_cast<QRgb *>(thumbnail.scanLine(y)), 160, QRgb(0));
+    thumbnails.push_back({{0, index}, thumbnail});
+  }
+  return thumbnails;
+}
+
+// How many pixels of two pictures differ by more than `tolerance` in a channel.
+int differingPixels(const QImage &a, const QImage &b, int tolerance) {
+  if (a.size() != b.size()) return -1;
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      count += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                         std::abs(qAlpha(p) - qAlpha(q))}) > tolerance;
+    }
+  return count;
+}
+
+QImage shownPicture(Control &control) {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  return control.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The placeholder tiles are left out only under thumbnail pixels that cover
+// them outright: where a thumbnail is clear they show through, also once the
+// store's opaque pictures of the same slots are replaced by clear ones.
+TEST(ClipLaneDrawing, PlaceholderShowsWhereAThumbnailIsClear) {
+  const auto clip = laneClip(0, 10);
+  LaneFixture bare({{clip}}, 10);
+  LaneFixture lane({{clip}}, 10);
+  RecordingTimelineThumbnailStore store;
+  store.setDuration(10);
+  store.absorb(laneThumbnails(QColor(220, 40, 30), false));
+  for (LaneFixture *each : {&bare, &lane}) each->control.resize(700, 56);
+  lane.control.update(QStringLiteral("Demo recording"), lane.timeline, 10, &store, std::nullopt, 0);
+  const QImage placeholder = shownPicture(bare.control);
+  const QRectF rect = *lane.control.clipRect(clip.id);
+  // Below the title's shade, in the lower half of the thumbnails, between two placeholder tiles' edges.
+  const QPoint below(int(rect.left() + 60), int(rect.bottom() - 6));
+  // The thumbnail's red, under the clips' faint dimming.
+  const auto isThumbnail = [](QColor colour) { return colour.red() > 180 && colour.green() < 60 && colour.blue() < 60; };
+  const QImage opaque = shownPicture(lane.control);
+  EXPECT_TRUE(isThumbnail(opaque.pixel(below)));
+  store.absorb(laneThumbnails(QColor(220, 40, 30), true));
+  const QImage clear = shownPicture(lane.control);
+  EXPECT_EQ(QColor(clear.pixel(below)), QColor(placeholder.pixel(below))) << "the placeholder shows through";
+  const QPoint above(below.x(), int(rect.top() + rect.height() * 0.45));
+  EXPECT_TRUE(isThumbnail(clear.pixel(above)));
+}
+
+// The strip keeps its picture between paints: after a trim and its undo it
+// shows what a strip painted afresh shows (the title's glyphs may round a
+// level apart).
+TEST(ClipLaneDrawing, AfterATrimAndItsUndoTheStripIsAsIfPaintedAfresh) {
+  const auto a = laneClip(0, 4);
+  const auto b = laneClip(4, 10);
+  RecordingTimelineThumbnailStore store;
+  store.setDuration(10);
+  std::vector<RecordingTimelineThumbnailStore::Sample> thumbnails;
+  for (int index = 0; index < 32; ++index) {
+    QImage thumbnail(160, 90, QImage::Format_ARGB32_Premultiplied);
+    thumbnail.fill(QColor::fromHsv(index * 11, 160, 220));
+    thumbnails.push_back({{0, index}, thumbnail});
+  }
+  store.absorb(thumbnails);
+  RecordingClipSegment trimmedB = b;
+  trimmedB.sourceStart += 1.3;
+  const RecordingClipTimeline original{{a, b}};
+  const RecordingClipTimeline trimmed = original.replacing(trimmedB);
+  LaneFixture kept({{a, b}}, 10);
+  kept.control.resize(700, 56);
+  kept.control.update(QStringLiteral("Demo recording"), original, 10, &store, a.id, 0);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return kept.control.selectionAmount() == 1; }, 5000));
+  QImage before = shownPicture(kept.control);
+  for (const auto &[name, timeline] : {std::pair{"trimmed", &trimmed}, std::pair{"undone", &original},
+                                       std::pair{"trimmed again", &trimmed}}) {
+    SCOPED_TRACE(name);
+    kept.control.update(QStringLiteral("Demo recording"), *timeline, 10, &store, a.id, 0);
+    LaneFixture fresh(*timeline, 10);
+    fresh.control.resize(700, 56);
+    fresh.control.update(QStringLiteral("Demo recording"), *timeline, 10, &store, a.id, 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fresh.control.selectionAmount() == 1; }, 5000));
+    const QImage shown = shownPicture(kept.control);
+    EXPECT_GT(differingPixels(shown, before, 8), 1000) << "the clips moved";
+    EXPECT_EQ(differingPixels(shown, shownPicture(fresh.control), 8), 0);
+    before = shown;
+  }
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ TEST_F(StudioTimelinePaintingTest, KeptLanePicturesFollowEveryKindOfChange) {
          model->selectClip(model->clipTimeline().segments.back().id);
        }},
       {"selection cleared", [&] { model->clearTimelineSelection(); }},
+
       // Clips and blocks that came, went or glided leave no trace in the kept pictures.
       {"a clip split along the spring", [&] { dock->animated([&] { model->splitClip(7); }); }},
       {"a clip deleted along the spring", [&] {
@@ -172,6 +173,55 @@ TEST_F(StudioTimelinePaintingTest, KeptLanePicturesFollowEveryKindOfChange) {
     sweep();
     auto fresh = makeDock();
     expectSameAsFresh(*fresh, step.name);
+  }
+}
+
+// A trim moves every block after it and changes the scale of the whole
+// timeline: each lane's kept picture is drawn again from its new blocks.
+TEST_F(StudioTimelinePaintingTest, KeptLanePicturesFollowATrimAndItsUndo) {
+  model->addZoomCue(6, 8);
+  model->addRedaction(7, RecordingRedaction::Style::blur);
+  model->addText(8);
+  model->splitClip(5);
+  settle();
+  const auto trim = [&] {
+    RecordingClipSegment first = model->clipTimeline().segments.front();
+    first.sourceStart += 0.7;
+    model->trimClip(first);
+  };
+  for (const auto &[name, change] :
+       std::initializer_list<std::pair<const char *, std::function<void()>>>{{"trimmed", trim}, {"undone", [&] { model->undo(); }}}) {
+    SCOPED_TRACE(name);
+    sweep();
+    const QImage before = visiblePicture(*dock->lane(StudioTrack::zooms));
+    change();
+    settle();
+    sweep();
+    auto fresh = makeDock();
+    EXPECT_NE(visiblePicture(*dock->lane(StudioTrack::zooms)), before) << "the blocks moved";
+    for (StudioTrack track : {StudioTrack::text, StudioTrack::overlay, StudioTrack::zooms}) {
+      const QImage kept = visiblePicture(*dock->lane(track));
+      EXPECT_EQ(difference(kept, visiblePicture(*fresh->lane(track))), "") << StudioTracks::rawValue(track).toStdString();
+    }
+  }
+}
+
+// Blocks of one size share one outline in a paint: each block still fills
+// its own span, a long one to its end and a short one no further.
+TEST_F(StudioTimelinePaintingTest, BlocksOfDifferentLengthsEachFillTheirOwnSpan) {
+  model->addZoomCue(1, 2);
+  model->addZoomCue(3, 4);
+  model->addZoomCue(5, 9);
+  model->clearTimelineSelection();
+  settle();
+  StudioTimelineLane &zooms = *dock->lane(StudioTrack::zooms);
+  const QImage picture = zooms.grab().toImage();
+  const QRgb ground = picture.pixel(int(zooms.blockRect(model->zoomCues().at(0).id)->right() + 6), 15);
+  for (const ZoomCue &cue : model->zoomCues()) {
+    const QRectF rect = *zooms.blockRect(cue.id);
+    SCOPED_TRACE(cue.end - cue.start);
+    EXPECT_NE(picture.pixel(int(rect.right() - 3), int(rect.center().y())), ground) << "filled to its end";
+    EXPECT_EQ(picture.pixel(int(rect.right() + 3), int(rect.center().y())), ground) << "and no further";
   }
 }
 

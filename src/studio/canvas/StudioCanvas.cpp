@@ -1,6 +1,7 @@
 #include "StudioCanvas.h"
 
 #include "media/EditedMoviePlayer.h"
+#include "studio/canvas/StudioCanvasBands.h"
 #include "studio/canvas/StudioCanvasLog.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/StudioTimelineScale.h"
@@ -245,9 +246,16 @@ void StudioCanvas::followSkim() {
   if (!skim && m_skimPresence->value() <= 0) m_shownSkim.reset();
 }
 
+double StudioCanvas::skimLabelWidth(const QString &label) const {
+  // Measured once per time shown, not at every paint and every repaint of the badge.
+  if (!m_skimLabel || m_skimLabel->text != label)
+    m_skimLabel = SkimLabel{label, QFontMetricsF(Font::system(11, QFont::DemiBold)).horizontalAdvance(label)};
+  return m_skimLabel->width;
+}
+
 QRectF StudioCanvas::skimBadgeRect(const QString &label) const {
   const QRectF canvas = canvasRect();
-  const double textWidth = QFontMetricsF(Font::system(11, QFont::DemiBold)).horizontalAdvance(label);
+  const double textWidth = skimLabelWidth(label);
   return {canvas.left() + 10, canvas.top() + 10, 10 + 10 + 5 + 12 + textWidth, 24};
 }
 
@@ -489,16 +497,32 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
   painter.setRenderHint(QPainter::Antialiasing);
   const bool isDark = AppearanceScope::isDark(this);
   const QRectF canvas = canvasRect();
-  painter.drawImage(canvas.topLeft() - QPointF(StudioCanvasShadow::kMargin, StudioCanvasShadow::kMargin),
-                    m_shadow.picture(canvas.size().toSize(), devicePixelRatioF(), isDark));
+  const QImage &shadow = m_shadow.picture(canvas.size().toSize(), devicePixelRatioF(), isDark);
+  const QPointF shadowAt = canvas.topLeft() - QPointF(StudioCanvasShadow::kMargin, StudioCanvasShadow::kMargin);
+  const QTransform widget = painter.worldTransform();
   painter.save();
   painter.translate(canvas.topLeft());
   const QRectF placeholder(QPointF(0, 0), canvas.size());
   if (m_model.isLoaded()) {
+    // The shadow shows only around the frame: what the frame replaces is not blended first.
+    const auto beneath = [&](QPainter &under, const QRect &replaced) {
+      under.save();
+      under.setWorldTransform(widget);
+      const QRect around = widget.mapRect(QRectF(shadowAt, QSizeF(shadow.size()) / shadow.devicePixelRatio()))
+                               .toAlignedRect()
+                               .adjusted(-1, -1, 1, 1);
+      studiocanvas::paintInBands(under, around, QRegion(around).subtracted(replaced),
+                                 [&] { under.drawImage(shadowAt, shadow); });
+      under.restore();
+    };
     // Until the first compositor arrives the placeholder stays.
-    if (!m_composition.compose(painter, canvas.size(), m_model.isCroppingVideo(), shownTime()))
+    if (!m_composition.compose(painter, canvas.size(), m_model.isCroppingVideo(), shownTime(), beneath))
       painter.fillRect(placeholder, isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
   } else {
+    painter.save();
+    painter.setWorldTransform(widget);
+    painter.drawImage(shadowAt, shadow);
+    painter.restore();
     painter.fillRect(placeholder, isDark ? QColor(0x1c, 0x1d, 0x22) : QColor(0xe9, 0xe9, 0xec));
     if (isShowingLoading())
       ProgressSpinner::paint(painter, QPointF(canvas.width() / 2, canvas.height() / 2), 16, m_spinStep,
@@ -528,11 +552,11 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
     const QRectF place = skimBadgeRect(label);
     transition.paint(painter, place, m_skimPresence->value(), [&](QPainter &badge) {
       badge.setFont(Font::system(11, QFont::DemiBold));
-      const double textWidth = badge.fontMetrics().horizontalAdvance(label);
       badge.fillPath(Drawing::capsule(place), QColor::fromRgbF(0, 0, 0, 0.45f));
       SymbolImage::paint(badge, QStringLiteral("eye"), QPointF(place.left() + 16, place.center().y()), 10, Qt::white,
                          QFont::DemiBold);
       badge.setPen(Qt::white);
+      const double textWidth = badge.fontMetrics().horizontalAdvance(label);
       badge.drawText(QRectF(place.left() + 27, place.top(), textWidth + 4, place.height()), Qt::AlignVCenter, label);
     });
   }

@@ -89,6 +89,7 @@ private:
   // Starts the skim badge's spring when the skim time gains or loses its value.
   void followSkim();
   [[nodiscard]] QRectF skimBadgeRect(const QString &label) const;
+  [[nodiscard]] double skimLabelWidth(const QString &label) const;
   [[nodiscard]] QRectF flashRect() const;
   // The badge's or the flash's area with room for its spring's overshoot and its blur.
   void repaintAround(const QRectF &rect);
@@ -124,6 +125,12 @@ private:
   class SpringAnimator *m_skimPresence;
   // The time the badge shows; kept while the badge leaves.
   std::optional<double> m_shownSkim;
+  // The label last shown in the badge, measured.
+  struct SkimLabel {
+    QString text;
+    double width = 0;
+  };
+  mutable std::optional<SkimLabel> m_skimLabel;
   bool m_pressTaken = false;
   bool m_pressedOnCanvas = false;
   std::optional<QPointF> m_bubbleDragStart;

@@ -28,12 +28,14 @@ RecordingCameraLayoutFrame scaled(RecordingCameraLayoutFrame frame, double scale
 
 // Draws a frame made at the canvas's pixel size. At whole device pixels it is
 // a plain copy; a fractional origin (a centred canvas) would resample it.
-void drawFrame(QPainter &painter, const QRectF &canvas, const QImage &frame) {
+void drawFrame(QPainter &painter, const QRectF &canvas, const QImage &frame,
+               const StudioCanvasComposition::Beneath &beneath) {
   const QTransform world = painter.worldTransform();
   const QSizeF size = QSizeF(frame.size()) / frame.devicePixelRatio();
   if (world.type() > QTransform::TxTranslate || painter.device() == nullptr ||
       painter.device()->devicePixelRatioF() != 1.0 || frame.devicePixelRatio() != 1.0 ||
       frame.size() != canvas.size().toSize()) {
+    if (beneath) beneath(painter, QRect());
     // A frame kept until the compositor for this size arrives, or a scaled
     // device: a plain scaling keeps the paint short, and is exact at one
     // device pixel per frame pixel.
@@ -44,11 +46,13 @@ void drawFrame(QPainter &painter, const QRectF &canvas, const QImage &frame) {
     return;
   }
   const QPointF origin = world.map(canvas.topLeft());
+  const QRect replaced(QPoint(int(std::round(origin.x())), int(std::round(origin.y()))), frame.size());
+  if (beneath) beneath(painter, replaced);
   painter.save();
   painter.resetTransform();
   // The compositor's frame covers its canvas opaquely: copied, not blended.
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(QRectF(QPointF(std::round(origin.x()), std::round(origin.y())), size), frame);
+  painter.drawImage(QRectF(QPointF(replaced.topLeft()), size), frame);
   painter.restore();
 }
 
@@ -360,7 +364,8 @@ bool StudioCanvasComposition::prepare(QSizeF canvasSize, qreal pixelRatio, bool 
   return !image.isNull() && image.cacheKey() != m_lastExported.cacheKey();
 }
 
-bool StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now) {
+bool StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now,
+                                      const Beneath &beneath) {
   const QRectF canvas(QPointF(0, 0), canvasSize);
   const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
   const Plan wanted = plan(canvasSize, scale, isEditingVideoCrop, now);
@@ -372,13 +377,15 @@ bool StudioCanvasComposition::compose(QPainter &painter, QSizeF canvasSize, bool
   m_lastFrameIsCurrent = false;
   const QImage exported = exportedFrame(wanted.pixels, scale, isEditingVideoCrop, now, wanted.given);
   if (!exported.isNull()) {
-    drawFrame(painter, canvas, exported);
+    drawFrame(painter, canvas, exported, beneath);
     m_lastExported = exported;
     m_lastFrameIsCurrent = true;
     m_lastFrameWasExported = !wanted.given;
   } else if (!m_lastExported.isNull()) {
     // The frame, or the compositor for this edit or size, is on its way: the last frame stays meanwhile.
-    drawFrame(painter, canvas, m_lastExported);
+    drawFrame(painter, canvas, m_lastExported, beneath);
+  } else if (beneath) {
+    beneath(painter, QRect());
   }
   return !m_lastExported.isNull();
 }

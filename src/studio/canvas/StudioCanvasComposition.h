@@ -14,6 +14,7 @@
 #include <QSizeF>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -66,9 +67,14 @@ public:
   [[nodiscard]] static QRectF pictureRect(const RecordingStudioLayout &layout, const ViewportFrame &viewport);
   [[nodiscard]] static double cameraAspect(double aspect);
 
+  // What lies under the frame is drawn by `beneath`, just before the frame,
+  // given the device pixels the frame then replaces outright (none when it
+  // blends, or when there is no frame): only what shows around the frame
+  // need be drawn.
+  using Beneath = std::function<void(QPainter &painter, const QRect &replaced)>;
   // Draws the frame at `now` (editor seconds) into a canvas of `canvasSize`
   // points; false when it has no picture to draw yet (the first compositor is being built).
-  bool compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now);
+  bool compose(QPainter &painter, QSizeF canvasSize, bool isEditingVideoCrop, double now, const Beneath &beneath = {});
   // Asks for the frame at `now` before any paint, as a new picture arrives: true when it is
   // composed already and is not the frame on screen (a paint would show it now). Otherwise
   // frameComposed follows once it is composed and differs from the frame on screen, or

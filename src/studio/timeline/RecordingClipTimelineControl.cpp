@@ -305,8 +305,8 @@ std::vector<RecordingClipTimelineControl::BadgeLayout> RecordingClipTimelineCont
   const QRectF content = rect.adjusted(12, 5, -12, -5);
   double cursor = content.left();
   const bool hasSpeed = std::abs(clip.speed - 1) > 0.001;
-  const QString speedText = RecordingClipSegment::speedTitle(clip.speed);
-  const QSizeF speedSize = badgeSize(speedText, true);
+  const QString speedText = hasSpeed ? RecordingClipSegment::speedTitle(clip.speed) : QString();
+  const QSizeF speedSize = hasSpeed ? badgeSize(speedText, true) : QSizeF();
   if (m_title && rect.width() >= kLaneMinimumTitleWidth) {
     const double reserve = hasSpeed ? speedSize.width() + 4 : 0;
     const double room = content.width() - reserve;
@@ -397,56 +397,115 @@ void RecordingClipTimelineControl::drawClip(QPainter &painter, const RecordingCl
   drawBadges(painter, clip, rect);
 }
 
-void RecordingClipTimelineControl::drawPlaceholder(QPainter &painter, const QRectF &rect, const QRectF &dirty) {
+void RecordingClipTimelineControl::drawPlaceholder(QPainter &painter, const QRectF &rect, const QRectF &dirty,
+                                                   const Replaced &replaced) {
   const int count = std::max(3, int(std::floor(rect.width() / 42)));
   const double width = rect.width() / count;
   const auto [first, end] = tileIndices(rect, width, dirty);
   QColor label = palette().color(QPalette::WindowText);
   for (int i = first; i < end; ++i) {
     label.setAlphaF(float(0.07 + (i % 3) * 0.025));
-    painter.fillRect(QRectF(rect.left() + i * width, rect.top(), std::ceil(width), rect.height()), label);
+    const QRectF tile(rect.left() + i * width, rect.top(), std::ceil(width), rect.height());
+    // Split at whole pixels, the pieces cover each pixel as the whole tile does.
+    double from = tile.left();
+    bool split = false;
+    for (const auto &[left, right] : replaced.columns) {
+      if (right <= from || left >= tile.right()) continue;
+      if (!split) {
+        painter.fillRect(QRectF(tile.left(), tile.top(), tile.width(), replaced.top - tile.top()), label);
+        painter.fillRect(QRectF(tile.left(), replaced.bottom, tile.width(), tile.bottom() - replaced.bottom), label);
+        split = true;
+      }
+      if (left > from) painter.fillRect(QRectF(from, replaced.top, left - from, replaced.bottom - replaced.top), label);
+      from = std::max(from, double(right));
+    }
+    if (!split)
+      painter.fillRect(tile, label);
+    else if (from < tile.right())
+      painter.fillRect(QRectF(from, replaced.top, tile.right() - from, replaced.bottom - replaced.top), label);
   }
+}
+
+bool RecordingClipTimelineControl::isOpaque(const QImage &image) {
+  if (!image.hasAlphaChannel()) return true;
+  const auto known = m_opaque.constFind(image.cacheKey());
+  if (known != m_opaque.constEnd()) return *known;
+  // Thumbnails come in a format with alpha; a picture of the screen uses none of it.
+  bool opaque = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32;
+  for (int y = 0; opaque && y < image.height(); ++y) {
+    const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    opaque = std::all_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; });
+  }
+  // Kept per picture; the store replaces its pictures rather than changing them.
+  if (m_opaque.size() > 4096) m_opaque.clear();
+  m_opaque.insert(image.cacheKey(), opaque);
+  return opaque;
 }
 
 void RecordingClipTimelineControl::drawThumbnails(QPainter &painter, const QRectF &rect,
                                                   const RecordingClipSegment &clip, const QRectF &dirty) {
-  drawPlaceholder(painter, rect, dirty);
+  struct Tile {
+    QRectF target;
+    QImage image;
+    QRectF source;
+  };
+  std::vector<Tile> tiles;
   RecordingTimelineThumbnailStore *store = m_thumbnails.data();
   const double span = clip.sourceEnd - clip.sourceStart;
-  if (!store || !(span > 0) || !(rect.width() > 0)) return;
-  const double perSecond = rect.width() / span;
-  if (!(perSecond > 0)) return;
-  const auto grid = store->grid(58 / perSecond);
-  if (!(grid.spacing > 0)) return;
+  const double perSecond = rect.width() > 0 && span > 0 ? rect.width() / span : 0;
+  const auto grid = store && perSecond > 0 ? store->grid(58 / perSecond) : RecordingTimelineThumbnailStore::Grid{};
   const QRectF visible = rect.intersected(dirty);
-  if (visible.isEmpty()) return;
-  const double a = (visible.left() - rect.left()) / perSecond + clip.sourceStart;
-  const double b = (visible.right() - rect.left()) / perSecond + clip.sourceStart;
-  const int i0 = std::max(0, int(std::floor(a / grid.spacing)));
-  const int i1 = std::max(i0, int(std::floor(std::min(clip.sourceEnd, b) / grid.spacing)));
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  for (int i = i0; i <= i1; ++i) {
-    const double lo = std::max(clip.sourceStart, i * grid.spacing);
-    const double hi = std::min(clip.sourceEnd, (i + 1) * grid.spacing);
-    if (!(hi > lo)) continue;
-    // The tile's middle, at the grid's level or the nearest coarser one there is.
-    const QImage found = store->image((i + 0.5) * grid.spacing, grid.level);
-    if (found.isNull()) continue;
-    const QRectF target(rect.left() + (lo - clip.sourceStart) * perSecond, rect.top(), std::ceil((hi - lo) * perSecond),
-                        rect.height());
-    // Aspect fill with a centred crop.
-    const double imageAspect = double(found.width()) / found.height();
-    const double targetAspect = target.width() / target.height();
-    QRectF source(0, 0, found.width(), found.height());
-    if (imageAspect > targetAspect) {
-      const double width = found.height() * targetAspect;
-      source = QRectF((found.width() - width) / 2, 0, width, found.height());
-    } else {
-      const double height = found.width() / targetAspect;
-      source = QRectF(0, (found.height() - height) / 2, found.width(), height);
+  if (grid.spacing > 0 && !visible.isEmpty()) {
+    const double a = (visible.left() - rect.left()) / perSecond + clip.sourceStart;
+    const double b = (visible.right() - rect.left()) / perSecond + clip.sourceStart;
+    const int i0 = std::max(0, int(std::floor(a / grid.spacing)));
+    const int i1 = std::max(i0, int(std::floor(std::min(clip.sourceEnd, b) / grid.spacing)));
+    for (int i = i0; i <= i1; ++i) {
+      const double lo = std::max(clip.sourceStart, i * grid.spacing);
+      const double hi = std::min(clip.sourceEnd, (i + 1) * grid.spacing);
+      if (!(hi > lo)) continue;
+      // The tile's middle, at the grid's level or the nearest coarser one there is.
+      const QImage found = store->image((i + 0.5) * grid.spacing, grid.level);
+      if (found.isNull()) continue;
+      const QRectF target(rect.left() + (lo - clip.sourceStart) * perSecond, rect.top(),
+                          std::ceil((hi - lo) * perSecond), rect.height());
+      // Aspect fill with a centred crop.
+      const double imageAspect = double(found.width()) / found.height();
+      const double targetAspect = target.width() / target.height();
+      QRectF source(0, 0, found.width(), found.height());
+      if (imageAspect > targetAspect) {
+        const double width = found.height() * targetAspect;
+        source = QRectF((found.width() - width) / 2, 0, width, found.height());
+      } else {
+        const double height = found.width() / targetAspect;
+        source = QRectF(0, (found.height() - height) / 2, found.width(), height);
+      }
+      tiles.push_back({target, found, source});
     }
-    painter.drawImage(target, found, source);
   }
+  // The placeholder is left out where an opaque thumbnail replaces it outright:
+  // the pixels wholly inside both the thumbnail and the clip's rounded outline.
+  Replaced replaced;
+  const double radius = clipCornerRadius(rect);
+  replaced.top = int(std::ceil(rect.top()));
+  replaced.bottom = int(std::floor(rect.bottom()));
+  const double inner = std::ceil(rect.left() + radius);
+  const double outer = std::floor(rect.right() - radius);
+  for (const Tile &tile : tiles) {
+    if (!isOpaque(tile.image)) continue;
+    const int left = int(std::max(inner, std::ceil(tile.target.left())));
+    const int right = int(std::min(outer, std::floor(tile.target.right())));
+    if (right <= left) continue;
+    if (!replaced.columns.empty() && left <= replaced.columns.back().second)
+      replaced.columns.back().second = std::max(replaced.columns.back().second, right);
+    else
+      replaced.columns.push_back({left, right});
+  }
+  if (replaced.bottom <= replaced.top) replaced.columns.clear();
+  drawPlaceholder(painter, rect, dirty, replaced);
+  if (tiles.empty()) return;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  for (const Tile &tile : tiles) painter.drawImage(tile.target, tile.image, tile.source);
 }
 
 void RecordingClipTimelineControl::drawSelectionGrooves(QPainter &painter, const QRectF &video) {

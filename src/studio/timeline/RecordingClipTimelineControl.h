@@ -5,12 +5,14 @@
 #include "studio/timeline/StudioPaintLayer.h"
 #include "ui/Motion.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QMenu;
 class RecordingTimelineThumbnailStore;
@@ -144,7 +146,15 @@ private:
   void drawClip(QPainter &painter, const RecordingClipSegment &clip, const QRectF &rect, const QRectF &dirty,
                 double selection);
   void drawThumbnails(QPainter &painter, const QRectF &rect, const RecordingClipSegment &clip, const QRectF &dirty);
-  void drawPlaceholder(QPainter &painter, const QRectF &rect, const QRectF &dirty);
+  // Pixel columns (left inclusive, right exclusive) over rows top…bottom that thumbnails replace outright.
+  struct Replaced {
+    int top = 0;
+    int bottom = 0;
+    std::vector<std::pair<int, int>> columns;
+  };
+  void drawPlaceholder(QPainter &painter, const QRectF &rect, const QRectF &dirty, const Replaced &replaced);
+  // Whether every pixel of a thumbnail is opaque, remembered per picture.
+  [[nodiscard]] bool isOpaque(const QImage &image);
   void drawSelectionGrooves(QPainter &painter, const QRectF &video);
   void drawBadges(QPainter &painter, const RecordingClipSegment &clip, const QRectF &rect);
   void drawBadge(QPainter &painter, const BadgeLayout &badge);
@@ -168,4 +178,5 @@ private:
   quint64 m_lastHoverCallbackTimestamp = 0;
   bool m_hoverReported = false;
   StudioPaintLayer m_layer;
+  QHash<qint64, bool> m_opaque;
 };

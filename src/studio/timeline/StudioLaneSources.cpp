@@ -633,6 +633,7 @@ public:
     return key;
   }
 
+  bool paintsInBlock() const override { return true; }
   void paintInBlock(QPainter &painter, const StudioLaneBlock &block, const QRectF &rect, const QColor &ink,
                     double pointsPerSecond) const override {
     const RecordingAudioClip *clip = nullptr;

@@ -32,10 +32,9 @@ constexpr double kCornerRadius = 7;
 // A drag on the empty lane that stays this close to its start scrubs.
 constexpr double kScrubSlop = 4;
 
-void paintHatching(QPainter &painter, const QRectF &rect, const QPainterPath &shape, double pitch, double width,
-                   const QColor &color) {
+// Diagonal lines across `rect`, on a painter already clipped to the block's shape.
+void paintHatching(QPainter &painter, const QRectF &rect, double pitch, double width, const QColor &color) {
   painter.save();
-  painter.setClipPath(shape, Qt::IntersectClip);
   QPainterPath lines;
   const double h = rect.height();
   for (double x = -h; x < rect.width(); x += pitch) {
@@ -337,7 +336,15 @@ void StudioTimelineLane::paintEvent(QPaintEvent *event) {
                 [this](QPainter &painter, const QRect &area) { paintContent(painter, area); }, m_opacity);
 }
 
+QPainterPath StudioTimelineLane::blockShape(const QRectF &rect) const {
+  auto [it, added] = m_shapes.try_emplace({rect.width(), rect.height()});
+  if (added) it->second = Drawing::continuousRoundedRect(QRectF(QPointF(0, 0), rect.size()), kCornerRadius);
+  return it->second.translated(rect.topLeft());
+}
+
 void StudioTimelineLane::paintContent(QPainter &painter, const QRect &area) const {
+  // Sizes change with the scale: the outlines are kept for one paint only.
+  m_shapes.clear();
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF dirty = area;
   m_source->paintLane(painter, m_scale, dirty, AppearanceScope::isDark(this));
@@ -379,18 +386,25 @@ void StudioTimelineLane::paintBlockBody(QPainter &painter, const StudioLaneBlock
   painter.save();
   const StudioBlockStyle &style = *block.style;
   const bool isDark = AppearanceScope::isDark(this);
-  const QPainterPath shape = Drawing::continuousRoundedRect(rect, kCornerRadius);
+  const QPainterPath shape = blockShape(rect);
   const bool isLeaving = !laneHolds(m_blocks, block.id);
   const double selected = isLeaving ? (block.isSelected ? 1 : 0) : lookAmount(block, &Look::selection, block.isSelected);
   QColor ink = laneMixedColor(style.ink(false).resolve(isDark), style.ink(true).resolve(isDark), selected);
+  const double w = rect.width();
+  const double ramp = blendRampWidth(w);
+  const Label shows = label(block, w);
+  // Clipping to the rounded shape costs more than filling it: a block with
+  // nothing drawn inside it (most, on a long recording) is only filled.
+  const bool drawsInside = block.isMuted || block.isHatched || ramp > 0 || shows.symbol || shows.title ||
+                           m_source->paintsInBlock();
+  std::optional<QColor> hatching;
   if (block.isMuted) {
     QColor ground = Palette::label().resolve(isDark);
     ground.setAlphaF(0.08);
     painter.fillPath(shape, ground);
     QColor lines = Palette::label().resolve(isDark);
     lines.setAlphaF(0.1);
-    paintHatching(painter, rect, shape, 6, 1, lines);
-    ink = Palette::secondaryLabel().resolve(isDark);
+    hatching = lines;
   } else {
     QColor rest = style.fill(false).resolve(isDark);
     if (m_hovered == block.id) rest.setAlphaF(rest.alphaF() * 0.8);
@@ -399,14 +413,21 @@ void StudioTimelineLane::paintBlockBody(QPainter &painter, const StudioLaneBlock
     if (block.isHatched) {
       QColor lines = ink;
       lines.setAlphaF(0.1);
-      paintHatching(painter, rect, shape, 12, 6, lines);
+      hatching = lines;
     }
   }
   painter.save();
-  painter.setClipPath(shape, Qt::IntersectClip);
+  // One clip serves the hatching and everything inside the block.
+  if (drawsInside) painter.setClipPath(shape, Qt::IntersectClip);
+  if (hatching) {
+    if (block.isMuted)
+      paintHatching(painter, rect, 6, 1, *hatching);
+    else
+      paintHatching(painter, rect, 12, 6, *hatching);
+  }
+  if (block.isMuted) ink = Palette::secondaryLabel().resolve(isDark);
   m_source->paintInBlock(painter, block, rect, ink, m_scale.pointsPerSecond());
-  const double w = rect.width();
-  if (const double ramp = blendRampWidth(w); ramp > 0) {
+  if (ramp > 0) {
     QLinearGradient gradient(rect.left(), 0, rect.left() + ramp, 0);
     QColor from = ink;
     from.setAlphaF(from.alphaF() * 0.22);
@@ -416,7 +437,7 @@ void StudioTimelineLane::paintBlockBody(QPainter &painter, const StudioLaneBlock
     gradient.setColorAt(1, to);
     painter.fillRect(QRectF(rect.left(), rect.top(), ramp, rect.height()), gradient);
   }
-  if (const Label shows = label(block, w); shows.symbol || shows.title) {
+  if (shows.symbol || shows.title) {
     const QRectF label = rect.adjusted(10, 0, -10, 0);
     double x = label.left();
     const double centreY = rect.top() + std::min(rect.height(), 22.0) / 2;

@@ -5,6 +5,7 @@
 #include "studio/timeline/StudioTimelineScale.h"
 #include "ui/DynamicColor.h"
 
+#include <QPainterPath>
 #include <QUuid>
 #include <QWidget>
 
@@ -89,6 +90,8 @@ public:
   // Extra drawing: behind the blocks (marks) and inside one block (waveform).
   virtual void paintLane(QPainter &, const StudioTimelineScale &, const QRectF &, bool /*isDark*/) const {}
   virtual void paintInBlock(QPainter &, const StudioLaneBlock &, const QRectF &, const QColor &, double /*pointsPerSecond*/) const {}
+  // Whether paintInBlock draws anything at all.
+  [[nodiscard]] virtual bool paintsInBlock() const { return false; }
   // Changes whenever what those two draw changes (marks, waveforms).
   [[nodiscard]] virtual std::size_t decorationKey() const { return 0; }
 };
@@ -184,6 +187,8 @@ private:
   void paintContent(QPainter &painter, const QRect &area) const;
   void paintBlock(QPainter &painter, const StudioLaneBlock &block, const ShownBlock &shown) const;
   void paintBlockBody(QPainter &painter, const StudioLaneBlock &block, const QRectF &rect) const;
+  // A block's rounded outline at `rect`: blocks of one size share one built at the origin.
+  [[nodiscard]] QPainterPath blockShape(const QRectF &rect) const;
   [[nodiscard]] ShownBlock shown(const StudioLaneBlock &block) const;
   // Starts the blocks' transition from what is drawn now to `next`.
   void beginTransition(const std::vector<StudioLaneBlock> &next, const SpringAnimation &spring);
@@ -214,5 +219,7 @@ private:
   bool m_scrubbing = false;
   StudioPaintLayer m_layer;
   std::size_t m_decorationKey = 0;
+  // The outlines built during one paint, by size.
+  mutable std::map<std::pair<double, double>, QPainterPath> m_shapes;
   double m_opacity = 1;
 };
