@@ -27,7 +27,7 @@ namespace {
 
 // Rows below this many pixels are not worth a second thread.
 constexpr int kBandPixels = 64 * 1024;
-// (x + n / 2) / n equals ((x + n / 2) * ceil(2^18 / n)) >> 18 for every sum of up to 24 bytes (checked for n = 2 … 24).
+// (x + n / 2) / n equals ((x + n / 2) * ceil(2^18 / n)) >> 18 for every sum of up to 24 bytes (checked for n = 1 … 24).
 constexpr int kMeanShift = 18;
 
 #if defined(__x86_64__)
@@ -244,6 +244,17 @@ void addBytes(std::uint16_t *sum, const uchar *bytes, int count, bool first) {
   }
 #endif
   for (; i < count; ++i) sum[i] = std::uint16_t(first ? bytes[i] : sum[i] + bytes[i]);
+}
+
+// bytes[i] = (sum[i] + n / 2) / n, exactly, as a multiply and a shift; n 1 … 24.
+void meanBytes(const std::uint16_t *sum, uchar *bytes, int count, int n) {
+  const std::uint32_t half = std::uint32_t(n / 2);
+  const std::uint32_t multiplier = ((1u << kMeanShift) + std::uint32_t(n) - 1) / std::uint32_t(n);
+  int i = 0;
+#if defined(__x86_64__)
+  if (hasAvx2()) i = meanBytesAvx2(sum, bytes, count, half, multiplier, kMeanShift);
+#endif
+  for (; i < count; ++i) bytes[i] = uchar(((std::uint32_t(sum[i]) + half) * multiplier) >> kMeanShift);
 }
 
 // Detaches `image` here, once: a shared image detached from several bands at once would be written in many copies.
@@ -556,28 +567,105 @@ const ShadowRows &shadowRows() {
   return rows;
 }
 
-// The Gaussian-blurred coverage (sigma) of a rounded rectangle at a point:
-// exact across each row (erf) and summed over rows near the point, so the
-// rounded corners cast rounded shadows.
-double blurredBox(double x, double y, double left, double top, double right, double bottom, double radius,
-                  double sigma) {
-  const double reach = 3 * sigma;
-  if (x < left - reach || x > right + reach || y < top - reach || y > bottom + reach) return 0;
-  if (x > left + radius + reach && x < right - radius - reach && y > top + radius + reach && y < bottom - radius - reach)
-    return 1;
-  const double k = 1 / (sigma * std::sqrt(2.0));
-  const ShadowRows &rows = shadowRows();
-  const ErfTable &erf = erfTable();
-  double sum = 0;
-  for (std::size_t i = 0; i < std::size_t(ShadowRows::kRows); ++i) {
-    const double row = y + rows.offset[i] * sigma;
-    if (row < top || row > bottom) continue;
-    const double dy = std::max({0.0, top + radius - row, row - (bottom - radius)});
-    const double inset = dy > 0 ? radius - std::sqrt(std::max(0.0, radius * radius - dy * dy)) : 0.0;
-    sum += rows.weight[i] * 0.5 * (erf((x - (left + inset)) * k) - erf((x - (right - inset)) * k));
+// The Gaussian-blurred coverage (sigma) of a rounded rectangle at the
+// pixel centres of a range of columns: exact across each row (erf) and summed
+// over rows near the point, so the rounded corners cast rounded shadows. The
+// erf of the straight sides is kept per column, read by every row clear of the corners.
+class BoxShadow {
+public:
+  BoxShadow(double left, double top, double right, double bottom, double radius, double sigma, int firstColumn,
+            int columns)
+      : left(left), top(top), right(right), bottom(bottom), radius(radius), sigma(sigma), reach(3 * sigma),
+        k(1 / (sigma * std::sqrt(2.0))), m_firstColumn(firstColumn) {
+    const ErfTable &erf = erfTable();
+    m_erfLeft.resize(std::size_t(std::max(columns, 0)));
+    m_erfRight.resize(m_erfLeft.size());
+    for (std::size_t i = 0; i < m_erfLeft.size(); ++i) {
+      const double x = double(firstColumn + int(i)) + 0.5;
+      m_erfLeft[i] = erf((x - left) * k);
+      m_erfRight[i] = erf((x - right) * k);
+    }
   }
-  return sum / rows.total;
-}
+
+  const double left;
+  const double top;
+  const double right;
+  const double bottom;
+  const double radius;
+  const double sigma;
+  const double reach;
+  const double k;
+
+  // erf((x - left) k) and erf((x - right) k) at the centre of `column`, when kept.
+  [[nodiscard]] bool straightSides(int column, double &atLeft, double &atRight) const {
+    const int i = column - m_firstColumn;
+    if (i < 0 || i >= int(m_erfLeft.size())) return false;
+    atLeft = m_erfLeft[std::size_t(i)];
+    atRight = m_erfRight[std::size_t(i)];
+    return true;
+  }
+
+private:
+  int m_firstColumn;
+  std::vector<double> m_erfLeft;
+  std::vector<double> m_erfRight;
+};
+
+// The shadow of a BoxShadow along one row y (any point, not only a pixel
+// centre): the rows summed and their sides worked out once for the row.
+class BoxShadowRow {
+public:
+  BoxShadowRow(const BoxShadow &box, double y) : m_box(box) {
+    m_none = y < box.top - box.reach || y > box.bottom + box.reach;
+    m_clear = y > box.top + box.radius + box.reach && y < box.bottom - box.radius - box.reach;
+    const ShadowRows &rows = shadowRows();
+    for (std::size_t i = 0; i < std::size_t(ShadowRows::kRows); ++i) {
+      const double row = y + rows.offset[i] * box.sigma;
+      if (row < box.top || row > box.bottom) continue;
+      const double dy = std::max({0.0, box.top + box.radius - row, row - (box.bottom - box.radius)});
+      const double inset = dy > 0 ? box.radius - std::sqrt(std::max(0.0, box.radius * box.radius - dy * dy)) : 0.0;
+      Side &side = m_sides[std::size_t(m_count++)];
+      side.halfWeight = rows.weight[i] * 0.5;
+      side.left = box.left + inset;
+      side.right = box.right - inset;
+      side.straight = inset == 0;
+    }
+  }
+
+  // 0 … 1 at the centre of `column`.
+  [[nodiscard]] double at(int column) const {
+    const BoxShadow &box = m_box;
+    const double x = column + 0.5;
+    if (m_none || x < box.left - box.reach || x > box.right + box.reach) return 0;
+    if (m_clear && x > box.left + box.radius + box.reach && x < box.right - box.radius - box.reach) return 1;
+    const ErfTable &erf = erfTable();
+    double keptLeft = 0;
+    double keptRight = 0;
+    const bool kept = box.straightSides(column, keptLeft, keptRight);
+    double sum = 0;
+    for (int i = 0; i < m_count; ++i) {
+      const Side &side = m_sides[std::size_t(i)];
+      if (kept && side.straight)
+        sum += side.halfWeight * (keptLeft - keptRight);
+      else
+        sum += side.halfWeight * (erf((x - side.left) * box.k) - erf((x - side.right) * box.k));
+    }
+    return sum / shadowRows().total;
+  }
+
+private:
+  struct Side {
+    double halfWeight;
+    double left;
+    double right;
+    bool straight;
+  };
+  const BoxShadow &m_box;
+  bool m_none = true;
+  bool m_clear = false;
+  int m_count = 0;
+  std::array<Side, ShadowRows::kRows> m_sides{};
+};
 
 // Darkens a premultiplied pixel by a black layer of alpha `a` (0 … 1).
 void underBlack(double pixel[4], double a) {
@@ -614,11 +702,15 @@ struct BubbleLook {
         opacity(std::clamp(double(p[1].y), 0.0, 1.0)), strokeAlpha(std::clamp(double(p[1].w), 0.0, 1.0)),
         shadowOffset(p[2].x), shadowSigma(std::max(0.25, double(p[2].y))), shadowAlpha(std::clamp(double(p[2].w), 0.0, 1.0)) {}
 
-  void shadow(double pixel[4], int x, int y, double alpha) const {
+  // The bubble's shadow over the columns [firstColumn, firstColumn + columns).
+  [[nodiscard]] BoxShadow shadowBox(int firstColumn, int columns) const {
+    return BoxShadow(bubble.left, bubble.top, bubble.right, bubble.bottom, bubble.radius, shadowSigma, firstColumn, columns);
+  }
+  // The shadow along row y of `box` (from shadowBox()).
+  [[nodiscard]] BoxShadowRow shadowRow(const BoxShadow &box, int y) const { return BoxShadowRow(box, y + 0.5 - shadowOffset); }
+  void shadow(double pixel[4], const BoxShadowRow &row, int x, double alpha) const {
     if (!(alpha > 0)) return;
-    const double s = blurredBox(x + 0.5, y + 0.5 - shadowOffset, bubble.left, bubble.top, bubble.right, bubble.bottom,
-                                bubble.radius, shadowSigma);
-    underBlack(pixel, alpha * s);
+    underBlack(pixel, alpha * row.at(x));
   }
   void outline(double pixel[4], int x, int y) const {
     if (!(strokeAlpha > 0) || p1Width() <= 0) return;
@@ -701,15 +793,7 @@ void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &back
           addBytes(sums.data() + 4 * coveredTo, reinterpret_cast<const uchar *>(below + coveredTo),
                    4 * (right - coveredTo), first);
         }
-        // (sum + n / 2) / n, exactly, as a multiply and a shift.
-        const std::uint32_t half = std::uint32_t(n / 2);
-        const std::uint32_t multiplier = ((1u << kMeanShift) + std::uint32_t(n) - 1) / std::uint32_t(n);
-        uchar *mean = out + 4 * left;
-        int i = 0;
-#if defined(__x86_64__)
-        if (hasAvx2()) i = meanBytesAvx2(sum, mean, bytes, half, multiplier, kMeanShift);
-#endif
-        for (; i < bytes; ++i) mean[i] = uchar(((std::uint32_t(sum[i]) + half) * multiplier) >> kMeanShift);
+        meanBytes(sum, out + 4 * left, bytes, n);
       }
       // The card's rim, blended by its coverage over what lies below.
       int inner = left;
@@ -748,6 +832,7 @@ void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &bac
   const int cardFrom = std::clamp(int(std::floor(shape.left)) - 1, 0, width);
   const int cardTo = std::clamp(int(std::ceil(shape.right)) + 1, cardFrom, width);
   const double layerScale = samples.empty() ? 0 : opacity / 255 / double(samples.size());
+  const BoxShadow shadow(shape.left, shape.top, shape.right, shape.bottom, shape.radius, shadowSigma, 0, width);
   forEachBand(pool, destination.height(), width, [&](int from, int to) {
     // Per row: the samples summed over the card's columns (where a sample does not reach, it adds nothing).
     std::vector<std::uint16_t> sums(std::size_t(4 * width));
@@ -758,6 +843,7 @@ void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &bac
     for (int y = from; y < to; ++y) {
       const uchar *under = backdrop.constScanLine(y);
       uchar *out = destination.scanLine(y);
+      const BoxShadowRow shadowRow(shadow, y + 0.5 - shadowOffset);
       const bool rowInCard = opacity > 0 && !samples.empty() && y + 1 >= shape.top && y <= shape.bottom;
       if (rowInCard) {
         std::fill(sums.begin() + 4 * cardFrom, sums.begin() + 4 * cardTo, std::uint16_t(0));
@@ -767,14 +853,29 @@ void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &bac
           sample.addRow(y, coveredFrom, coveredTo, scratch, sampleRow.data(), sums.data(), false);
         }
       }
-      const std::uint32_t opaqueSum = 255u * std::uint32_t(samples.size());
-      const std::uint32_t count = std::uint32_t(samples.size());
+      const std::uint16_t opaqueSum = std::uint16_t(255u * std::uint32_t(samples.size()));
+      const int count = int(samples.size());
+      // The columns wholly inside the card: where the layer is opaque it hides what is below, and
+      // only its mean, rounded as store() does, is stored. The mean is taken for the whole run at once.
+      int runFrom = 0;
+      int runTo = 0;
+      if (rowInCard && opacity >= 1) {
+        const bool clearOfCorners = y >= shape.top + shape.radius && y + 1 <= shape.bottom - shape.radius;
+        const bool insideRows = y >= shape.top && y + 1 <= shape.bottom;
+        if (clearOfCorners || insideRows) {
+          const double inset = clearOfCorners ? 0 : shape.radius;
+          const double first = std::ceil(shape.left + inset);
+          const double end = std::floor(shape.right - inset);
+          runFrom = int(std::clamp(first, double(cardFrom), double(cardTo)));
+          runTo = int(std::clamp(end, double(runFrom), double(cardTo)));
+          meanBytes(sums.data() + 4 * runFrom, out + 4 * runFrom, 4 * (runTo - runFrom), count);
+        }
+      }
       for (int x = 0; x < width; ++x) {
+        if (x >= runFrom && x < runTo && sums[std::size_t(4 * x + 3)] == opaqueSum) continue;
         const int coverage = rowInCard && x >= cardFrom && x < cardTo ? shape.coverage(x, y) : 0;
         if (coverage == 255 && opacity >= 1 && sums[std::size_t(4 * x + 3)] == opaqueSum) {
-          // An opaque layer inside the card hides what is below: its mean alone, rounded as store() does.
-          const std::uint16_t *sum = sums.data() + 4 * x;
-          for (int c = 0; c < 4; ++c) out[4 * x + c] = uchar((sum[c] + count / 2) / count);
+          meanBytes(sums.data() + 4 * x, out + 4 * x, 4, count);
           continue;
         }
         for (int c = 0; c < 4; ++c) pixel[c] = under[4 * x + c];
@@ -784,9 +885,7 @@ void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &bac
           const double scale = layerScale * coverage;
           for (int c = 0; c < 4; ++c) layer[c] = sum[c] * scale;
         }
-        if (shadowAlpha > 0 && layer[3] < 254.5)
-          underBlack(pixel, shadowAlpha * blurredBox(x + 0.5, y + 0.5 - shadowOffset, shape.left, shape.top, shape.right,
-                                                     shape.bottom, shape.radius, shadowSigma));
+        if (shadowAlpha > 0 && layer[3] < 254.5) underBlack(pixel, shadowAlpha * shadowRow.at(x));
         if (layer[3] > 0) over(pixel, layer);
         store(out + 4 * x, pixel);
       }
@@ -802,12 +901,14 @@ void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, b
   const BubbleLook look(parameters);
   const int originX = int(parameters[3].x);
   const int originY = int(parameters[3].y);
+  const BoxShadow shadow = look.shadowBox(originX, region.width());
   forEachBand(pool, region.height(), region.width(), [&](int from, int to) {
     double pixel[4];
     double layer[4];
     for (int row = from; row < to; ++row) {
       const int y = originY + row;
       uchar *out = output.scanLine(y);
+      const BoxShadowRow shadowRow = look.shadowRow(shadow, y);
       for (int column = 0; column < region.width(); ++column) {
         const int x = originX + column;
         for (int c = 0; c < 4; ++c) pixel[c] = hasBelow ? out[4 * x + c] : 0;
@@ -818,7 +919,7 @@ void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, b
           for (int c = 0; c < 4; ++c) layer[c] *= look.opacity * coverage / 255;
         }
         // Under an opaque picture the shadow cannot show.
-        if (layer[3] < 254.5) look.shadow(pixel, x, y, look.shadowAlpha);
+        if (layer[3] < 254.5) look.shadow(pixel, shadowRow, x, look.shadowAlpha);
         if (layer[3] > 0) over(pixel, layer);
         look.outline(pixel, x, y);
         store(out + 4 * x, pixel);
@@ -857,16 +958,18 @@ void cutoutCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, 
     const uchar *r1 = mask.constScanLine(y1);
     return ((r0[x0] * (1 - fx) + r0[x1] * fx) * (1 - fy) + (r1[x0] * (1 - fx) + r1[x1] * fx) * fy) / 255;
   };
+  const BoxShadow shadow = look.shadowBox(originX, region.width());
   forEachBand(pool, region.height(), region.width(), [&](int from, int to) {
     double pixel[4];
     double layer[4];
     for (int row = from; row < to; ++row) {
       const int y = originY + row;
       uchar *out = output.scanLine(y);
+      const BoxShadowRow shadowRow = look.shadowRow(shadow, y);
       for (int column = 0; column < region.width(); ++column) {
         const int x = originX + column;
         for (int c = 0; c < 4; ++c) pixel[c] = hasBelow ? out[4 * x + c] : 0;
-        look.shadow(pixel, x, y, look.shadowAlpha);
+        look.shadow(pixel, shadowRow, x, look.shadowAlpha);
         const double u = (x + 0.5 - picture.x) / picture.z;
         const double v = (y + 0.5 - picture.y) / picture.w;
         if (personShadowAlpha > 0) {
