@@ -130,6 +130,13 @@ bool studioLanczosInto(const QImage &source, QSize scaledSize, QPoint offset, QI
   const int bottom = std::clamp(into.height() - offset.y(), top, scaledSize.height());
   into.fill(Qt::transparent);
   if (left >= right || top >= bottom) return true;
+  if (scaledSize == source.size()) {
+    // At its own size every pixel is its own: copied, as the module does.
+    for (int y = top; y < bottom; ++y)
+      std::memcpy(into.scanLine(offset.y() + y) + 4 * (offset.x() + left), source.constScanLine(y) + 4 * left,
+                  std::size_t(4 * (right - left)));
+    return true;
+  }
   const LanczosAxis across(source.width(), scaledSize.width(), left, right);
   const LanczosAxis down(source.height(), scaledSize.height(), top, bottom);
   const int lastColumn = source.width() - 1;

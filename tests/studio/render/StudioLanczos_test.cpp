@@ -76,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"oddSizesCutAtEveryEdge", {1281, 721}, {517, 291}, {-113, -7}, {289, 279}},
         ScaleCase{"placedInsideTheOutput", {1281, 721}, {397, 223}, {5, 3}, {409, 231}},
         ScaleCase{"enlarged", {321, 181}, {601, 339}, {-131, 0}, {339, 339}},
+        ScaleCase{"atItsOwnSize", {641, 361}, {641, 361}, {-151, 3}, {361, 361}},
         ScaleCase{"justAboveAQuarter", {1281, 721}, {321, 181}, {-70, 0}, {181, 181}}),
     [](const auto &info) { return std::string(info.param.name); });
 
