@@ -109,6 +109,18 @@ GLIMMORA_AVX2 inline void lerpEight(const std::uint32_t *mixed, const std::uint3
     const __m256i offset = _mm256_sub_epi32(index, _mm256_set1_epi32(base));
     a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(mixed + base)), offset);
     b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(mixed + base + 1)), offset);
+  } else if (reach <= 14 && base + 15 <= lastColumn) {
+    // Shrinking by up to two: within seventeen neighbours, read as two runs of eight (a gather is slower).
+    const __m256i offset = _mm256_sub_epi32(index, _mm256_set1_epi32(base));
+    const __m256i next = _mm256_add_epi32(offset, _mm256_set1_epi32(1));
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(mixed + base));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(mixed + base + 8));
+    const __m256i seven = _mm256_set1_epi32(7);
+    // permutevar reads the index's low three bits: the run is chosen by the fourth.
+    a = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, offset), _mm256_permutevar8x32_epi32(high, offset),
+                           _mm256_cmpgt_epi32(offset, seven));
+    b = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, next), _mm256_permutevar8x32_epi32(high, next),
+                           _mm256_cmpgt_epi32(next, seven));
   } else {
     a = _mm256_i32gather_epi32(reinterpret_cast<const int *>(mixed), index, 4);
     b = _mm256_i32gather_epi32(reinterpret_cast<const int *>(mixed + 1), index, 4);
