@@ -9,6 +9,7 @@
 #include "studio/render/StudioCameraBeautyRenderer.h"
 #include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/render/StudioFaceDetector.h"
+#include "studio/render/StudioLanczos.h"
 #include "studio/render/StudioMorphCameraRenderer.h"
 #include "studio/render/StudioRenderOpsModule.h"
 #include "studio/render/StudioScreenRenderer.h"
@@ -95,6 +96,30 @@ void BM_ScreenProcessor(benchmark::State &state) {
 QRectF bubbleOf(QSize canvas) {
   const double w = canvas.width() * 0.2;
   return QRectF(canvas.width() * 0.75, canvas.height() * 0.65, w, w * 0.75);
+}
+
+// The camera picture (1280 × 720) scaled into a square bubble of `range(0)`
+// pixels, a third of its width cut: our Lanczos for the bubble's pixels
+// (range(1) 1) or the image module's for the whole picture, placed after.
+void BM_BubbleScaling(benchmark::State &state) {
+  const render::StudioRenderOps *ops = render::studioRenderOps();
+  const QImage camera = detailed({1280, 720});
+  const int side = int(state.range(0));
+  const QSize scaled(int(std::lround(side * 16.0 / 9)), side);
+  const QPoint offset((side - scaled.width()) / 2, 0);
+  QImage into(QSize(side, side), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    if (state.range(1)) {
+      if (!render::studioLanczosInto(camera, scaled, offset, into)) state.SkipWithError("declined");
+    } else {
+      const QImage picture = ops->lanczos(camera, scaled);
+      into.fill(Qt::transparent);
+      QPainter painter(&into);
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.drawImage(offset, picture);
+    }
+    benchmark::DoNotOptimize(into.constBits());
+  }
 }
 
 void BM_CameraRenderer(benchmark::State &state) {
@@ -335,6 +360,7 @@ void screenCases(benchmark::internal::Benchmark *cases) {
 }
 BENCHMARK(BM_ScreenRenderer)->Apply(screenCases);
 BENCHMARK(BM_ScreenProcessor)->Apply(screenCases);
+BENCHMARK(BM_BubbleScaling)->Args({400, 1})->Args({400, 0})->Args({720, 1})->Args({720, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CameraRenderer)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CameraProcessor)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CutoutRenderer)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();

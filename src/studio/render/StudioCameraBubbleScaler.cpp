@@ -1,6 +1,7 @@
 #include "StudioCameraBubbleScaler.h"
 
 #include "studio/render/StudioKernelPool.h"
+#include "studio/render/StudioLanczos.h"
 #include "studio/render/StudioRenderOpsModule.h"
 
 #include <QPainter>
@@ -62,6 +63,9 @@ std::optional<StudioCameraBubbleScaler::Submission> StudioCameraBubbleScaler::su
   // below draw into a detached copy and hand the pooled buffer back early.
   submission.output = QtConcurrent::run(&m_kernelPool.threads(), [ops, camera, fillRect, output = std::move(output)]() mutable {
     const QSize scaledSize(std::max(1, int(std::lround(fillRect.width()))), std::max(1, int(std::lround(fillRect.height()))));
+    // The same filter worked out for the bubble's pixels alone; the module's for a picture it shrinks by area first.
+    if (studioLanczosInto(camera, scaledSize, QPoint(int(std::round(fillRect.x())), int(std::round(fillRect.y()))), output))
+      return output;
     const QImage scaled = ops->lanczos(camera, scaledSize);
     if (scaled.isNull()) return QImage();
     output.fill(Qt::transparent);

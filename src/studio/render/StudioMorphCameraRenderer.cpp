@@ -1,5 +1,6 @@
 #include "StudioMorphCameraRenderer.h"
 
+#include "studio/render/StudioLanczos.h"
 #include "studio/render/StudioRenderLog.h"
 #include "studio/render/StudioRenderOpsModule.h"
 #include "studio/render/StudioScreenRenderer.h"
@@ -61,7 +62,9 @@ bool StudioMorphCameraRenderer::encode(const QImage &camera, const std::vector<Q
     if (m_shrunk.size() != target) m_shrunkSource.reset();
     const std::pair<qint64, const uchar *> key{camera.cacheKey(), camera.constBits()};
     if (m_shrunkSource != key) {
-      m_shrunk = m_ops->lanczos(camera, target);
+      // The module's filter, worked out here unless the picture is first shrunk by area there.
+      QImage shrunk(target, QImage::Format_ARGB32_Premultiplied);
+      m_shrunk = studioLanczosInto(camera, target, {}, shrunk) ? shrunk : m_ops->lanczos(camera, target);
       m_shrunkSource.reset();
       if (m_shrunk.isNull()) return false;
       ++m_shrinkCount;

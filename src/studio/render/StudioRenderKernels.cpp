@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -24,12 +27,180 @@ namespace {
 
 // Rows below this many pixels are not worth a second thread.
 constexpr int kBandPixels = 64 * 1024;
-// (x + n / 2) / n equals ((x + n / 2) * ceil(2^18 / n)) >> 18 for every sum of up to 24 bytes (checked for n = 2 … 24).
+// (x + n / 2) / n equals ((x + n / 2) * ceil(2^18 / n)) >> 18 for every sum of up to 24 bytes (checked for n = 1 … 24).
 constexpr int kMeanShift = 18;
+
+#if defined(__x86_64__)
+// The wider loops below are built for AVX2 and chosen at run time; the SSE2 and scalar ones finish what they leave.
+#define GLIMMORA_AVX2 __attribute__((target("avx2")))
+
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// (x keep + y take + 128) >> 8 per word. (Lambdas would not take the target: these are functions.)
+GLIMMORA_AVX2 inline __m256i mixWords(__m256i x, __m256i y, __m256i keep, __m256i take) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, keep), _mm256_mullo_epi16(y, take)),
+                                            _mm256_set1_epi16(128)),
+                           8);
+}
+
+// (pairs · weight + 128) >> 8 per 32-bit channel.
+GLIMMORA_AVX2 inline __m256i mixPairs(__m256i pairs, __m256i weight) {
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weight), _mm256_set1_epi32(128)), 8);
+}
+
+// ((words + add) * times) >> by, of eight words widened to 32 bits.
+GLIMMORA_AVX2 inline __m256i scaleWords(__m128i words, __m256i add, __m256i times, __m128i by) {
+  return _mm256_srl_epi32(_mm256_mullo_epi32(_mm256_add_epi32(_mm256_cvtepu16_epi32(words), add), times), by);
+}
+
+// mixBytes over the whole 32-byte blocks of `bytes`; returns the bytes done.
+GLIMMORA_AVX2 int mixBytesAvx2(const uchar *top, const uchar *bottom, uchar *out, int bytes, std::uint32_t weight) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i keep = _mm256_set1_epi16(short(256 - weight));
+  const __m256i take = _mm256_set1_epi16(short(weight));
+  int i = 0;
+  for (; i + 32 <= bytes; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(top + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bottom + i));
+    const __m256i low = mixWords(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), keep, take);
+    const __m256i high = mixWords(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), keep, take);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), _mm256_packus_epi16(low, high));
+  }
+  return i;
+}
+
+// addBytes over the whole 32-byte blocks of `count`; returns the bytes done.
+GLIMMORA_AVX2 int addBytesAvx2(std::uint16_t *sum, const uchar *bytes, int count, bool first) {
+  int i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + i));
+    auto *at = reinterpret_cast<__m256i *>(sum + i);
+    // Sixteen bytes widened at a time keep the words in memory order.
+    __m256i low = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b));
+    __m256i high = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b, 1));
+    if (!first) {
+      low = _mm256_add_epi16(low, _mm256_loadu_si256(at));
+      high = _mm256_add_epi16(high, _mm256_loadu_si256(at + 1));
+    }
+    _mm256_storeu_si256(at, low);
+    _mm256_storeu_si256(at + 1, high);
+  }
+  return i;
+}
+
+// Eight columns of a picture drawn across: each pixel mixed with its right
+// neighbour at the column's weight, as PackedPlacement::lerp has it. `across`
+// holds the columns' entries, `mixed` the row read; every x0 + 1 is at most
+// `lastColumn`. The pixels come back as words, by lane: columns 0 1 | 4 5 in
+// `p01`, 2 3 | 6 7 in `p23`.
+GLIMMORA_AVX2 inline void lerpEight(const std::uint32_t *mixed, const std::uint32_t *across, int lastColumn,
+                                    __m256i &p01, __m256i &p23) {
+  const __m256i entries = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(across));
+  const __m256i index = _mm256_srli_epi32(entries, 9);
+  const int base = int(across[0] >> 9);
+  const int reach = int(across[7] >> 9) - base;
+  __m256i a;
+  __m256i b;
+  if (reach <= 7 && base + 8 <= lastColumn) {
+    // Enlarging or nearly so: the eight sources lie within nine neighbours, read at once.
+    const __m256i offset = _mm256_sub_epi32(index, _mm256_set1_epi32(base));
+    a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(mixed + base)), offset);
+    b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(mixed + base + 1)), offset);
+  } else if (reach <= 14 && base + 15 <= lastColumn) {
+    // Shrinking by up to two: within seventeen neighbours, read as two runs of eight (a gather is slower).
+    const __m256i offset = _mm256_sub_epi32(index, _mm256_set1_epi32(base));
+    const __m256i next = _mm256_add_epi32(offset, _mm256_set1_epi32(1));
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(mixed + base));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(mixed + base + 8));
+    const __m256i seven = _mm256_set1_epi32(7);
+    // permutevar reads the index's low three bits: the run is chosen by the fourth.
+    a = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, offset), _mm256_permutevar8x32_epi32(high, offset),
+                           _mm256_cmpgt_epi32(offset, seven));
+    b = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, next), _mm256_permutevar8x32_epi32(high, next),
+                           _mm256_cmpgt_epi32(next, seven));
+  } else {
+    a = _mm256_i32gather_epi32(reinterpret_cast<const int *>(mixed), index, 4);
+    b = _mm256_i32gather_epi32(reinterpret_cast<const int *>(mixed + 1), index, 4);
+  }
+  const __m256i f = _mm256_and_si256(entries, _mm256_set1_epi32(0x1FF));
+  // Per pixel the word pair (256 - f, f), to multiply its (a, b) pairs of channels.
+  const __m256i weights = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), f), _mm256_slli_epi32(f, 16));
+  const __m256i zero = _mm256_setzero_si256();
+  // By lane: pixels 0, 1 (4, 5) in the low interleave, 2, 3 (6, 7) in the high one.
+  const __m256i pairsLow = _mm256_unpacklo_epi8(a, b);
+  const __m256i pairsHigh = _mm256_unpackhi_epi8(a, b);
+  const __m256i p0 = mixPairs(_mm256_unpacklo_epi8(pairsLow, zero), _mm256_shuffle_epi32(weights, 0x00));
+  const __m256i p1 = mixPairs(_mm256_unpackhi_epi8(pairsLow, zero), _mm256_shuffle_epi32(weights, 0x55));
+  const __m256i p2 = mixPairs(_mm256_unpacklo_epi8(pairsHigh, zero), _mm256_shuffle_epi32(weights, 0xAA));
+  const __m256i p3 = mixPairs(_mm256_unpackhi_epi8(pairsHigh, zero), _mm256_shuffle_epi32(weights, 0xFF));
+  p01 = _mm256_packs_epi32(p0, p1);
+  p23 = _mm256_packs_epi32(p2, p3);
+}
+
+// Columns [from, to) drawn across into `out` (eight at a time); returns the first column not done.
+GLIMMORA_AVX2 int lerpColumnsAvx2(const std::uint32_t *mixed, const std::uint32_t *across, int from, int to,
+                                  int lastColumn, std::uint32_t *out) {
+  int x = from;
+  for (; x + 8 <= to; x += 8) {
+    __m256i p01;
+    __m256i p23;
+    lerpEight(mixed, across + x, lastColumn, p01, p23);
+    // Lane by lane the bytes of columns 0 1 2 3 | 4 5 6 7.
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x), _mm256_packus_epi16(p01, p23));
+  }
+  return x;
+}
+
+// Columns [from, to) drawn across and added into (or, first, set as) the sums; returns the first column not done.
+GLIMMORA_AVX2 int addLerpedColumnsAvx2(const std::uint32_t *mixed, const std::uint32_t *across, int from, int to,
+                                       int lastColumn, std::uint16_t *sums, bool first) {
+  int x = from;
+  for (; x + 8 <= to; x += 8) {
+    __m256i p01;
+    __m256i p23;
+    lerpEight(mixed, across + x, lastColumn, p01, p23);
+    __m256i low = _mm256_permute2x128_si256(p01, p23, 0x20);
+    __m256i high = _mm256_permute2x128_si256(p01, p23, 0x31);
+    auto *at = reinterpret_cast<__m256i *>(sums + 4 * x);
+    if (!first) {
+      low = _mm256_add_epi16(low, _mm256_loadu_si256(at));
+      high = _mm256_add_epi16(high, _mm256_loadu_si256(at + 1));
+    }
+    _mm256_storeu_si256(at, low);
+    _mm256_storeu_si256(at + 1, high);
+  }
+  return x;
+}
+
+// bytes[i] = ((sum[i] + half) * multiplier) >> kMeanShift over whole blocks of 16; returns the bytes done.
+GLIMMORA_AVX2 int meanBytesAvx2(const std::uint16_t *sum, uchar *bytes, int count, std::uint32_t half,
+                                std::uint32_t multiplier, int shift) {
+  const __m256i add = _mm256_set1_epi32(int(half));
+  const __m256i times = _mm256_set1_epi32(int(multiplier));
+  const __m128i by = _mm_cvtsi32_si128(shift);
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(sum + i));
+    const __m256i low = scaleWords(_mm256_castsi256_si128(words), add, times, by);
+    const __m256i high = scaleWords(_mm256_extracti128_si256(words, 1), add, times, by);
+    // packs works per lane: the quarters come back in the order 0 2 1 3.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
+    const __m128i narrow = _mm_packus_epi16(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + i), narrow);
+  }
+  return i;
+}
+#endif
 
 // out = (top (256 - weight) + bottom weight + 128) >> 8 over `bytes` bytes, weight 0 … 256.
 void mixBytes(const uchar *top, const uchar *bottom, uchar *out, int bytes, std::uint32_t weight) {
   int i = 0;
+#if defined(__x86_64__)
+  if (hasAvx2()) i = mixBytesAvx2(top, bottom, out, bytes, weight);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i keep = _mm_set1_epi16(short(256 - weight));
@@ -66,6 +237,9 @@ int firstOther(const uchar *bytes, int from, int to, uchar value) {
 // sum[i] = bytes[i] (first) or sum[i] += bytes[i], over `count` bytes.
 void addBytes(std::uint16_t *sum, const uchar *bytes, int count, bool first) {
   int i = 0;
+#if defined(__x86_64__)
+  if (hasAvx2()) i = addBytesAvx2(sum, bytes, count, first);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   for (; i + 16 <= count; i += 16) {
@@ -82,6 +256,17 @@ void addBytes(std::uint16_t *sum, const uchar *bytes, int count, bool first) {
   }
 #endif
   for (; i < count; ++i) sum[i] = std::uint16_t(first ? bytes[i] : sum[i] + bytes[i]);
+}
+
+// bytes[i] = (sum[i] + n / 2) / n, exactly, as a multiply and a shift; n 1 … 24.
+void meanBytes(const std::uint16_t *sum, uchar *bytes, int count, int n) {
+  const std::uint32_t half = std::uint32_t(n / 2);
+  const std::uint32_t multiplier = ((1u << kMeanShift) + std::uint32_t(n) - 1) / std::uint32_t(n);
+  int i = 0;
+#if defined(__x86_64__)
+  if (hasAvx2()) i = meanBytesAvx2(sum, bytes, count, half, multiplier, kMeanShift);
+#endif
+  for (; i < count; ++i) bytes[i] = uchar(((std::uint32_t(sum[i]) + half) * multiplier) >> kMeanShift);
 }
 
 // Detaches `image` here, once: a shared image detached from several bands at once would be written in many copies.
@@ -252,23 +437,38 @@ struct PackedPlacement {
     return scratch.data();
   }
 
+  // Whether row y is the source's own pixels across [from, to): a plain copy, no mixing either way.
+  [[nodiscard]] const std::uint32_t *copiedRow(int y) const {
+    const std::size_t iy = std::size_t(y);
+    if (!copiesAcross || (down.weight[iy] != 0 && down.first[iy] != down.second[iy])) return nullptr;
+    // Mixing at weight 0 gives the source pixel back: the same bytes.
+    return reinterpret_cast<const std::uint32_t *>(image->constScanLine(down.first[iy])) + columnShift;
+  }
+
+  // The end of the columns of [from, to) whose source pixel has a right
+  // neighbour; the rest, at the picture's edge, repeat it.
+  [[nodiscard]] int pairedEnd(int from, int to) const {
+    const int lastColumn = image->width() - 1;
+    int paired = to;
+    while (paired > from && int(across[std::size_t(paired - 1)] >> 9) >= lastColumn) --paired;
+    return paired;
+  }
+
   // The columns [from, to) of row y into `out`.
   void row(int y, int from, int to, std::vector<std::uint32_t> &scratch, std::uint32_t *out) const {
     if (from >= to) return;
-    const std::size_t iy = std::size_t(y);
-    if (copiesAcross && (down.weight[iy] == 0 || down.first[iy] == down.second[iy])) {
-      // Mixing at weight 0 gives the source pixel back: the same bytes, copied.
-      const auto *source = reinterpret_cast<const std::uint32_t *>(image->constScanLine(down.first[iy]));
-      std::memcpy(out + from, source + from + columnShift, std::size_t(4 * (to - from)));
+    if (const std::uint32_t *source = copiedRow(y)) {
+      std::memcpy(out + from, source + from, std::size_t(4 * (to - from)));
       return;
     }
     const std::uint32_t *mixed = mixedRow(y, from, to, scratch);
     const int lastColumn = image->width() - 1;
+    const int paired = pairedEnd(from, to);
     int x = from;
+#if defined(__x86_64__)
+    if (hasAvx2()) x = lerpColumnsAvx2(mixed, across.data(), x, paired, lastColumn, out);
+#endif
 #if defined(__SSE2__)
-    // Columns whose source pixel has a right neighbour; the rest, at the picture's edge, repeat it.
-    int paired = to;
-    while (paired > from && int(across[std::size_t(paired - 1)] >> 9) >= lastColumn) --paired;
     // Four pixels at a time: per channel (a (256 - f) + b f + 128) >> 8, as lerp() has it.
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi32(128);
@@ -294,6 +494,28 @@ struct PackedPlacement {
       const int x1 = std::min(x0 + 1, lastColumn);
       out[x] = lerp(mixed[x0], mixed[x1], entry & 0x1FFu);
     }
+  }
+
+  // As row(), the pixels added into (first: set as) the 16-bit channel sums of
+  // the columns, `sums` indexed from column 0; `line` is room for a row's pixels.
+  void addRow(int y, int from, int to, std::vector<std::uint32_t> &scratch, std::uint32_t *line, std::uint16_t *sums,
+              bool first) const {
+    if (from >= to) return;
+    if (const std::uint32_t *source = copiedRow(y)) {
+      addBytes(sums + 4 * from, reinterpret_cast<const uchar *>(source + from), 4 * (to - from), first);
+      return;
+    }
+    int x = from;
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+      // Mixed across straight into the sums, without the row in between.
+      const std::uint32_t *mixed = mixedRow(y, from, to, scratch);
+      x = addLerpedColumnsAvx2(mixed, across.data(), from, pairedEnd(from, to), image->width() - 1, sums, first);
+      if (x == to) return;
+    }
+#endif
+    row(y, x, to, scratch, line);
+    addBytes(sums + 4 * x, reinterpret_cast<const uchar *>(line + x), 4 * (to - x), first);
   }
 };
 
@@ -357,28 +579,105 @@ const ShadowRows &shadowRows() {
   return rows;
 }
 
-// The Gaussian-blurred coverage (sigma) of a rounded rectangle at a point:
-// exact across each row (erf) and summed over rows near the point, so the
-// rounded corners cast rounded shadows.
-double blurredBox(double x, double y, double left, double top, double right, double bottom, double radius,
-                  double sigma) {
-  const double reach = 3 * sigma;
-  if (x < left - reach || x > right + reach || y < top - reach || y > bottom + reach) return 0;
-  if (x > left + radius + reach && x < right - radius - reach && y > top + radius + reach && y < bottom - radius - reach)
-    return 1;
-  const double k = 1 / (sigma * std::sqrt(2.0));
-  const ShadowRows &rows = shadowRows();
-  const ErfTable &erf = erfTable();
-  double sum = 0;
-  for (std::size_t i = 0; i < std::size_t(ShadowRows::kRows); ++i) {
-    const double row = y + rows.offset[i] * sigma;
-    if (row < top || row > bottom) continue;
-    const double dy = std::max({0.0, top + radius - row, row - (bottom - radius)});
-    const double inset = dy > 0 ? radius - std::sqrt(std::max(0.0, radius * radius - dy * dy)) : 0.0;
-    sum += rows.weight[i] * 0.5 * (erf((x - (left + inset)) * k) - erf((x - (right - inset)) * k));
+// The Gaussian-blurred coverage (sigma) of a rounded rectangle at the
+// pixel centres of a range of columns: exact across each row (erf) and summed
+// over rows near the point, so the rounded corners cast rounded shadows. The
+// erf of the straight sides is kept per column, read by every row clear of the corners.
+class BoxShadow {
+public:
+  BoxShadow(double left, double top, double right, double bottom, double radius, double sigma, int firstColumn,
+            int columns)
+      : left(left), top(top), right(right), bottom(bottom), radius(radius), sigma(sigma), reach(3 * sigma),
+        k(1 / (sigma * std::sqrt(2.0))), m_firstColumn(firstColumn) {
+    const ErfTable &erf = erfTable();
+    m_erfLeft.resize(std::size_t(std::max(columns, 0)));
+    m_erfRight.resize(m_erfLeft.size());
+    for (std::size_t i = 0; i < m_erfLeft.size(); ++i) {
+      const double x = double(firstColumn + int(i)) + 0.5;
+      m_erfLeft[i] = erf((x - left) * k);
+      m_erfRight[i] = erf((x - right) * k);
+    }
   }
-  return sum / rows.total;
-}
+
+  const double left;
+  const double top;
+  const double right;
+  const double bottom;
+  const double radius;
+  const double sigma;
+  const double reach;
+  const double k;
+
+  // erf((x - left) k) and erf((x - right) k) at the centre of `column`, when kept.
+  [[nodiscard]] bool straightSides(int column, double &atLeft, double &atRight) const {
+    const int i = column - m_firstColumn;
+    if (i < 0 || i >= int(m_erfLeft.size())) return false;
+    atLeft = m_erfLeft[std::size_t(i)];
+    atRight = m_erfRight[std::size_t(i)];
+    return true;
+  }
+
+private:
+  int m_firstColumn;
+  std::vector<double> m_erfLeft;
+  std::vector<double> m_erfRight;
+};
+
+// The shadow of a BoxShadow along one row y (any point, not only a pixel
+// centre): the rows summed and their sides worked out once for the row.
+class BoxShadowRow {
+public:
+  BoxShadowRow(const BoxShadow &box, double y) : m_box(box) {
+    m_none = y < box.top - box.reach || y > box.bottom + box.reach;
+    m_clear = y > box.top + box.radius + box.reach && y < box.bottom - box.radius - box.reach;
+    const ShadowRows &rows = shadowRows();
+    for (std::size_t i = 0; i < std::size_t(ShadowRows::kRows); ++i) {
+      const double row = y + rows.offset[i] * box.sigma;
+      if (row < box.top || row > box.bottom) continue;
+      const double dy = std::max({0.0, box.top + box.radius - row, row - (box.bottom - box.radius)});
+      const double inset = dy > 0 ? box.radius - std::sqrt(std::max(0.0, box.radius * box.radius - dy * dy)) : 0.0;
+      Side &side = m_sides[std::size_t(m_count++)];
+      side.halfWeight = rows.weight[i] * 0.5;
+      side.left = box.left + inset;
+      side.right = box.right - inset;
+      side.straight = inset == 0;
+    }
+  }
+
+  // 0 … 1 at the centre of `column`.
+  [[nodiscard]] double at(int column) const {
+    const BoxShadow &box = m_box;
+    const double x = column + 0.5;
+    if (m_none || x < box.left - box.reach || x > box.right + box.reach) return 0;
+    if (m_clear && x > box.left + box.radius + box.reach && x < box.right - box.radius - box.reach) return 1;
+    const ErfTable &erf = erfTable();
+    double keptLeft = 0;
+    double keptRight = 0;
+    const bool kept = box.straightSides(column, keptLeft, keptRight);
+    double sum = 0;
+    for (int i = 0; i < m_count; ++i) {
+      const Side &side = m_sides[std::size_t(i)];
+      if (kept && side.straight)
+        sum += side.halfWeight * (keptLeft - keptRight);
+      else
+        sum += side.halfWeight * (erf((x - side.left) * box.k) - erf((x - side.right) * box.k));
+    }
+    return sum / shadowRows().total;
+  }
+
+private:
+  struct Side {
+    double halfWeight;
+    double left;
+    double right;
+    bool straight;
+  };
+  const BoxShadow &m_box;
+  bool m_none = true;
+  bool m_clear = false;
+  int m_count = 0;
+  std::array<Side, ShadowRows::kRows> m_sides{};
+};
 
 // Darkens a premultiplied pixel by a black layer of alpha `a` (0 … 1).
 void underBlack(double pixel[4], double a) {
@@ -415,11 +714,15 @@ struct BubbleLook {
         opacity(std::clamp(double(p[1].y), 0.0, 1.0)), strokeAlpha(std::clamp(double(p[1].w), 0.0, 1.0)),
         shadowOffset(p[2].x), shadowSigma(std::max(0.25, double(p[2].y))), shadowAlpha(std::clamp(double(p[2].w), 0.0, 1.0)) {}
 
-  void shadow(double pixel[4], int x, int y, double alpha) const {
+  // The bubble's shadow over the columns [firstColumn, firstColumn + columns).
+  [[nodiscard]] BoxShadow shadowBox(int firstColumn, int columns) const {
+    return BoxShadow(bubble.left, bubble.top, bubble.right, bubble.bottom, bubble.radius, shadowSigma, firstColumn, columns);
+  }
+  // The shadow along row y of `box` (from shadowBox()).
+  [[nodiscard]] BoxShadowRow shadowRow(const BoxShadow &box, int y) const { return BoxShadowRow(box, y + 0.5 - shadowOffset); }
+  void shadow(double pixel[4], const BoxShadowRow &row, int x, double alpha) const {
     if (!(alpha > 0)) return;
-    const double s = blurredBox(x + 0.5, y + 0.5 - shadowOffset, bubble.left, bubble.top, bubble.right, bubble.bottom,
-                                bubble.radius, shadowSigma);
-    underBlack(pixel, alpha * s);
+    underBlack(pixel, alpha * row.at(x));
   }
   void outline(double pixel[4], int x, int y) const {
     if (!(strokeAlpha > 0) || p1Width() <= 0) return;
@@ -489,23 +792,20 @@ void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &back
         samples[0].row(y, coveredFrom, coveredTo, scratch, pixels);
         std::memcpy(pixels + coveredTo, below + coveredTo, std::size_t(4 * (right - coveredTo)));
       } else {
-        // Each sample's row is drawn whole, then added into 16-bit sums, sixteen bytes at a time.
+        // Each sample's row is added into 16-bit sums.
         const int bytes = 4 * (right - left);
         std::uint16_t *sum = sums.data() + 4 * left;
         for (std::size_t k = 0; k < samples.size(); ++k) {
           const PackedPlacement &sample = samples[k];
           const auto [coveredFrom, coveredTo] = sample.span(y, left, right);
-          std::uint32_t *line = sampleRow.data();
-          std::memcpy(line + left, below + left, std::size_t(4 * (coveredFrom - left)));
-          sample.row(y, coveredFrom, coveredTo, scratch, line);
-          std::memcpy(line + coveredTo, below + coveredTo, std::size_t(4 * (right - coveredTo)));
-          addBytes(sum, reinterpret_cast<const uchar *>(line + left), bytes, k == 0);
+          const bool first = k == 0;
+          // Where the sample does not reach, what lies below counts in its place.
+          addBytes(sum, reinterpret_cast<const uchar *>(below + left), 4 * (coveredFrom - left), first);
+          sample.addRow(y, coveredFrom, coveredTo, scratch, sampleRow.data(), sums.data(), first);
+          addBytes(sums.data() + 4 * coveredTo, reinterpret_cast<const uchar *>(below + coveredTo),
+                   4 * (right - coveredTo), first);
         }
-        // (sum + n / 2) / n, exactly, as a multiply and a shift.
-        const std::uint32_t half = std::uint32_t(n / 2);
-        const std::uint32_t multiplier = ((1u << kMeanShift) + std::uint32_t(n) - 1) / std::uint32_t(n);
-        uchar *mean = out + 4 * left;
-        for (int i = 0; i < bytes; ++i) mean[i] = uchar(((std::uint32_t(sum[i]) + half) * multiplier) >> kMeanShift);
+        meanBytes(sum, out + 4 * left, bytes, n);
       }
       // The card's rim, blended by its coverage over what lies below.
       int inner = left;
@@ -544,6 +844,7 @@ void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &bac
   const int cardFrom = std::clamp(int(std::floor(shape.left)) - 1, 0, width);
   const int cardTo = std::clamp(int(std::ceil(shape.right)) + 1, cardFrom, width);
   const double layerScale = samples.empty() ? 0 : opacity / 255 / double(samples.size());
+  const BoxShadow shadow(shape.left, shape.top, shape.right, shape.bottom, shape.radius, shadowSigma, 0, width);
   forEachBand(pool, destination.height(), width, [&](int from, int to) {
     // Per row: the samples summed over the card's columns (where a sample does not reach, it adds nothing).
     std::vector<std::uint16_t> sums(std::size_t(4 * width));
@@ -554,25 +855,39 @@ void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &bac
     for (int y = from; y < to; ++y) {
       const uchar *under = backdrop.constScanLine(y);
       uchar *out = destination.scanLine(y);
+      const BoxShadowRow shadowRow(shadow, y + 0.5 - shadowOffset);
       const bool rowInCard = opacity > 0 && !samples.empty() && y + 1 >= shape.top && y <= shape.bottom;
       if (rowInCard) {
         std::fill(sums.begin() + 4 * cardFrom, sums.begin() + 4 * cardTo, std::uint16_t(0));
         for (const PackedPlacement &sample : samples) {
           const auto [coveredFrom, coveredTo] = sample.span(y, cardFrom, cardTo);
           if (coveredFrom == coveredTo) continue;
-          sample.row(y, coveredFrom, coveredTo, scratch, sampleRow.data());
-          addBytes(sums.data() + 4 * coveredFrom, reinterpret_cast<const uchar *>(sampleRow.data() + coveredFrom),
-                   4 * (coveredTo - coveredFrom), false);
+          sample.addRow(y, coveredFrom, coveredTo, scratch, sampleRow.data(), sums.data(), false);
         }
       }
-      const std::uint32_t opaqueSum = 255u * std::uint32_t(samples.size());
-      const std::uint32_t count = std::uint32_t(samples.size());
+      const std::uint16_t opaqueSum = std::uint16_t(255u * std::uint32_t(samples.size()));
+      const int count = int(samples.size());
+      // The columns wholly inside the card: where the layer is opaque it hides what is below, and
+      // only its mean, rounded as store() does, is stored. The mean is taken for the whole run at once.
+      int runFrom = 0;
+      int runTo = 0;
+      if (rowInCard && opacity >= 1) {
+        const bool clearOfCorners = y >= shape.top + shape.radius && y + 1 <= shape.bottom - shape.radius;
+        const bool insideRows = y >= shape.top && y + 1 <= shape.bottom;
+        if (clearOfCorners || insideRows) {
+          const double inset = clearOfCorners ? 0 : shape.radius;
+          const double first = std::ceil(shape.left + inset);
+          const double end = std::floor(shape.right - inset);
+          runFrom = int(std::clamp(first, double(cardFrom), double(cardTo)));
+          runTo = int(std::clamp(end, double(runFrom), double(cardTo)));
+          meanBytes(sums.data() + 4 * runFrom, out + 4 * runFrom, 4 * (runTo - runFrom), count);
+        }
+      }
       for (int x = 0; x < width; ++x) {
+        if (x >= runFrom && x < runTo && sums[std::size_t(4 * x + 3)] == opaqueSum) continue;
         const int coverage = rowInCard && x >= cardFrom && x < cardTo ? shape.coverage(x, y) : 0;
         if (coverage == 255 && opacity >= 1 && sums[std::size_t(4 * x + 3)] == opaqueSum) {
-          // An opaque layer inside the card hides what is below: its mean alone, rounded as store() does.
-          const std::uint16_t *sum = sums.data() + 4 * x;
-          for (int c = 0; c < 4; ++c) out[4 * x + c] = uchar((sum[c] + count / 2) / count);
+          meanBytes(sums.data() + 4 * x, out + 4 * x, 4, count);
           continue;
         }
         for (int c = 0; c < 4; ++c) pixel[c] = under[4 * x + c];
@@ -582,9 +897,7 @@ void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &bac
           const double scale = layerScale * coverage;
           for (int c = 0; c < 4; ++c) layer[c] = sum[c] * scale;
         }
-        if (shadowAlpha > 0 && layer[3] < 254.5)
-          underBlack(pixel, shadowAlpha * blurredBox(x + 0.5, y + 0.5 - shadowOffset, shape.left, shape.top, shape.right,
-                                                     shape.bottom, shape.radius, shadowSigma));
+        if (shadowAlpha > 0 && layer[3] < 254.5) underBlack(pixel, shadowAlpha * shadowRow.at(x));
         if (layer[3] > 0) over(pixel, layer);
         store(out + 4 * x, pixel);
       }
@@ -600,12 +913,14 @@ void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, b
   const BubbleLook look(parameters);
   const int originX = int(parameters[3].x);
   const int originY = int(parameters[3].y);
+  const BoxShadow shadow = look.shadowBox(originX, region.width());
   forEachBand(pool, region.height(), region.width(), [&](int from, int to) {
     double pixel[4];
     double layer[4];
     for (int row = from; row < to; ++row) {
       const int y = originY + row;
       uchar *out = output.scanLine(y);
+      const BoxShadowRow shadowRow = look.shadowRow(shadow, y);
       for (int column = 0; column < region.width(); ++column) {
         const int x = originX + column;
         for (int c = 0; c < 4; ++c) pixel[c] = hasBelow ? out[4 * x + c] : 0;
@@ -616,7 +931,7 @@ void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, b
           for (int c = 0; c < 4; ++c) layer[c] *= look.opacity * coverage / 255;
         }
         // Under an opaque picture the shadow cannot show.
-        if (layer[3] < 254.5) look.shadow(pixel, x, y, look.shadowAlpha);
+        if (layer[3] < 254.5) look.shadow(pixel, shadowRow, x, look.shadowAlpha);
         if (layer[3] > 0) over(pixel, layer);
         look.outline(pixel, x, y);
         store(out + 4 * x, pixel);
@@ -655,16 +970,18 @@ void cutoutCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, 
     const uchar *r1 = mask.constScanLine(y1);
     return ((r0[x0] * (1 - fx) + r0[x1] * fx) * (1 - fy) + (r1[x0] * (1 - fx) + r1[x1] * fx) * fy) / 255;
   };
+  const BoxShadow shadow = look.shadowBox(originX, region.width());
   forEachBand(pool, region.height(), region.width(), [&](int from, int to) {
     double pixel[4];
     double layer[4];
     for (int row = from; row < to; ++row) {
       const int y = originY + row;
       uchar *out = output.scanLine(y);
+      const BoxShadowRow shadowRow = look.shadowRow(shadow, y);
       for (int column = 0; column < region.width(); ++column) {
         const int x = originX + column;
         for (int c = 0; c < 4; ++c) pixel[c] = hasBelow ? out[4 * x + c] : 0;
-        look.shadow(pixel, x, y, look.shadowAlpha);
+        look.shadow(pixel, shadowRow, x, look.shadowAlpha);
         const double u = (x + 0.5 - picture.x) / picture.z;
         const double v = (y + 0.5 - picture.y) / picture.w;
         if (personShadowAlpha > 0) {
@@ -824,3 +1141,7 @@ void faceTouchUp(StudioKernelPool &pool, const QImage &image, const QImage &skin
 }  // namespace StudioKernels
 
 }  // namespace render
+
+#if defined(__x86_64__)
+#undef GLIMMORA_AVX2
+#endif
