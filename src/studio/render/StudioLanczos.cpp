@@ -1,5 +1,7 @@
 #include "StudioLanczos.h"
 
+#include "studio/render/StudioKernelIsa.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -69,11 +71,6 @@ struct LanczosAxis {
 
 #if defined(__x86_64__)
 #define GLIMMORA_LANCZOS_AVX2 __attribute__((target("avx2")))
-
-bool lanczosHasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 
 // sums[b] = Σ weights[i] rows[i][b] over whole blocks of 16 bytes; returns the bytes done.
 GLIMMORA_LANCZOS_AVX2 int sumRowsAvx2(const uchar *const rows[kTaps], const int weights[kTaps], std::int32_t *sums,
@@ -150,7 +147,7 @@ bool studioLanczosInto(const QImage &source, QSize scaledSize, QPoint offset, QI
     for (int i = 0; i < kTaps; ++i)
       tapColumns[o][std::size_t(i)] = 4 * (std::clamp(across.first[o] + i, 0, lastColumn) - columnsFrom);
 #if defined(__x86_64__)
-  const bool wide = lanczosHasAvx2();
+  const bool wide = kernelsUseAvx2();
 #endif
   for (int y = top; y < bottom; ++y) {
     const std::size_t row = std::size_t(y - top);

@@ -1,5 +1,6 @@
 #include "StudioRenderKernels.h"
 
+#include "studio/render/StudioKernelIsa.h"
 #include "studio/render/StudioKernelPool.h"
 
 #include <QThreadPool>
@@ -33,11 +34,6 @@ constexpr int kMeanShift = 18;
 #if defined(__x86_64__)
 // The wider loops below are built for AVX2 and chosen at run time; the SSE2 and scalar ones finish what they leave.
 #define GLIMMORA_AVX2 __attribute__((target("avx2")))
-
-bool hasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 
 // (x keep + y take + 128) >> 8 per word. (Lambdas would not take the target: these are functions.)
 GLIMMORA_AVX2 inline __m256i mixWords(__m256i x, __m256i y, __m256i keep, __m256i take) {
@@ -199,7 +195,7 @@ GLIMMORA_AVX2 int meanBytesAvx2(const std::uint16_t *sum, uchar *bytes, int coun
 void mixBytes(const uchar *top, const uchar *bottom, uchar *out, int bytes, std::uint32_t weight) {
   int i = 0;
 #if defined(__x86_64__)
-  if (hasAvx2()) i = mixBytesAvx2(top, bottom, out, bytes, weight);
+  if (kernelsUseAvx2()) i = mixBytesAvx2(top, bottom, out, bytes, weight);
 #endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -238,7 +234,7 @@ int firstOther(const uchar *bytes, int from, int to, uchar value) {
 void addBytes(std::uint16_t *sum, const uchar *bytes, int count, bool first) {
   int i = 0;
 #if defined(__x86_64__)
-  if (hasAvx2()) i = addBytesAvx2(sum, bytes, count, first);
+  if (kernelsUseAvx2()) i = addBytesAvx2(sum, bytes, count, first);
 #endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -264,7 +260,7 @@ void meanBytes(const std::uint16_t *sum, uchar *bytes, int count, int n) {
   const std::uint32_t multiplier = ((1u << kMeanShift) + std::uint32_t(n) - 1) / std::uint32_t(n);
   int i = 0;
 #if defined(__x86_64__)
-  if (hasAvx2()) i = meanBytesAvx2(sum, bytes, count, half, multiplier, kMeanShift);
+  if (kernelsUseAvx2()) i = meanBytesAvx2(sum, bytes, count, half, multiplier, kMeanShift);
 #endif
   for (; i < count; ++i) bytes[i] = uchar(((std::uint32_t(sum[i]) + half) * multiplier) >> kMeanShift);
 }
@@ -466,7 +462,7 @@ struct PackedPlacement {
     const int paired = pairedEnd(from, to);
     int x = from;
 #if defined(__x86_64__)
-    if (hasAvx2()) x = lerpColumnsAvx2(mixed, across.data(), x, paired, lastColumn, out);
+    if (kernelsUseAvx2()) x = lerpColumnsAvx2(mixed, across.data(), x, paired, lastColumn, out);
 #endif
 #if defined(__SSE2__)
     // Four pixels at a time: per channel (a (256 - f) + b f + 128) >> 8, as lerp() has it.
@@ -507,7 +503,7 @@ struct PackedPlacement {
     }
     int x = from;
 #if defined(__x86_64__)
-    if (hasAvx2()) {
+    if (kernelsUseAvx2()) {
       // Mixed across straight into the sums, without the row in between.
       const std::uint32_t *mixed = mixedRow(y, from, to, scratch);
       x = addLerpedColumnsAvx2(mixed, across.data(), from, pairedEnd(from, to), image->width() - 1, sums, first);

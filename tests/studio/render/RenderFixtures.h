@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MovieWriter.h"
+#include "studio/render/StudioKernelIsa.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,6 +12,14 @@
 #include <cmath>
 
 namespace renderfixtures {
+
+// Whichever loops a test had the kernels take, the AVX2 ones again after it.
+struct KernelLoops {
+  KernelLoops() = default;
+  KernelLoops(const KernelLoops &) = delete;
+  KernelLoops &operator=(const KernelLoops &) = delete;
+  ~KernelLoops() { render::setKernelsUseAvx2(true); }
+};
 
 // A picture with detail everywhere: gradients and a grid of lines.
 inline QImage patterned(QSize size, int seed = 0) {

@@ -53,7 +53,11 @@ TEST_P(BubbleLanczos, LooksAsTheModulesScaling) {
   const ScaleCase &c = GetParam();
   const QImage recorded = recordedCamera();
   ASSERT_EQ(recorded.size(), QSize(1281, 721));
+  const renderfixtures::KernelLoops loops;
+  for (const bool wide : {true, false})
   for (const QImage &full : {recorded, renderfixtures::patterned(recorded.size(), 5)}) {
+    render::setKernelsUseAvx2(wide);
+    SCOPED_TRACE(wide ? "AVX2 loops where the processor has them" : "loops without AVX2");
     const QImage source = full.scaled(c.source);
     QImage actual(c.output, QImage::Format_ARGB32_Premultiplied);
     ASSERT_TRUE(render::studioLanczosInto(source, c.scaled, c.offset, actual));

@@ -140,8 +140,13 @@ TEST_P(MotionBlurKernel, GivesTheDefinitionsBytes) {
   const QImage mask = cardMask();
   const std::vector<StudioVector4> &rects = GetParam().rects;
   render::StudioKernelPool pool;
-  // The recording's flat colours and sharp bar code, and detail in every pixel (a mixing weight wrong anywhere shows).
+  const renderfixtures::KernelLoops loops;
+  // The recording's flat colours and sharp bar code, and detail in every pixel (a mixing weight wrong anywhere
+  // shows), by the AVX2 loops and by those every processor takes.
+  for (const bool wide : {true, false})
   for (const QImage &screen : {recorded, renderfixtures::patterned(recorded.size(), 3)}) {
+    render::setKernelsUseAvx2(wide);
+    SCOPED_TRACE(wide ? "AVX2 loops where the processor has them" : "loops without AVX2");
     QImage actual(kCanvas, QImage::Format_ARGB32_Premultiplied);
     actual.fill(Qt::transparent);
     render::StudioKernels::motionBlur(pool, screen, below, mask, actual, rects.data(), std::uint32_t(rects.size()));
