@@ -610,7 +610,8 @@ private:
   void registerLaneUndo(const QString &actionName, std::function<void()> undo) override;
   void connectLanes();
   template <typename Traits>
-  void removeFromLane(StudioLane<Traits> &lane, const QUuid &id, const QString &actionName);
+  // `id` by value: a caller's may lie in the item the removal frees.
+  void removeFromLane(StudioLane<Traits> &lane, QUuid id, const QString &actionName);
   // The follow-up work of a change of the redactions or the audio clips.
   void redactionsStored(bool hadAny);
   void audioClipsStored(const std::vector<RecordingAudioClip> &previous);

@@ -238,7 +238,7 @@ void RecordingStudioModel::editAudioClip(const RecordingAudioClip &clip, const Q
 // --- Removal -----------------------------------------------------------------------------
 
 template <typename Traits>
-void RecordingStudioModel::removeFromLane(StudioLane<Traits> &lane, const QUuid &id, const QString &actionName) {
+void RecordingStudioModel::removeFromLane(StudioLane<Traits> &lane, QUuid id, const QString &actionName) {
   applyLane(withoutItem(lane.items(), id), actionName);
   // A cue lane keeps the selection of an item that goes by undo, not by removal.
   if (lane.selectedID() == id) lane.setSelectedID(std::nullopt);
