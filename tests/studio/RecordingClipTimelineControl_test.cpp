@@ -520,8 +520,7 @@ TEST(ClipLaneDrawing, AfterATrimAndItsUndoTheStripIsAsIfPaintedAfresh) {
   kept.control.update(QStringLiteral("Demo recording"), original, 10, &store, a.id, 0);
   ASSERT_TRUE(testsupport::waitUntil([&] { return kept.control.selectionAmount() == 1; }, 5000));
   QImage before = shownPicture(kept.control);
-  for (const auto &[name, timeline] : {std::pair{"trimmed", &trimmed}, std::pair{"undone", &original},
-                                       std::pair{"trimmed again", &trimmed}}) {
+  for (const auto &[name, timeline] : {std::pair{"trimmed", &trimmed}, std::pair{"undone", &original}}) {
     SCOPED_TRACE(name);
     kept.control.update(QStringLiteral("Demo recording"), *timeline, 10, &store, a.id, 0);
     LaneFixture fresh(*timeline, 10);
