@@ -68,7 +68,9 @@ TEST_P(BubbleLanczos, LooksAsTheModulesScaling) {
     EXPECT_LE(d.largest, 1);
     EXPECT_LE(d.mean, 0.01);
     // Beyond the scaled picture the output is transparent.
-    if (c.offset.x() > 0) EXPECT_EQ(actual.pixel(c.offset.x() - 1, c.output.height() / 2), 0u);
+    if (c.offset.x() > 0) {
+      EXPECT_EQ(actual.pixel(c.offset.x() - 1, c.output.height() / 2), 0u);
+    }
   }
 }
 
