@@ -6,6 +6,7 @@
 #include "studio/inspector/StudioInspector.h"
 #include "studio/inspector/StudioInspectorFade.h"
 #include "studio/StudioModelTestSupport.h"
+#include "studio/StudioWindowOnScreen.h"
 #include "support/TestEnvironment.h"
 #include "studio/timeline/StudioTimelineDock.h"
 #include "studio/timeline/StudioTimelineLane.h"
@@ -43,11 +44,7 @@ TEST(RecordingStudioWindowOnScreen, ComposesThePictureAndDrawsEveryLaneInBothApp
   ProjectFolder project;
   project.addCamera();
   RecordingStudioWindow window(project.url(), services.bundle(), services.policy);
-  window.resize(1360, 860);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  ASSERT_TRUE(testsupport::movePointerOutside(window));
-  ASSERT_TRUE(testsupport::waitUntil([&] { return window.model().isLoaded(); }, 10000));
+  ASSERT_TRUE(studiotest::showLoadedOnScreen(window));
   RecordingStudioModel &model = window.model();
   ASSERT_TRUE(testsupport::waitUntil([&] { return !model.player().frame().screen.isNull(); }, 5000));
 
@@ -108,11 +105,6 @@ TEST(RecordingStudioWindowOnScreen, ComposesThePictureAndDrawsEveryLaneInBothApp
   photograph(window, QStringLiteral("studio-zoomed-dark"));
 }
 
-
-// The canvas photographed as the user sees it: the picture, then the bubble
-// dragged, its glide to the new corner and the crop editor. Each is drawn by
-// the export's compositor, so the pixelate box, the pointer, the shortcut's
-// pill and the picture stay as they are in the settled frame.
 // The inspector's fade, read back from the screen: a control repainted alone
 // shows what the whole column painted afresh shows, and that is what an
 // opacity effect with the same mask shows.
@@ -120,11 +112,7 @@ TEST(RecordingStudioWindowOnScreen, TheInspectorsFadeShowsThePixelsOfAnOpacityEf
   Services services;
   ProjectFolder project;
   RecordingStudioWindow window(project.url(), services.bundle(), services.policy);
-  window.resize(1360, 860);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  ASSERT_TRUE(testsupport::movePointerOutside(window));
-  ASSERT_TRUE(testsupport::waitUntil([&] { return window.model().isLoaded(); }, 10000));
+  ASSERT_TRUE(studiotest::showLoadedOnScreen(window));
   auto *inspector = window.findChild<StudioInspector *>();
   ASSERT_TRUE(inspector);
   ASSERT_TRUE(testsupport::waitUntil([&] { return inspector->pageWidget() != nullptr; }, 5000));
@@ -159,6 +147,10 @@ TEST(RecordingStudioWindowOnScreen, TheInspectorsFadeShowsThePixelsOfAnOpacityEf
   whole.save(testsupport::outputDir(QStringLiteral("studio")) + QStringLiteral("/studio-inspector-fade.png"));
 }
 
+// The canvas photographed as the user sees it: the picture, then the bubble
+// dragged, its glide to the new corner and the crop editor. Each is drawn by
+// the export's compositor, so the pixelate box, the pointer, the shortcut's
+// pill and the picture stay as they are in the settled frame.
 TEST(RecordingStudioWindowOnScreen, EveryPassingStateOfTheCanvasKeepsTheExportsOverlays) {
   Services services;
   ProjectFolder project;
@@ -197,11 +189,7 @@ TEST(RecordingStudioWindowOnScreen, EveryPassingStateOfTheCanvasKeepsTheExportsO
   project.writeEdit(document);
 
   RecordingStudioWindow window(project.url(), services.bundle(), services.policy);
-  window.resize(1360, 860);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  ASSERT_TRUE(testsupport::movePointerOutside(window));
-  ASSERT_TRUE(testsupport::waitUntil([&] { return window.model().isLoaded(); }, 10000));
+  ASSERT_TRUE(studiotest::showLoadedOnScreen(window));
   RecordingStudioModel &model = window.model();
   model.seek(4);
   ASSERT_TRUE(testsupport::waitUntil(

@@ -3,6 +3,7 @@
 // the clips, each reached through the window's own model and dock.
 #include "studio/RecordingStudioWindow.h"
 #include "studio/StudioModelTestSupport.h"
+#include "studio/StudioWindowOnScreen.h"
 #include "support/TestEnvironment.h"
 #include "studio/timeline/RecordingClipTimelineControl.h"
 #include "studio/timeline/StudioTimelineDock.h"
@@ -21,11 +22,7 @@ TEST(StudioTimelineDockOnScreen, LanesFollowTheLookAndTheClipEditsOfTheOpenRecor
   ProjectFolder project;
   project.addCamera();
   RecordingStudioWindow window(project.url(), services.bundle(), services.policy);
-  window.resize(1360, 860);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  ASSERT_TRUE(testsupport::movePointerOutside(window));
-  ASSERT_TRUE(testsupport::waitUntil([&] { return window.model().isLoaded(); }, 10000));
+  ASSERT_TRUE(studiotest::showLoadedOnScreen(window));
   RecordingStudioModel &model = window.model();
   StudioTimelineDock &dock = *window.dock();
 
