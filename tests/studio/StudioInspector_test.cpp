@@ -69,13 +69,18 @@ protected:
   MotionTransaction motion;
   std::unique_ptr<StudioInspector> inspector;
 
-  void open() {
-    model = openedModel(services, project.url());
-    ASSERT_TRUE(model->isLoaded());
+  // The inspector of the opened model, at its column's size, not shown yet.
+  void makeInspector() {
     exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
     inspector = std::make_unique<StudioInspector>(*model, motion, services.defaults, services.presetStore, services.background(),
                                                   *exportController);
     inspector->resize(312, 800);
+  }
+
+  void open() {
+    model = openedModel(services, project.url());
+    ASSERT_TRUE(model->isLoaded());
+    makeInspector();
     inspector->show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return inspector->pageWidget() != nullptr; }));
   }
@@ -210,10 +215,7 @@ TEST_F(StudioInspectorTest, TheFirstSelectionInItsOrderTakesTheColumn) {
 TEST_F(StudioInspectorTest, ASelectionMadeWhileTheFirstPageComesShowsItsOwnPage) {
   model = openedModel(services, project.url());
   ASSERT_TRUE(model->isLoaded());
-  exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
-  inspector = std::make_unique<StudioInspector>(*model, motion, services.defaults, services.presetStore,
-                                                services.background(), *exportController);
-  inspector->resize(312, 800);
+  makeInspector();
   inspector->show();
   QElapsedTimer waited;
   waited.start();
@@ -241,10 +243,7 @@ TEST_F(StudioInspectorTest, ASelectionMadeWhileTheFirstPageComesShowsItsOwnPage)
 TEST_F(StudioInspectorTest, TheLookPagesTopIsMadeOnATurnAfterTheFirstPaint) {
   model = openedModel(services, project.url());
   ASSERT_TRUE(model->isLoaded());
-  exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
-  inspector = std::make_unique<StudioInspector>(*model, motion, services.defaults, services.presetStore,
-                                                services.background(), *exportController);
-  inspector->resize(312, 800);
+  makeInspector();
   int turn = 0;
   int paintedIn = -1;
   int madeBy = -1;
@@ -430,10 +429,7 @@ TEST_F(StudioInspectorTest, APageIsBuiltAfterTheFirstPaintAndASectionWhenItShows
   ASSERT_TRUE(model->isLoaded());
   model->setClipSpeed(2, model->clipTimeline().segments.front().id);
   services.defaults.setString(QStringLiteral("StudioInspectorFoldedSections"), QStringLiteral("Clip"));
-  exportController = std::make_unique<StudioModelExport>(*model, services.notifier);
-  inspector = std::make_unique<StudioInspector>(*model, motion, services.defaults, services.presetStore, services.background(),
-                                                *exportController);
-  inspector->resize(312, 800);
+  makeInspector();
   EXPECT_FALSE(inspector->pageWidget());
   EXPECT_FALSE(inspector->lookInspector());
   model->addText(2);
