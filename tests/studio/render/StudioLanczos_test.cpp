@@ -4,10 +4,9 @@
 // pixel, at odd sizes, shrinking and enlarging, cut at every edge.
 #include "studio/render/StudioLanczos.h"
 
+#include "RecordedStill.h"
 #include "RenderFixtures.h"
-#include "media/MovieStill.h"
 #include "studio/render/StudioRenderOpsModule.h"
-#include "support/RecordedMovie.h"
 
 #include <QPainter>
 
@@ -28,13 +27,9 @@ QImage placedByTheModule(const render::StudioRenderOps &ops, const QImage &sourc
   return out;
 }
 
-// A camera-sized picture of our recorder's recording (the writer keeps even sizes), cut to odd sides.
+// A camera-sized picture of our recorder's recording, cut to odd sides.
 QImage recordedCamera() {
-  recordedmovie::Recipe recipe;
-  recipe.size = QSize(1282, 722);
-  recipe.seconds = 1;
-  const auto &recorded = recordedmovie::shared(QStringLiteral("lanczos-camera.mov"), recipe);
-  return MovieStill::frame(recorded.path, 0.5, 4096).copy(0, 1, 1281, 721).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return renderfixtures::recordedStill(QStringLiteral("lanczos-camera.mov"), {1282, 722}, {0, 1, 1281, 721});
 }
 
 struct ScaleCase {

@@ -7,9 +7,8 @@
 #include "studio/render/StudioRenderKernels.h"
 
 #include "RenderFixtures.h"
-#include "media/MovieStill.h"
+#include "RecordedStill.h"
 #include "studio/render/StudioKernelPool.h"
-#include "support/RecordedMovie.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -83,12 +82,7 @@ QImage reference(const QImage &screen, const QImage &backdrop, const QImage &mas
 // A picture of our recorder's recording, mid-motion (the writer keeps even
 // sizes), cut to odd sides as a screen picture may be.
 QImage recordedPicture() {
-  recordedmovie::Recipe recipe;
-  recipe.size = QSize(640, 358);
-  recipe.seconds = 1;
-  const auto &recorded = recordedmovie::shared(QStringLiteral("motion-blur-kernel.mov"), recipe);
-  const QImage picture = MovieStill::frame(recorded.path, 0.5, 4096);
-  return picture.copy(1, 2, 637, 355).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return renderfixtures::recordedStill(QStringLiteral("motion-blur-kernel.mov"), {640, 358}, {1, 2, 637, 355});
 }
 
 QImage backdrop() {
