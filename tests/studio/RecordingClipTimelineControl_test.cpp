@@ -496,21 +496,56 @@ TEST(ClipLaneDrawing, PlaceholderShowsWhereAThumbnailIsClear) {
   EXPECT_TRUE(isThumbnail(clear.pixel(above)));
 }
 
-// The strip keeps its picture between paints: after a trim and its undo it
-// shows what a strip painted afresh shows (the title's glyphs may round a
-// level apart).
-TEST(ClipLaneDrawing, AfterATrimAndItsUndoTheStripIsAsIfPaintedAfresh) {
-  const auto a = laneClip(0, 4);
-  const auto b = laneClip(4, 10);
-  RecordingTimelineThumbnailStore store;
-  store.setDuration(10);
+// One picture of its own hue for every slot of the store's first level.
+std::vector<RecordingTimelineThumbnailStore::Sample> hueThumbnails() {
   std::vector<RecordingTimelineThumbnailStore::Sample> thumbnails;
   for (int index = 0; index < 32; ++index) {
     QImage thumbnail(160, 90, QImage::Format_ARGB32_Premultiplied);
     thumbnail.fill(QColor::fromHsv(index * 11, 160, 220));
     thumbnails.push_back({{0, index}, thumbnail});
   }
-  store.absorb(thumbnails);
+  return thumbnails;
+}
+
+// Repainting one clip alone, as the pointer passing over it does, draws the
+// pixels it shares with its neighbour as painting the whole strip draws them:
+// here the column the trimmed clip's left edge covers in part.
+TEST(ClipLaneDrawing, RepaintingOneClipDrawsTheSharedColumnAsAWholePaint) {
+  const auto a = laneClip(0, 4);
+  auto b = laneClip(4, 10);
+  b.sourceStart += 1.3;
+  RecordingTimelineThumbnailStore store;
+  store.setDuration(10);
+  store.absorb(hueThumbnails());
+  LaneFixture lane({{a, b}}, 10);
+  lane.control.resize(700, 56);
+  lane.control.update(QStringLiteral("Demo recording"), lane.timeline, 10, &store, std::nullopt, 0);
+  ASSERT_GT(std::fmod(lane.control.clipRect(b.id)->left(), 1.0), 0.5) << "the edge covers a pixel in part";
+  // The window's first events may bring the pointer in; take it out.
+  shownPicture(lane.control);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&lane.control, &leave);
+  // A change of title paints the whole strip again.
+  lane.control.update(QStringLiteral("Demo"), lane.timeline, 10, &store, std::nullopt, 0);
+  lane.control.update(QStringLiteral("Demo recording"), lane.timeline, 10, &store, std::nullopt, 0);
+  const QImage whole = shownPicture(lane.control);
+  lane.hover(lane.control.clipRect(a.id)->center().x());
+  EXPECT_GT(differingPixels(shownPicture(lane.control), whole, 8), 1000) << "the hovered clip is dimmed less";
+  QCoreApplication::sendEvent(&lane.control, &leave);
+  EXPECT_EQ(differingPixels(shownPicture(lane.control), whole, 8), 0);
+}
+
+// The strip keeps its picture between paints: after a trim, its undo and the
+// trim again it shows what a strip painted afresh shows (the title's glyphs may
+// round a level apart). A fresh strip repaints its left clip alone while the
+// ring comes over, so the column the next clip's edge covers in part is drawn
+// once under a rectangular repaint and once without.
+TEST(ClipLaneDrawing, AfterATrimAndItsUndoTheStripIsAsIfPaintedAfresh) {
+  const auto a = laneClip(0, 4);
+  const auto b = laneClip(4, 10);
+  RecordingTimelineThumbnailStore store;
+  store.setDuration(10);
+  store.absorb(hueThumbnails());
   RecordingClipSegment trimmedB = b;
   trimmedB.sourceStart += 1.3;
   const RecordingClipTimeline original{{a, b}};
@@ -520,7 +555,7 @@ TEST(ClipLaneDrawing, AfterATrimAndItsUndoTheStripIsAsIfPaintedAfresh) {
   kept.control.update(QStringLiteral("Demo recording"), original, 10, &store, a.id, 0);
   ASSERT_TRUE(testsupport::waitUntil([&] { return kept.control.selectionAmount() == 1; }, 5000));
   QImage before = shownPicture(kept.control);
-  for (const auto &[name, timeline] : {std::pair{"trimmed", &trimmed}, std::pair{"undone", &original}}) {
+  for (const auto &[name, timeline] : {std::pair{"trimmed", &trimmed}, std::pair{"undone", &original}, std::pair{"trimmed again", &trimmed}}) {
     SCOPED_TRACE(name);
     kept.control.update(QStringLiteral("Demo recording"), *timeline, 10, &store, a.id, 0);
     LaneFixture fresh(*timeline, 10);

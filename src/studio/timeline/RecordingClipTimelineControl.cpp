@@ -373,11 +373,16 @@ void RecordingClipTimelineControl::drawClip(QPainter &painter, const RecordingCl
   QPainterPath shape;
   shape.addRoundedRect(rect, radius, radius);
   painter.setClipPath(shape, Qt::IntersectClip);
+  // Only the outline is antialiased: what it clips covers whole pixels.
+  // Partly covered pixels inside it would be antialiased twice, and the raster
+  // engine does that one way under a rectangular repaint and another without.
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const QRectF pixels = rect.toAlignedRect();
   drawThumbnails(painter, rect, clip, dirty);
   const double dim = dimAlpha(clip.id);
-  if (dim > 0) painter.fillRect(rect.intersected(dirty), QColor::fromRgbF(0, 0, 0, float(dim)));
+  if (dim > 0) painter.fillRect(pixels.intersected(dirty), QColor::fromRgbF(0, 0, 0, float(dim)));
   if (m_title && rect.width() >= kLaneMinimumTitleWidth) {
-    const QRectF shade(rect.left(), rect.top(), rect.width(), std::min(rect.height(), 24.0));
+    const QRectF shade(pixels.left(), pixels.top(), pixels.width(), std::ceil(std::min(rect.height(), 24.0)));
     QLinearGradient gradient(shade.topLeft(), shade.bottomLeft());
     gradient.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.5f));
     gradient.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0));
@@ -405,7 +410,9 @@ void RecordingClipTimelineControl::drawPlaceholder(QPainter &painter, const QRec
   QColor label = palette().color(QPalette::WindowText);
   for (int i = first; i < end; ++i) {
     label.setAlphaF(float(0.07 + (i % 3) * 0.025));
-    const QRectF tile(rect.left() + i * width, rect.top(), std::ceil(width), rect.height());
+    const double left = std::floor(rect.left() + i * width);
+    const double top = std::floor(rect.top());
+    const QRectF tile(left, top, std::ceil(rect.left() + (i + 1) * width) - left, std::ceil(rect.bottom()) - top);
     // Split at whole pixels, the pieces cover each pixel as the whole tile does.
     double from = tile.left();
     bool split = false;
@@ -467,8 +474,10 @@ void RecordingClipTimelineControl::drawThumbnails(QPainter &painter, const QRect
       // The tile's middle, at the grid's level or the nearest coarser one there is.
       const QImage found = store->image((i + 0.5) * grid.spacing, grid.level);
       if (found.isNull()) continue;
-      const QRectF target(rect.left() + (lo - clip.sourceStart) * perSecond, rect.top(),
-                          std::ceil((hi - lo) * perSecond), rect.height());
+      const double left = std::floor(rect.left() + (lo - clip.sourceStart) * perSecond);
+      const double right = std::ceil(rect.left() + (hi - clip.sourceStart) * perSecond);
+      const double top = std::floor(rect.top());
+      const QRectF target(left, top, right - left, std::ceil(rect.bottom()) - top);
       // Aspect fill with a centred crop.
       const double imageAspect = double(found.width()) / found.height();
       const double targetAspect = target.width() / target.height();
