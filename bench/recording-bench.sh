@@ -63,10 +63,11 @@ echo "frames_in_file $(frames "$movie")"
 # duplicates many frames (dup=) grabbed fewer than it wrote and did less work.
 peer() {
   local preset=$1
+  shift
   "${pin[@]}" /usr/bin/time -o "$work/time-$preset.txt" -f "%U %S" ffmpeg -nostdin -hide_banner -loglevel error \
     -stats -y -f x11grab -framerate 60 -video_size 1920x1080 -draw_mouse 0 -i ":$display" \
     -f pulse -i glimmora_bench.monitor \
-    -c:v libx264 -preset "$preset" -tune zerolatency -b:v 20M -g 60 -bf 0 -pix_fmt yuv420p \
+    -c:v libx264 -preset "$preset" -tune zerolatency "$@" -b:v 20M -g 60 -bf 0 -pix_fmt yuv420p \
     -c:a aac -b:a 192k -t "$seconds" "$work/ffmpeg-$preset.mov" 2>&1 | tr '\r' '\n' | grep -E "frame=" | tail -1
   local cpu
   cpu=$(awk '{printf "%.2f", $1 + $2}' "$work/time-$preset.txt")
@@ -76,8 +77,8 @@ peer() {
     'BEGIN {printf "ratio_glimmora_to_ffmpeg_%s %.2f\n", preset, ours / peer}'
 }
 
-echo "== ffmpeg x11grab, ${seconds} s, same encoder settings (veryfast)"
-peer veryfast
+echo "== ffmpeg x11grab, ${seconds} s, same encoder settings (veryfast, subme=1)"
+peer veryfast -x264-params subme=1
 echo "== ffmpeg x11grab, ${seconds} s, ultrafast"
 peer ultrafast
 

@@ -52,6 +52,8 @@ struct MovieWriterSettings {
   // soon as it is made, which a recording needs: a still screen sends a frame
   // a second, and frames held back in the encoder would be lost in a crash.
   QString tune;
+  // The encoder's sub-pixel motion refinement ("subme" of x264 and x265); none keeps the preset's.
+  std::optional<int> subpixelMotion;
   // Container fragments start at the first key frame after this many seconds.
   double fragmentSeconds = 2.0;
   QList<AudioTrack> audioTracks;

@@ -52,6 +52,9 @@ QFuture<ScreenRecordingWriter::Prepared> ScreenRecordingWriter::prepareWriter(co
   settings.keyFrameInterval = 60;
   settings.fragmentSeconds = kFragmentSeconds;
   settings.tune = QStringLiteral("zerolatency");
+  // A screen mostly moves by whole pixels: the coarsest sub-pixel search costs
+  // the encoder about a quarter less at about a fifth of a decibel (SSIM).
+  settings.subpixelMotion = 1;
   settings.videoQueueCapacity = videoQueueCapacity;
   QList<Track> tracks;
   if (includesSystemAudio) {

@@ -107,6 +107,33 @@ TEST(MovieWriter, WritesVideoAndTwoAudioTracksWithColourTags) {
   EXPECT_GT(movietest::centreColour(pictures[55]).blue(), 200);
 }
 
+// The sub-pixel search the caller asks for reaches either encoder; without
+// one the preset's stays ("veryfast": 2 with x264, 1 with x265).
+TEST(MovieWriter, TheEncoderRefinesSubPixelMotionAsAsked) {
+  struct Case {
+    MovieWriterSettings::VideoCodec codec;
+    std::optional<int> asked;
+    int written;
+  };
+  for (const Case &each : {Case{MovieWriterSettings::VideoCodec::h264, std::nullopt, 2},
+                           Case{MovieWriterSettings::VideoCodec::h264, 1, 1},
+                           Case{MovieWriterSettings::VideoCodec::hevc, std::nullopt, 1},
+                           Case{MovieWriterSettings::VideoCodec::hevc, 3, 3}}) {
+    auto settings = writerSettings(QStringLiteral("subme.mov"));
+    settings.codec = each.codec;
+    settings.preset = QStringLiteral("veryfast");
+    settings.subpixelMotion = each.asked;
+    SCOPED_TRACE(testing::Message() << (each.codec == MovieWriterSettings::VideoCodec::hevc ? "hevc " : "h264 ")
+                                    << each.asked.value_or(-1));
+    auto writer = makeWriter(settings);
+    ASSERT_TRUE(writer);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(writer->appendVideo(noiseFrame(quint32(i)), MovieWriter::Micros(i * 33'333)));
+    ASSERT_TRUE(writer->finish().ok());
+    EXPECT_EQ(movietest::encoderOption(settings.path, "subme"), each.written);
+    EXPECT_EQ(movietest::decodePictures(settings.path).size(), 5);
+  }
+}
+
 TEST(MovieWriter, SoundAndPictureOfOneInstantLineUpWhenPlayedBack) {
   const auto settings = writerSettings(QStringLiteral("aligned.mov"), {{1, 48000, 96000}});
   auto writer = makeWriter(settings);

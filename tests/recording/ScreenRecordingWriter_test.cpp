@@ -53,6 +53,13 @@ TEST_F(ScreenWriterTest, TheVideoBitRateHasAFloor) {
   EXPECT_EQ(ScreenRecordingWriter::videoBitRate(3840, 2160), 33'177'600);
 }
 
+TEST_F(ScreenWriterTest, AScreenIsEncodedWithTheCoarsestSubPixelSearch) {
+  ASSERT_TRUE(testsupport::setUpNow(writer, path, 160, 120, false, false).ok());
+  for (int i = 0; i < 10; ++i) writer.writeVideoFrame(streamFrame(100 + i / 30.0));
+  ASSERT_FALSE(finish().error.has_value());
+  EXPECT_EQ(movietest::encoderOption(path, "subme"), 1);
+}
+
 TEST_F(ScreenWriterTest, TheTimelineStartsAtTheFirstFrameAndAudioBeforeItIsDropped) {
   ASSERT_TRUE(testsupport::setUpNow(writer, path, 160, 120, true, false).ok());
   audio(99.5, 4800);

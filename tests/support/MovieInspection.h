@@ -18,6 +18,7 @@ extern "C" {
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -222,6 +223,22 @@ inline QColor centreColour(const QImage &image) {
       ++n;
     }
   return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+}
+
+// A number the video encoder wrote among its options in the movie (x264 and
+// x265 leave them in the stream as text, "... subme=2 ..."), if it did.
+inline std::optional<int> encoderOption(const QString &path, const QByteArray &key) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  const QByteArray needle = ' ' + key + '=';
+  const qsizetype at = bytes.indexOf(needle);
+  if (at < 0) return std::nullopt;
+  qsizetype end = at + needle.size();
+  while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
+  bool ok = false;
+  const int value = bytes.mid(at + needle.size(), end - at - needle.size()).toInt(&ok);
+  return ok ? std::optional(value) : std::nullopt;
 }
 
 // True when every time is larger than the one before.

@@ -243,12 +243,16 @@ Result<void> LibavMovieWriter::Private::openVideo() {
   av_dict_set(&options, "preset", settings.preset.toUtf8().constData(), 0);
   if (!settings.tune.isEmpty()) av_dict_set(&options, "tune", settings.tune.toUtf8().constData(), 0);
   const bool hevc = settings.codec == MovieWriterSettings::VideoCodec::hevc;
+  const QString subpixel = settings.subpixelMotion ? QStringLiteral("subme=%1").arg(*settings.subpixelMotion) : QString();
   if (hevc) {
     processors = confinedProcessors();
     // x265 sizes its pool to the machine's processors, not to those the process may use.
     QString params = QStringLiteral("bframes=%1:keyint=%2:log-level=error").arg(bFrames).arg(c->gop_size);
     if (processors) params += QStringLiteral(":pools=%1").arg(CPU_COUNT(&*processors));
+    if (!subpixel.isEmpty()) params += QLatin1Char(':') + subpixel;
     av_dict_set(&options, "x265-params", params.toLatin1().constData(), 0);
+  } else if (!subpixel.isEmpty()) {
+    av_dict_set(&options, "x264-params", subpixel.toLatin1().constData(), 0);
   }
   const int opened = avcodec_open2(c, encoder, &options);
   av_dict_free(&options);
