@@ -11,10 +11,19 @@
 namespace {
 namespace yuvrows {
 
-constexpr int kShift = 13;
-constexpr int kRound = 1 << (kShift - 1);
-
 using Weights = YuvPictureConverter::Weights;
+
+// Values are worked in 16-bit words, in 1/32 of a level: luma shifted up by
+// kLumaUp bits and chroma by kChromaUp, each times its weight in units of
+// 2^-15 with rounding (x86's pmulhrsw), so that the vector code does one
+// multiply a term; the sum is rounded down to a level at the end.
+constexpr int kLumaUp = 6;
+constexpr int kChromaUp = 7;
+constexpr int kFraction = 5;
+constexpr int kHalf = 1 << (kFraction - 1);
+
+// (a b + 2^14) >> 15, as _mm256_mulhrs_epi16 has it for words in range.
+inline int mulhrs(int a, int b) { return (a * b + (1 << 14)) >> 15; }
 
 inline uchar clampByte(int value) { return uchar(std::clamp(value, 0, 255)); }
 
@@ -22,13 +31,13 @@ inline uchar clampByte(int value) { return uchar(std::clamp(value, 0, 255)); }
 void rowScalar(const Weights &w, const uchar *y, const uchar *u, const uchar *v, int shiftX, int from, int width,
                uchar *out) {
   for (int x = from; x < width; ++x) {
-    const int luma = w.luma * (y[x] - w.lumaOffset) + kRound;
-    const int blue = u[x >> shiftX] - 128;
-    const int red = v[x >> shiftX] - 128;
+    const int luma = mulhrs((y[x] - w.lumaOffset) * (1 << kLumaUp), w.luma) + kHalf;
+    const int blue = (u[x >> shiftX] - 128) * (1 << kChromaUp);
+    const int red = (v[x >> shiftX] - 128) * (1 << kChromaUp);
     uchar *pixel = out + 4 * x;
-    pixel[0] = clampByte((luma + w.blueFromU * blue) >> kShift);
-    pixel[1] = clampByte((luma - w.greenFromU * blue - w.greenFromV * red) >> kShift);
-    pixel[2] = clampByte((luma + w.redFromV * red) >> kShift);
+    pixel[0] = clampByte((luma + mulhrs(blue, w.blueFromU)) >> kFraction);
+    pixel[1] = clampByte((luma - mulhrs(blue, w.greenFromU) - mulhrs(red, w.greenFromV)) >> kFraction);
+    pixel[2] = clampByte((luma + mulhrs(red, w.redFromV)) >> kFraction);
     pixel[3] = 255;
   }
 }
@@ -37,45 +46,21 @@ void rowScalar(const Weights &w, const uchar *y, const uchar *u, const uchar *v,
 
 #define GLIMMORA_AVX2 __attribute__((target("avx2")))
 
-GLIMMORA_AVX2 inline __m256i pairWeights(int first, int second) {
-  return _mm256_set1_epi32(int(quint32(quint16(first)) | quint32(quint16(second)) << 16));
-}
-
-// madd of the (a, b) word pairs of sixteen pixels: the low and high interleaves' 32-bit sums.
-struct Sums {
-  __m256i low;
-  __m256i high;
-};
-GLIMMORA_AVX2 inline Sums pairSums(__m256i a, __m256i b, __m256i weights) {
-  return {_mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), weights), _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), weights)};
-}
-// Sums (already rounded) shifted down to sixteen words in pixel order.
-GLIMMORA_AVX2 inline __m256i shiftedWords(Sums sums) {
-  return _mm256_packs_epi32(_mm256_srai_epi32(sums.low, kShift), _mm256_srai_epi32(sums.high, kShift));
-}
-GLIMMORA_AVX2 inline Sums plus(Sums a, Sums b) {
-  return {_mm256_add_epi32(a.low, b.low), _mm256_add_epi32(a.high, b.high)};
-}
-
-GLIMMORA_AVX2 inline __m256i clampWords(__m256i value, __m256i low, __m256i high) {
-  return _mm256_min_epi16(_mm256_max_epi16(value, low), high);
-}
-
 // Sixteen columns at a time with the arithmetic of rowScalar; returns the first column not done.
 GLIMMORA_AVX2 int rowAvx2(const Weights &w, const uchar *y, const uchar *u, const uchar *v, int shiftX, int width,
                           uchar *out) {
   const __m256i lumaOffset = _mm256_set1_epi16(short(w.lumaOffset));
   const __m256i chromaOffset = _mm256_set1_epi16(128);
-  const __m256i blueWeights = pairWeights(w.luma, w.blueFromU);
-  const __m256i redWeights = pairWeights(w.luma, w.redFromV);
-  const __m256i greenWeights = pairWeights(w.luma, -w.greenFromU);
-  // -greenFromV · V + 1 · kRound in one madd.
-  const __m256i greenRest = pairWeights(-w.greenFromV, kRound);
-  const __m256i ones = _mm256_set1_epi16(1);
-  const __m256i round = _mm256_set1_epi32(kRound);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i byteMax = _mm256_set1_epi16(255);
-  const __m256i opaque = _mm256_set1_epi16(short(0xFF00));
+  const __m256i lumaWeight = _mm256_set1_epi16(short(w.luma));
+  const __m256i blueWeight = _mm256_set1_epi16(short(w.blueFromU));
+  const __m256i redWeight = _mm256_set1_epi16(short(w.redFromV));
+  const __m256i greenFromBlue = _mm256_set1_epi16(short(w.greenFromU));
+  const __m256i greenFromRed = _mm256_set1_epi16(short(w.greenFromV));
+  const __m256i half = _mm256_set1_epi16(kHalf);
+  const __m256i opaque = _mm256_set1_epi16(255);
+  // Per lane: the eight bytes of the low half between those of the high half.
+  const __m256i interleave = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15, 0, 8, 1, 9, 2, 10, 3,
+                                              11, 4, 12, 5, 13, 6, 14, 7, 15);
   int x = 0;
   for (; x + 16 <= width; x += 16) {
     __m128i u8;
@@ -90,17 +75,20 @@ GLIMMORA_AVX2 int rowAvx2(const Weights &w, const uchar *y, const uchar *u, cons
       u8 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + x));
       v8 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(v + x));
     }
-    const __m256i luma =
-        _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(y + x))), lumaOffset);
-    const __m256i blue = _mm256_sub_epi16(_mm256_cvtepu8_epi16(u8), chromaOffset);
-    const __m256i red = _mm256_sub_epi16(_mm256_cvtepu8_epi16(v8), chromaOffset);
-    const Sums rounding{round, round};
-    const __m256i b = shiftedWords(plus(pairSums(luma, blue, blueWeights), rounding));
-    const __m256i r = shiftedWords(plus(pairSums(luma, red, redWeights), rounding));
-    const __m256i g = shiftedWords(plus(pairSums(luma, blue, greenWeights), pairSums(red, ones, greenRest)));
-    // Words B | G << 8 and R | A << 8, each channel clamped to a byte.
-    const __m256i blueGreen = _mm256_or_si256(clampWords(b, zero, byteMax), _mm256_slli_epi16(clampWords(g, zero, byteMax), 8));
-    const __m256i redAlpha = _mm256_or_si256(clampWords(r, zero, byteMax), opaque);
+    const __m256i luma16 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(y + x)));
+    const __m256i luma = _mm256_add_epi16(
+        _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(luma16, lumaOffset), kLumaUp), lumaWeight), half);
+    const __m256i blue = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_cvtepu8_epi16(u8), chromaOffset), kChromaUp);
+    const __m256i red = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_cvtepu8_epi16(v8), chromaOffset), kChromaUp);
+    const __m256i b = _mm256_srai_epi16(_mm256_add_epi16(luma, _mm256_mulhrs_epi16(blue, blueWeight)), kFraction);
+    const __m256i r = _mm256_srai_epi16(_mm256_add_epi16(luma, _mm256_mulhrs_epi16(red, redWeight)), kFraction);
+    const __m256i g = _mm256_srai_epi16(
+        _mm256_sub_epi16(_mm256_sub_epi16(luma, _mm256_mulhrs_epi16(blue, greenFromBlue)),
+                         _mm256_mulhrs_epi16(red, greenFromRed)),
+        kFraction);
+    // Clamped to bytes, per lane B0-7 G0-7 and R0-7 A0-7, then B G and R A by pixel.
+    const __m256i blueGreen = _mm256_shuffle_epi8(_mm256_packus_epi16(b, g), interleave);
+    const __m256i redAlpha = _mm256_shuffle_epi8(_mm256_packus_epi16(r, opaque), interleave);
     // By lane: pixels 0-3 | 8-11 in the low interleave, 4-7 | 12-15 in the high one.
     const __m256i low = _mm256_unpacklo_epi16(blueGreen, redAlpha);
     const __m256i high = _mm256_unpackhi_epi16(blueGreen, redAlpha);
@@ -155,13 +143,16 @@ YuvPictureConverter::YuvPictureConverter(Matrix matrix, Range range) {
   const bool limited = range == Range::limited;
   const double lumaScale = limited ? 255.0 / 219 : 1.0;
   const double chromaScale = limited ? 255.0 / 224 : 1.0;
-  const auto fixed = [](double weight) { return int(std::lround(weight * (1 << yuvrows::kShift))); };
-  m_weights.luma = fixed(lumaScale);
+  // A weight applied to a value shifted up by `up` bits, for a result in 1/32 of a level.
+  const auto fixed = [](double weight, int up) {
+    return int(std::lround(weight * (1 << yuvrows::kFraction) / (1 << up) * (1 << 15)));
+  };
+  m_weights.luma = fixed(lumaScale, yuvrows::kLumaUp);
   m_weights.lumaOffset = limited ? 16 : 0;
-  m_weights.redFromV = fixed(2 * (1 - kr) * chromaScale);
-  m_weights.blueFromU = fixed(2 * (1 - kb) * chromaScale);
-  m_weights.greenFromU = fixed(2 * kb * (1 - kb) / kg * chromaScale);
-  m_weights.greenFromV = fixed(2 * kr * (1 - kr) / kg * chromaScale);
+  m_weights.redFromV = fixed(2 * (1 - kr) * chromaScale, yuvrows::kChromaUp);
+  m_weights.blueFromU = fixed(2 * (1 - kb) * chromaScale, yuvrows::kChromaUp);
+  m_weights.greenFromU = fixed(2 * kb * (1 - kb) / kg * chromaScale, yuvrows::kChromaUp);
+  m_weights.greenFromV = fixed(2 * kr * (1 - kr) / kg * chromaScale, yuvrows::kChromaUp);
 }
 
 void YuvPictureConverter::convert(const Source &source, const Target &target) const {

@@ -40,7 +40,7 @@ public:
   // The same conversion in plain scalar code: the reference the vector code is held to.
   void convertScalar(const Source &source, const Target &target) const;
 
-  // Weights in units of 2^-13, applied to Y - lumaOffset and to the chroma less 128.
+  // Weights in units of 2^-15 (see the .cpp), applied to Y - lumaOffset and to the chroma less 128.
   struct Weights {
     int luma = 0;
     int lumaOffset = 0;
