@@ -174,10 +174,31 @@ GLIMMORA_AVX2 int addLerpedColumnsAvx2(const std::uint32_t *mixed, const std::ui
 // bytes[i] = ((sum[i] + half) * multiplier) >> kMeanShift over whole blocks of 16; returns the bytes done.
 GLIMMORA_AVX2 int meanBytesAvx2(const std::uint16_t *sum, uchar *bytes, int count, std::uint32_t half,
                                 std::uint32_t multiplier, int shift) {
+  int i = 0;
+  // The multiplier with the factors of two it shares with 2^shift taken out
+  // of both: (x m 2^k) >> (s + k) is (x m) >> s. Where it then fits a word
+  // (every count but 1), the mean is one high-half multiply of sixteen words.
+  std::uint32_t reduced = multiplier;
+  int reducedShift = shift;
+  while (reduced > 0xFFFF && (reduced & 1) == 0 && reducedShift > 16) {
+    reduced >>= 1;
+    --reducedShift;
+  }
+  if (reduced <= 0xFFFF && reducedShift >= 16) {
+    const __m256i addWords = _mm256_set1_epi16(short(half));
+    const __m256i timesWords = _mm256_set1_epi16(short(reduced));
+    const __m128i after = _mm_cvtsi32_si128(reducedShift - 16);
+    for (; i + 16 <= count; i += 16) {
+      const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(sum + i));
+      const __m256i means = _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(words, addWords), timesWords), after);
+      const __m128i narrow = _mm_packus_epi16(_mm256_castsi256_si128(means), _mm256_extracti128_si256(means, 1));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + i), narrow);
+    }
+    return i;
+  }
   const __m256i add = _mm256_set1_epi32(int(half));
   const __m256i times = _mm256_set1_epi32(int(multiplier));
   const __m128i by = _mm_cvtsi32_si128(shift);
-  int i = 0;
   for (; i + 16 <= count; i += 16) {
     const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(sum + i));
     const __m256i low = scaleWords(_mm256_castsi256_si128(words), add, times, by);
