@@ -682,6 +682,16 @@ public:
     return sum / shadowRows().total;
   }
 
+  // Columns of [0, width) outside which at() is 0: a run one column wider on
+  // each side than the shadow's reach (empty when the row is beyond it).
+  [[nodiscard]] std::pair<int, int> reach(int width) const {
+    if (m_none) return {0, 0};
+    const double from = std::floor(m_box.left - m_box.reach) - 2;
+    const double to = std::ceil(m_box.right + m_box.reach) + 2;
+    const int first = int(std::clamp(from, 0.0, double(width)));
+    return {first, int(std::clamp(to, double(first), double(width)))};
+  }
+
 private:
   struct Side {
     double halfWeight;
@@ -900,7 +910,27 @@ void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &bac
           meanBytes(sums.data() + 4 * runFrom, out + 4 * runFrom, 4 * (runTo - runFrom), count);
         }
       }
-      for (int x = 0; x < width; ++x) {
+      // Beyond the card's columns and the shadow's reach the backdrop shows as it is.
+      int liveFrom = width;
+      int liveTo = 0;
+      if (rowInCard) {
+        liveFrom = cardFrom;
+        liveTo = cardTo;
+      }
+      if (shadowAlpha > 0) {
+        const auto [shadowFrom, shadowTo] = shadowRow.reach(width);
+        if (shadowFrom < shadowTo) {
+          liveFrom = std::min(liveFrom, shadowFrom);
+          liveTo = std::max(liveTo, shadowTo);
+        }
+      }
+      if (liveFrom >= liveTo) {
+        liveFrom = 0;
+        liveTo = 0;
+      }
+      std::memcpy(out, under, std::size_t(4 * liveFrom));
+      std::memcpy(out + 4 * liveTo, under + 4 * liveTo, std::size_t(4 * (width - liveTo)));
+      for (int x = liveFrom; x < liveTo; ++x) {
         if (x >= runFrom && x < runTo && sums[std::size_t(4 * x + 3)] == opaqueSum) continue;
         const int coverage = rowInCard && x >= cardFrom && x < cardTo ? shape.coverage(x, y) : 0;
         if (coverage == 255 && opacity >= 1 && sums[std::size_t(4 * x + 3)] == opaqueSum) {
