@@ -49,7 +49,6 @@ public:
     int greenFromV = 0;
     int blueFromU = 0;
   };
-  [[nodiscard]] const Weights &weights() const { return m_weights; }
 
 private:
   Weights m_weights;
