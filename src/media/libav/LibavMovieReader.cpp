@@ -1,5 +1,6 @@
 #include "media/libav/LibavMedia.h"
 
+#include "media/YuvPictureConverter.h"
 #include "media/libav/LibavSupport.h"
 
 extern "C" {
@@ -106,6 +107,35 @@ int rotationOf(const AVStream *stream) {
   return int(((quarter % 4) + 4) % 4) * 90;
 }
 
+// The converter of our own for a decoded picture it can take: planar 8-bit
+// 4:2:0, 4:2:2 or 4:4:4 in a matrix it knows. None for the rest, which swscale converts.
+std::optional<YuvPictureConverter> ownConverterFor(AVPixelFormat format, int space, bool fullRange) {
+  switch (format) {
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUV444P:
+    case AV_PIX_FMT_YUVJ444P:
+      break;
+    default:
+      return std::nullopt;
+  }
+  const auto range = fullRange ? YuvPictureConverter::Range::full : YuvPictureConverter::Range::limited;
+  switch (space) {
+    case AVCOL_SPC_BT709:
+      return YuvPictureConverter(YuvPictureConverter::Matrix::bt709, range);
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M:
+      return YuvPictureConverter(YuvPictureConverter::Matrix::bt601, range);
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL:
+      return YuvPictureConverter(YuvPictureConverter::Matrix::bt2020, range);
+    default:
+      return std::nullopt;
+  }
+}
+
 void premultiply(QImage &image) {
   for (int y = 0; y < image.height(); ++y) {
     auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
@@ -209,28 +239,48 @@ struct LibavMovieReader::Private {
     QSize made = stored;
     if (options.maxPictureSide && std::max(stored.width(), stored.height()) > *options.maxPictureSide)
       made = stored.scaled(QSize(*options.maxPictureSide, *options.maxPictureSide), Qt::KeepAspectRatio).expandedTo({1, 1});
-    scaler.reset(sws_getCachedContext(scaler.release(), stored.width(), stored.height(), sourceFormat, made.width(),
-                                      made.height(), AV_PIX_FMT_BGRA, made == stored ? SWS_BILINEAR : SWS_AREA,
-                                      nullptr, nullptr, nullptr));
-    if (!scaler) {
-      error = QStringLiteral("Cannot convert pictures of format %1").arg(QString::fromUtf8(av_get_pix_fmt_name(sourceFormat)));
-      return std::nullopt;
-    }
     int space = source->colorspace;
     if (space == AVCOL_SPC_UNSPECIFIED || space == AVCOL_SPC_RGB) space = stored.height() >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
     const bool fullRange = source->color_range == AVCOL_RANGE_JPEG || sourceFormat == AV_PIX_FMT_YUVJ420P ||
                            sourceFormat == AV_PIX_FMT_YUVJ422P || sourceFormat == AV_PIX_FMT_YUVJ444P;
-    sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(space), fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
-                             1, 0, 1 << 16, 1 << 16);
     // Upright pictures are converted straight into the image handed out.
     QImage converted = (rotation == 0 ? pool : turnedPool)->take(made);
     if (converted.isNull()) {
       error = QStringLiteral("Out of memory for a picture");
       return std::nullopt;
     }
-    uint8_t *planes[4] = {converted.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {int(converted.bytesPerLine()), 0, 0, 0};
-    sws_scale(scaler.get(), source->data, source->linesize, 0, stored.height(), planes, strides);
+    // A picture kept at its size is converted by our own vector code where it
+    // can be (several times quicker than swscale's for 4:4:4); the rest, and
+    // every picture made smaller, by swscale.
+    const std::optional<YuvPictureConverter> own = made == stored ? ownConverterFor(sourceFormat, space, fullRange) : std::nullopt;
+    if (own) {
+      const AVPixFmtDescriptor *layout = av_pix_fmt_desc_get(sourceFormat);
+      YuvPictureConverter::Source planes;
+      planes.y = source->data[0];
+      planes.yBytesPerLine = source->linesize[0];
+      planes.u = source->data[1];
+      planes.uBytesPerLine = source->linesize[1];
+      planes.v = source->data[2];
+      planes.vBytesPerLine = source->linesize[2];
+      planes.width = stored.width();
+      planes.height = stored.height();
+      planes.chromaShiftX = layout->log2_chroma_w;
+      planes.chromaShiftY = layout->log2_chroma_h;
+      own->convert(planes, {converted.bits(), converted.bytesPerLine()});
+    } else {
+      scaler.reset(sws_getCachedContext(scaler.release(), stored.width(), stored.height(), sourceFormat, made.width(),
+                                        made.height(), AV_PIX_FMT_BGRA, made == stored ? SWS_BILINEAR : SWS_AREA,
+                                        nullptr, nullptr, nullptr));
+      if (!scaler) {
+        error = QStringLiteral("Cannot convert pictures of format %1").arg(QString::fromUtf8(av_get_pix_fmt_name(sourceFormat)));
+        return std::nullopt;
+      }
+      sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(space), fullRange ? 1 : 0,
+                               sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+      uint8_t *planes[4] = {converted.bits(), nullptr, nullptr, nullptr};
+      const int strides[4] = {int(converted.bytesPerLine()), 0, 0, 0};
+      sws_scale(scaler.get(), source->data, source->linesize, 0, stored.height(), planes, strides);
+    }
     const AVPixFmtDescriptor *descriptor = av_pix_fmt_desc_get(sourceFormat);
     if (descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA)) premultiply(converted);
     if (rotation == 0) return converted;

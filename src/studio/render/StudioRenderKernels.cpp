@@ -174,10 +174,31 @@ GLIMMORA_AVX2 int addLerpedColumnsAvx2(const std::uint32_t *mixed, const std::ui
 // bytes[i] = ((sum[i] + half) * multiplier) >> kMeanShift over whole blocks of 16; returns the bytes done.
 GLIMMORA_AVX2 int meanBytesAvx2(const std::uint16_t *sum, uchar *bytes, int count, std::uint32_t half,
                                 std::uint32_t multiplier, int shift) {
+  int i = 0;
+  // The multiplier with the factors of two it shares with 2^shift taken out
+  // of both: (x m 2^k) >> (s + k) is (x m) >> s. Where it then fits a word
+  // (every count but 1), the mean is one high-half multiply of sixteen words.
+  std::uint32_t reduced = multiplier;
+  int reducedShift = shift;
+  while (reduced > 0xFFFF && (reduced & 1) == 0 && reducedShift > 16) {
+    reduced >>= 1;
+    --reducedShift;
+  }
+  if (reduced <= 0xFFFF && reducedShift >= 16) {
+    const __m256i addWords = _mm256_set1_epi16(short(half));
+    const __m256i timesWords = _mm256_set1_epi16(short(reduced));
+    const __m128i after = _mm_cvtsi32_si128(reducedShift - 16);
+    for (; i + 16 <= count; i += 16) {
+      const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(sum + i));
+      const __m256i means = _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(words, addWords), timesWords), after);
+      const __m128i narrow = _mm_packus_epi16(_mm256_castsi256_si128(means), _mm256_extracti128_si256(means, 1));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + i), narrow);
+    }
+    return i;
+  }
   const __m256i add = _mm256_set1_epi32(int(half));
   const __m256i times = _mm256_set1_epi32(int(multiplier));
   const __m128i by = _mm_cvtsi32_si128(shift);
-  int i = 0;
   for (; i + 16 <= count; i += 16) {
     const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(sum + i));
     const __m256i low = scaleWords(_mm256_castsi256_si128(words), add, times, by);
@@ -661,6 +682,16 @@ public:
     return sum / shadowRows().total;
   }
 
+  // Columns of [0, width) outside which at() is 0: a run one column wider on
+  // each side than the shadow's reach (empty when the row is beyond it).
+  [[nodiscard]] std::pair<int, int> reach(int width) const {
+    if (m_none) return {0, 0};
+    const double from = std::floor(m_box.left - m_box.reach) - 2;
+    const double to = std::ceil(m_box.right + m_box.reach) + 2;
+    const int first = int(std::clamp(from, 0.0, double(width)));
+    return {first, int(std::clamp(to, double(first), double(width)))};
+  }
+
 private:
   struct Side {
     double halfWeight;
@@ -879,7 +910,27 @@ void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &bac
           meanBytes(sums.data() + 4 * runFrom, out + 4 * runFrom, 4 * (runTo - runFrom), count);
         }
       }
-      for (int x = 0; x < width; ++x) {
+      // Beyond the card's columns and the shadow's reach the backdrop shows as it is.
+      int liveFrom = width;
+      int liveTo = 0;
+      if (rowInCard) {
+        liveFrom = cardFrom;
+        liveTo = cardTo;
+      }
+      if (shadowAlpha > 0) {
+        const auto [shadowFrom, shadowTo] = shadowRow.reach(width);
+        if (shadowFrom < shadowTo) {
+          liveFrom = std::min(liveFrom, shadowFrom);
+          liveTo = std::max(liveTo, shadowTo);
+        }
+      }
+      if (liveFrom >= liveTo) {
+        liveFrom = 0;
+        liveTo = 0;
+      }
+      std::memcpy(out, under, std::size_t(4 * liveFrom));
+      std::memcpy(out + 4 * liveTo, under + 4 * liveTo, std::size_t(4 * (width - liveTo)));
+      for (int x = liveFrom; x < liveTo; ++x) {
         if (x >= runFrom && x < runTo && sums[std::size_t(4 * x + 3)] == opaqueSum) continue;
         const int coverage = rowInCard && x >= cardFrom && x < cardTo ? shape.coverage(x, y) : 0;
         if (coverage == 255 && opacity >= 1 && sums[std::size_t(4 * x + 3)] == opaqueSum) {

@@ -164,6 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A zoom: every sample a little larger than the last, reaching past the canvas.
         BlurCase{"zoomingInEightSamples",
                  moving(QRectF(12.2, 9.7, 676.4, 377.1), QRectF(-60.8, -31.4, 822.5, 458.6), 8)},
+        // Two samples: their mean is a halving, the multiply taken down to a word.
+        BlurCase{"panningTwoSamples", moving(QRectF(8.4, 11.9, 650.2, 362.3), QRectF(19.7, 13.2, 650.2, 362.3), 2)},
         BlurCase{"panningThreeSamplesPastTheLeftEdge",
                  moving(QRectF(-5.3, 14.1, 637, 355), QRectF(-20.9, 19.3, 637, 355), 3)},
         // Drawn smaller than the picture: a source column and a half per pixel.
