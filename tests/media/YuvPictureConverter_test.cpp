@@ -295,7 +295,7 @@ TEST(YuvPictureConverter, TheReadersPicturesAreWithinOneLevelOfTheMatrix) {
 }
 
 // The movie reader converted with swscale before; a recording's pictures keep their colours.
-TEST(YuvPictureConverter, TheReadersPicturesAreSwscalesWithinTwoLevels) {
+TEST(YuvPictureConverter, TheReadersPicturesAreSwscalesWithinThreeLevels) {
   const recordedmovie::Recorded &recorded = movingRecording();
   const FramePtr frame = decodedFrame(recorded.path, 20);
   ASSERT_TRUE(frame);
@@ -320,7 +320,8 @@ TEST(YuvPictureConverter, TheReadersPicturesAreSwscalesWithinTwoLevels) {
   sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
   sws_freeContext(sws);
 
-  // swscale's vector code rounds coarser: a level off on average, two at most.
+  // swscale's vector code rounds coarser, up to 1.92 levels off the matrix
+  // where ours stays within 0.55: a level apart on average, three at most.
   int worst = 0;
   double total = 0;
   for (int row = 0; row < frame->height; ++row) {
@@ -335,7 +336,7 @@ TEST(YuvPictureConverter, TheReadersPicturesAreSwscalesWithinTwoLevels) {
       ASSERT_EQ(mine[4 * x + 3], other[4 * x + 3]) << "alpha at " << x << ", " << row;
     }
   }
-  EXPECT_LE(worst, 2);
+  EXPECT_LE(worst, 3);
   EXPECT_LT(total / (3.0 * frame->width * frame->height), 1.5);
 }
 
