@@ -18,8 +18,8 @@ extern "C" {
 
 #include <cmath>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace movietest {
