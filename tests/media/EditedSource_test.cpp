@@ -260,15 +260,16 @@ TEST(EditedRecording, TheSoundOfBothTracksKeepsInStepWithThePicturesThroughTheEd
   }
 }
 
-// A recording whose end was lost (its last fragment's pictures gone, its
-// index kept) read to the end without a complaint, and an export showed its
-// last picture frozen for the rest.
+// A recording whose end was lost (a fragment's pictures gone, its index kept)
+// read to the end without a complaint, and an export showed its last picture
+// frozen for the rest.
 TEST(EditedRecording, AMovieCutShortGivesNoPictureBeyondItsCutButAnError) {
   const auto &recorded = editedRecording();
   const QString cut = testsupport::sandboxHome() + QStringLiteral("/cut-short.mov");
-  // Cut in the middle of a fragment's pictures, after its index.
-  const QByteArray bytes = testsupport::readFile(recorded.path);
-  testsupport::writeFile(cut, bytes.left(bytes.size() * 3 / 4));
+  const QByteArray whole = testsupport::readFile(recorded.path);
+  const QByteArray shortened = movietest::cutInsideAFragmentsPictures(whole);
+  ASSERT_LT(shortened.size(), whole.size());
+  testsupport::writeFile(cut, shortened);
   auto source = EditedSource::open(cut, {{0s, 5s, 1}}, MovieReader::Streams::video);
   ASSERT_TRUE(source) << source.errorMessage().toStdString();
   std::optional<MovieMicros> failedAt;
@@ -276,12 +277,16 @@ TEST(EditedRecording, AMovieCutShortGivesNoPictureBeyondItsCutButAnError) {
     if (!(*source)->videoFrame(secondsOf(i / 60.0))) failedAt = secondsOf(i / 60.0);
   ASSERT_TRUE(failedAt) << "every picture of the edit came out";
   EXPECT_FALSE((*source)->lastError().isEmpty());
-  // Every picture before the cut still came out: the failure is at the cut.
-  const auto video = movietest::inspect(cut).ofType(AVMEDIA_TYPE_VIDEO);
+  // Every picture whose data lies wholly before the cut still came out: the
+  // failure is at the cut. (A still screen keeps a picture for up to a second.)
+  const auto video = movietest::inspect(recorded.path).ofType(AVMEDIA_TYPE_VIDEO);
   ASSERT_EQ(video.size(), 1);
-  ASSERT_FALSE(video[0].packetTimes.isEmpty());
-  const double lastStored = *std::max_element(video[0].packetTimes.begin(), video[0].packetTimes.end());
-  EXPECT_GE(double(failedAt->count()) / 1e6, lastStored - 0.1);
+  double lastWhole = -1;
+  for (qsizetype i = 0; i < video[0].packetTimes.size(); ++i)
+    if (video[0].packetEnds[i] >= 0 && video[0].packetEnds[i] <= shortened.size())
+      lastWhole = std::max(lastWhole, video[0].packetTimes[i]);
+  ASSERT_GE(lastWhole, 0);
+  EXPECT_GE(double(failedAt->count()) / 1e6, lastWhole);
 }
 
 }  // namespace

@@ -366,8 +366,10 @@ TEST_F(StudioMovieExport, TheStatisticsLineCountsTheFramesAndTheStillStretchReus
 
 TEST_F(StudioMovieExport, AMovieThatCannotBeReadToItsEndFailsWithTheReadersMessageAndLeavesNoFile) {
   const QString cut = m_folder.filePath(QStringLiteral("cut-short.mov"));
-  const QByteArray bytes = testsupport::readFile(areaRecording().path);
-  testsupport::writeFile(cut, bytes.left(bytes.size() * 3 / 4));
+  const QByteArray whole = testsupport::readFile(areaRecording().path);
+  const QByteArray shortened = movietest::cutInsideAFragmentsPictures(whole);
+  ASSERT_LT(shortened.size(), whole.size());
+  testsupport::writeFile(cut, shortened);
   const QStringList before = filesIn(StudioExportFiles::temporaryFolder());
   const auto exported = StudioMovieExporter::run(plainConfiguration(cut, QSize(1020, 480), 5), {}, nullptr);
   ASSERT_FALSE(exported) << "exported " << exported->toLocalFile().toStdString();

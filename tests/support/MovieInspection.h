@@ -16,6 +16,7 @@ extern "C" {
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -34,6 +35,7 @@ struct InspectedStream {
   AVColorSpace colorSpace = AVCOL_SPC_UNSPECIFIED;
   AVColorPrimaries colorPrimaries = AVCOL_PRI_UNSPECIFIED;
   QList<double> packetTimes;  // presentation times in seconds, in file order
+  QList<qint64> packetEnds;   // where each packet's data ends in the file (-1 unknown), in file order
   // The end of the last packet (its time plus its duration).
   double end = 0;
 };
@@ -90,6 +92,7 @@ inline InspectedMovie inspect(const QString &path) {
       const double time = double(packet->pts) * av_q2d(stream->time_base);
       auto &inspected = movie.streams[packet->stream_index];
       inspected.packetTimes.append(time);
+      inspected.packetEnds.append(packet->pos >= 0 ? packet->pos + packet->size : -1);
       inspected.end = std::max(inspected.end, time + double(packet->duration) * av_q2d(stream->time_base));
     }
     av_packet_unref(packet);
@@ -239,6 +242,32 @@ inline std::optional<int> encoderOption(const QString &path, const QByteArray &k
   bool ok = false;
   const int value = bytes.mid(at + needle.size(), end - at - needle.size()).toInt(&ok);
   return ok ? std::optional(value) : std::nullopt;
+}
+
+// A fragmented movie cut short inside the pictures of the fragment that holds
+// the byte three quarters of the way in, after that fragment's index: what a
+// writer stopped part-way leaves. (A cut at a plain share of the bytes can
+// fall among a fragment's sound, after all its pictures.) The whole movie when
+// it has no such fragment.
+inline QByteArray cutInsideAFragmentsPictures(const QByteArray &movie) {
+  const qint64 target = movie.size() * 3 / 4;
+  qint64 at = 0;
+  while (at + 8 <= movie.size()) {
+    const auto byte = [&](qint64 i) { return quint64(quint8(movie[i])); };
+    quint64 size = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+    qint64 header = 8;
+    if (size == 1 && at + 16 <= movie.size()) {
+      size = 0;
+      for (int i = 0; i < 8; ++i) size = size << 8 | byte(at + 8 + i);
+      header = 16;
+    }
+    if (size < quint64(header)) break;
+    const qint64 end = at + qint64(size);
+    // A fragment's pictures come first in its data, a key frame of more than a few bytes.
+    if (movie.mid(at + 4, 4) == "mdat" && end > target) return movie.left(std::min(end, at + header + 64));
+    at = end;
+  }
+  return movie;
 }
 
 // True when every time is larger than the one before.
