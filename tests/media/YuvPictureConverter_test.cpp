@@ -271,16 +271,26 @@ TEST(YuvPictureConverter, BlackWhiteAndGreyAreExactAtBothRanges) {
   }
 }
 
+// The moving recording's twentieth picture as decoded and as the movie reader gives it.
+struct ReadPicture {
+  FramePtr frame;
+  std::optional<MovieVideoFrame> picture;
+};
+
+ReadPicture twentiethPicture() {
+  const recordedmovie::Recorded &recorded = movingRecording();
+  ReadPicture read{decodedFrame(recorded.path, 20), std::nullopt};
+  auto reader = MovieReader::open(recorded.path);
+  if (reader.ok())
+    for (int i = 0; i <= 20; ++i) read.picture = (*reader)->nextVideoFrame();
+  return read;
+}
+
 // The reader's pictures of a recording are the exact BT.709 matrix of their
 // stored planes, to a level (swscale's vector code strayed further).
 TEST(YuvPictureConverter, TheReadersPicturesAreWithinOneLevelOfTheMatrix) {
-  const recordedmovie::Recorded &recorded = movingRecording();
-  const FramePtr frame = decodedFrame(recorded.path, 20);
+  const auto [frame, picture] = twentiethPicture();
   ASSERT_TRUE(frame);
-  auto reader = MovieReader::open(recorded.path);
-  ASSERT_TRUE(reader.ok());
-  std::optional<MovieVideoFrame> picture;
-  for (int i = 0; i <= 20; ++i) picture = (*reader)->nextVideoFrame();
   ASSERT_TRUE(picture);
   ASSERT_EQ(picture->image.size(), QSize(frame->width, frame->height));
   const Planes planes = cut(frame.get(), 0, 0, frame->width, frame->height, 1, 1);
@@ -296,13 +306,8 @@ TEST(YuvPictureConverter, TheReadersPicturesAreWithinOneLevelOfTheMatrix) {
 
 // The movie reader converted with swscale before; a recording's pictures keep their colours.
 TEST(YuvPictureConverter, TheReadersPicturesAreSwscalesWithinThreeLevels) {
-  const recordedmovie::Recorded &recorded = movingRecording();
-  const FramePtr frame = decodedFrame(recorded.path, 20);
+  const auto [frame, picture] = twentiethPicture();
   ASSERT_TRUE(frame);
-  auto reader = MovieReader::open(recorded.path);
-  ASSERT_TRUE(reader.ok());
-  std::optional<MovieVideoFrame> picture;
-  for (int i = 0; i <= 20; ++i) picture = (*reader)->nextVideoFrame();
   ASSERT_TRUE(picture);
   const QImage &ours = picture->image;
   ASSERT_EQ(ours.size(), QSize(frame->width, frame->height));
