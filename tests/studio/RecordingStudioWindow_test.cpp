@@ -5,6 +5,7 @@
 #include "studio/render/StudioCameraMatteGenerator.h"
 #include "studio/StudioExportFixtures.h"
 #include "studio/StudioModelTestSupport.h"
+#include "studio/StudioWindowOnScreen.h"
 #include "studio/export/StudioMovieExporter.h"
 #include "support/MacKeyNames.h"
 #include "support/MovieInspection.h"
@@ -116,9 +117,7 @@ protected:
 
   void open() {
     window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle(), services.policy);
-    window->resize(1360, 860);
-    window->show();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return window->model().isLoaded() || window->model().loadError(); }, 10000));
+    ASSERT_TRUE(studiotest::showUntilOpened(*window));
   }
 
   RecordingStudioModel &model() const { return window->model(); }

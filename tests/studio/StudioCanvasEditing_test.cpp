@@ -4,6 +4,7 @@
 #include "studio/RecordingStudioWindow.h"
 #include "studio/canvas/StudioCanvas.h"
 #include "studio/StudioModelTestSupport.h"
+#include "studio/StudioWindowOnScreen.h"
 #include "studio/canvas/StudioImageEditingLayer.h"
 #include "studio/canvas/StudioRedactionEditingLayer.h"
 #include "studio/canvas/StudioZoomTargetOverlay.h"
@@ -300,9 +301,7 @@ protected:
 
   void open() {
     window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle(), services.policy);
-    window->resize(1360, 860);
-    window->show();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return window->model().isLoaded() || window->model().loadError(); }, 10000));
+    ASSERT_TRUE(studiotest::showUntilOpened(*window));
     ASSERT_TRUE(model().isLoaded());
   }
 

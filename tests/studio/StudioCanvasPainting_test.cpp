@@ -2,6 +2,7 @@
 // canvas is painted to.
 #include "studio/RecordingStudioWindow.h"
 #include "studio/StudioModelTestSupport.h"
+#include "studio/StudioWindowOnScreen.h"
 #include "studio/canvas/StudioCanvas.h"
 
 #include <QImage>
@@ -22,9 +23,7 @@ protected:
 
   void SetUp() override {
     window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle(), services.policy);
-    window->resize(1360, 860);
-    window->show();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return model().isLoaded() || model().loadError(); }, 10000));
+    ASSERT_TRUE(studiotest::showUntilOpened(*window));
     ASSERT_TRUE(model().isLoaded());
   }
 

@@ -4,6 +4,7 @@
 // the pointer's moves over a still picture, none while paused.
 #include "studio/RecordingStudioWindow.h"
 #include "studio/StudioModelTestSupport.h"
+#include "studio/StudioWindowOnScreen.h"
 #include "studio/canvas/StudioCanvas.h"
 
 #include <QEvent>
@@ -48,9 +49,7 @@ protected:
 
   void openWindow() {
     window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle(), services.policy);
-    window->resize(1360, 860);
-    window->show();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return model().isLoaded() || model().loadError(); }, 10000));
+    ASSERT_TRUE(studiotest::showUntilOpened(*window));
     ASSERT_TRUE(model().isLoaded());
   }
 

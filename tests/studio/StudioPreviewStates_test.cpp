@@ -5,6 +5,7 @@
 #include "studio/RecordingStudioWindow.h"
 #include "studio/StudioExportFixtures.h"
 #include "studio/StudioModelTestSupport.h"
+#include "studio/StudioWindowOnScreen.h"
 #include "studio/canvas/StudioCanvas.h"
 #include "studio/export/StudioMovieExporter.h"
 #include "studio/render/StudioFrameCompositor.h"
@@ -108,9 +109,7 @@ protected:
     project.writeEdit(document);
 
     window = std::make_unique<RecordingStudioWindow>(project.url(), services.bundle(), services.policy);
-    window->resize(1360, 860);
-    window->show();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return model().isLoaded() || model().loadError(); }, 10000));
+    ASSERT_TRUE(studiotest::showUntilOpened(*window));
     ASSERT_TRUE(model().isLoaded());
     ASSERT_TRUE(model().hasCameraVideo());
     // A large pointer, so that its region tells it apart.
