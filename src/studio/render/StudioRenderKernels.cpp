@@ -68,21 +68,24 @@ GLIMMORA_AVX2 int mixBytesAvx2(const uchar *top, const uchar *bottom, uchar *out
   return i;
 }
 
+// Two vectors of words stored at `at`, or added to the sums there unless they are the first.
+GLIMMORA_AVX2 inline void storeOrAddWords(__m256i *at, __m256i low, __m256i high, bool first) {
+  if (!first) {
+    low = _mm256_add_epi16(low, _mm256_loadu_si256(at));
+    high = _mm256_add_epi16(high, _mm256_loadu_si256(at + 1));
+  }
+  _mm256_storeu_si256(at, low);
+  _mm256_storeu_si256(at + 1, high);
+}
+
 // addBytes over the whole 32-byte blocks of `count`; returns the bytes done.
 GLIMMORA_AVX2 int addBytesAvx2(std::uint16_t *sum, const uchar *bytes, int count, bool first) {
   int i = 0;
   for (; i + 32 <= count; i += 32) {
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + i));
-    auto *at = reinterpret_cast<__m256i *>(sum + i);
     // Sixteen bytes widened at a time keep the words in memory order.
-    __m256i low = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b));
-    __m256i high = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b, 1));
-    if (!first) {
-      low = _mm256_add_epi16(low, _mm256_loadu_si256(at));
-      high = _mm256_add_epi16(high, _mm256_loadu_si256(at + 1));
-    }
-    _mm256_storeu_si256(at, low);
-    _mm256_storeu_si256(at + 1, high);
+    storeOrAddWords(reinterpret_cast<__m256i *>(sum + i), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b)),
+                    _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b, 1)), first);
   }
   return i;
 }
@@ -158,15 +161,8 @@ GLIMMORA_AVX2 int addLerpedColumnsAvx2(const std::uint32_t *mixed, const std::ui
     __m256i p01;
     __m256i p23;
     lerpEight(mixed, across + x, lastColumn, p01, p23);
-    __m256i low = _mm256_permute2x128_si256(p01, p23, 0x20);
-    __m256i high = _mm256_permute2x128_si256(p01, p23, 0x31);
-    auto *at = reinterpret_cast<__m256i *>(sums + 4 * x);
-    if (!first) {
-      low = _mm256_add_epi16(low, _mm256_loadu_si256(at));
-      high = _mm256_add_epi16(high, _mm256_loadu_si256(at + 1));
-    }
-    _mm256_storeu_si256(at, low);
-    _mm256_storeu_si256(at + 1, high);
+    storeOrAddWords(reinterpret_cast<__m256i *>(sums + 4 * x), _mm256_permute2x128_si256(p01, p23, 0x20),
+                    _mm256_permute2x128_si256(p01, p23, 0x31), first);
   }
   return x;
 }
