@@ -18,6 +18,9 @@ struct MotionSpring {
 
   void step(double target) {
     StudioSpring::advance(value, velocity, target);
+    settle(target);
+  }
+  void settle(double target) {
     if (std::abs(value - target) < kMotionRest && std::abs(velocity) < kMotionRest) value = target, velocity = 0;
   }
   void reset(double target) { value = target, velocity = 0; }
@@ -36,7 +39,12 @@ struct MotionRectSpring {
   }
   void step(const QRectF &r) {
     const auto v = values(r);
-    for (std::size_t i = 0; i < 4; ++i) parts[i].step(v[i]);
+    auto &[x, y, w, h] = parts;
+    StudioSpring::advance({{x.value, x.velocity, v[0]},
+                           {y.value, y.velocity, v[1]},
+                           {w.value, w.velocity, v[2]},
+                           {h.value, h.velocity, v[3]}});
+    for (std::size_t i = 0; i < 4; ++i) parts[i].settle(v[i]);
   }
   [[nodiscard]] bool settledOn(const QRectF &r) const {
     const auto v = values(r);

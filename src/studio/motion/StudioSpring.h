@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 // The spring that eases the zoom viewport and the canvas motion: mass 1.5,
 // stiffness 125, damping 12, integrated in sub-steps of at most 1 ms. A value
 // already rushing at its target faster than the spring's natural rate gets
@@ -15,5 +17,15 @@ inline constexpr double kSampleInterval = 1.0 / 120.0;
 
 // Advances `value` with `velocity` toward `target` over `interval` seconds.
 void advance(double &value, double &velocity, double target, double interval = kSampleInterval);
+
+// A spring's value and velocity, and where it goes.
+struct Motion {
+  double &value;
+  double &velocity;
+  double target;
+};
+
+// Advances each spring (at most 32) as the call above would, their sub-steps interleaved.
+void advance(std::initializer_list<Motion> motions, double interval = kSampleInterval);
 
 }  // namespace StudioSpring

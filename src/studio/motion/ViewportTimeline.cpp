@@ -281,9 +281,9 @@ ViewportTimeline ViewportTimeline::build(const Inputs &inputs) {
       magnification = m, offsetX = aimedOffsetX, offsetY = aimedOffsetY;
       magnificationVelocity = offsetVelocityX = offsetVelocityY = 0;
     } else if (i > 0) {
-      StudioSpring::advance(magnification, magnificationVelocity, m);
-      StudioSpring::advance(offsetX, offsetVelocityX, aimedOffsetX);
-      StudioSpring::advance(offsetY, offsetVelocityY, aimedOffsetY);
+      StudioSpring::advance({{magnification, magnificationVelocity, m},
+                             {offsetX, offsetVelocityX, aimedOffsetX},
+                             {offsetY, offsetVelocityY, aimedOffsetY}});
     }
 
     const double shown = std::max(1.0, magnification);
