@@ -40,17 +40,23 @@ for codec in h264 hevc; do
   out=$("${pin[@]}" "$bench" "$work" "$codec" "$seconds")
   echo "$out"
   ours[$codec]=$(grep '^codec ' <<<"$out" | awk '{print $4}')
+  movie=$(grep '^movie ' <<<"$out" | cut -d' ' -f2-)
 done
+# The graph draws into the canvas our export wrote (the recording with its
+# padding), at the bit rate the export gives that size.
+IFS=x read -r width height < <(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x "$movie")
+echo "canvas ${width}x${height}"
 
-# The same work as one filter graph: the 2048x1152 canvas (the recording with
-# its padding) on a gradient, the screen scaled into its card, the camera
-# scaled into its bubble, two pictures, the encoder at the export's settings.
-graph="color=c=0x2a1b4d:s=2048x1152:r=60:d=$seconds[bg];\
-[0:v]scale=1920:1080:flags=bilinear[screen];[bg][screen]overlay=64:36[card];\
-[1:v]fps=60,scale=532:300:flags=lanczos[cam];[card][cam]overlay=1460:816[withcam];\
+# The same work as one filter graph: that canvas in one colour, the screen
+# scaled into its card in the middle, the camera scaled into its bubble at the
+# lower right, two pictures, the encoder at the export's settings. (The graph
+# neither zooms nor blurs: our export does both.)
+graph="color=c=0x2a1b4d:s=${width}x${height}:r=60:d=$seconds[bg];\
+[0:v]scale=1920:1080:flags=bilinear[screen];[bg][screen]overlay=(W-w)/2:(H-h)/2[card];\
+[1:v]fps=60,scale=532:300:flags=lanczos[cam];[card][cam]overlay=W-w-56:H-h-36[withcam];\
 [2:v]scale=410:307[p1];[withcam][p1]overlay=307:134:enable='between(t,5,20)'[one];\
-[3:v]scale=410:307[p2];[one][p2]overlay=1331:134:enable='between(t,25,40)',format=yuv420p[out]"
-rate=$((2048 * 1152 * 21 / 10))
+[3:v]scale=410:307[p2];[one][p2]overlay=W-w-307:134:enable='between(t,25,40)',format=yuv420p[out]"
+rate=$((width * height * 21 / 10))
 cpus=${GLIMMORA_BENCH_CPUS:-0-3}
 cores=$("${pin[@]}" nproc)
 for codec in h264 hevc; do
