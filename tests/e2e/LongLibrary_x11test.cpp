@@ -16,9 +16,10 @@ namespace {
 
 const QString kLongLibrary = QStringLiteral("Glimmora Library");
 
-// The screen's pixels in `area`.
+// The screen's pixels in `area`. The grab goes to this test's own home: the
+// file's tests may run side by side on other displays.
 QImage screenArea(const QRect &area) {
-  const QString file = testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/long-library-grab.png");
+  const QString file = testsupport::sandboxHome() + QStringLiteral("/long-library-grab.png");
   run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
   return QImage(file).copy(area).convertToFormat(QImage::Format_RGB32);
 }

@@ -175,9 +175,10 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
 
 namespace {
 
-// The window's picture on the screen, read back from an X grab.
+// The window's picture on the screen, read back from an X grab in this test's
+// own home (the file's tests may run side by side on other displays).
 QImage windowPicture(const QString &window) {
-  const QString path = testsupport::outputDir(QStringLiteral("e2e")) + QStringLiteral("/studio-window-grab.png");
+  const QString path = testsupport::sandboxHome() + QStringLiteral("/studio-window-grab.png");
   run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
   return QImage(path);
 }
