@@ -1,7 +1,9 @@
 #include "BackgroundPriority.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
 #include <cerrno>
@@ -22,6 +24,8 @@ namespace {
 // and work a window shows stays a little above the rest.
 constexpr int kUnattendedNiceness = 19;
 constexpr int kShownNiceness = 17;
+// How long keepThreadsAtNormalPriority waits for the pool's threads to be free again.
+constexpr int kKeptThreadsIdleMs = 200;
 
 }  // namespace
 
@@ -135,8 +139,13 @@ void keepThreadsAtNormalPriority(QThreadPool &pool) {
       go->release();
     });
   go->release();
-  // Back once all are made; their jobs end at once.
   started->acquire(count);
+  // Back once their jobs have ended and the threads wait for work again: a
+  // lowered thread that asks the pool for one at once (runAtNormalPriority)
+  // finds it free rather than all of them still busy, and runs its work
+  // lowered. Other work that takes them meanwhile is waited for a moment only.
+  QDeadlineTimer idle(kKeptThreadsIdleMs);
+  while (pool.activeThreadCount() > 0 && !idle.hasExpired()) QThread::usleep(200);
 }
 
 void runAtNormalPriority(const std::function<void()> &work) {

@@ -41,7 +41,8 @@ bool currentThreadIsLowered();
 // thread's paints hand work to that pool too and wait for it. Called on a
 // thread that is not lowered, on an idle pool (the GUI thread, at start),
 // this starts all of `pool`'s threads there and keeps them for good. Waits
-// while other work holds threads of the pool.
+// while other work holds threads of the pool, and returns once the threads
+// wait for work again.
 void keepThreadsAtNormalPriority(QThreadPool &pool);
 
 // Runs `work` at normal priority and returns when it is done: on the calling
