@@ -142,7 +142,7 @@ void keepThreadsAtNormalPriority(QThreadPool &pool) {
   started->acquire(count);
   // Back once their jobs have ended and the threads wait for work again: a
   // lowered thread that asks the pool for one at once (runAtNormalPriority)
-  // finds it free rather than all of them still busy, and runs its work
+  // then finds one free; with all still busy it would run its work itself,
   // lowered. Other work that takes them meanwhile is waited for a moment only.
   QDeadlineTimer idle(kKeptThreadsIdleMs);
   while (pool.activeThreadCount() > 0 && !idle.hasExpired()) QThread::usleep(200);
