@@ -34,7 +34,7 @@ TEST(StudioSpring, SpringsAdvancedTogetherMoveExactlyAsEachOnItsOwn) {
     std::array<double, 4> targets{};
     for (std::size_t i = 0; i < cases.size(); ++i)
       targets[i] = cases[i].target + (i == 0 && sample >= 120 ? 0.75 : 0) + (i == 2 && sample >= 240 ? -1 : 0);
-    // A short last interval, as the end of an edit has it.
+    // Last, an interval shorter than one sub-step.
     const double interval = sample == 479 ? 0.0004 : StudioSpring::kSampleInterval;
     for (std::size_t i = 0; i < cases.size(); ++i) StudioSpring::advance(alone[i], aloneVelocity[i], targets[i], interval);
     StudioSpring::advance({{together[0], togetherVelocity[0], targets[0]},
