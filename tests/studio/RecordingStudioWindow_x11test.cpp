@@ -192,8 +192,7 @@ TEST(RecordingStudioWindowOnScreen, EveryPassingStateOfTheCanvasKeepsTheExportsO
   ASSERT_TRUE(studiotest::showLoadedOnScreen(window));
   RecordingStudioModel &model = window.model();
   model.seek(4);
-  ASSERT_TRUE(testsupport::waitUntil(
-      [&] { return std::abs(double(model.player().frame().cameraTime.count()) / 1e6 - 4) < 0.1; }, 5000));
+  ASSERT_TRUE(studiotest::waitUntilShowing(model, 4));
   StudioCanvas *canvas = window.canvas();
   StudioCanvasComposition &composition = canvas->composition();
   const auto shoot = [&](const QString &name) {

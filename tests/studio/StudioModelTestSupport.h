@@ -12,6 +12,7 @@
 #include "annotation/widgets/AnnotationSwatchStrip.h"
 #include "desktop/AppActivationPolicy.h"
 #include "recording/StudioProjectRegistry.h"
+#include "media/EditedMoviePlayer.h"
 #include "media/ManualPlaybackClock.h"
 #include "media/TestMovie.h"
 #include "platform/UserDefaults.h"
@@ -55,6 +56,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -386,6 +388,16 @@ inline std::unique_ptr<RecordingStudioModel> openedModel(Services &services, con
   model->load();
   EXPECT_TRUE(testsupport::waitUntil([&] { return model->isLoaded() || model->loadError(); }, 10000));
   return model;
+}
+
+// Waits until the player shows both its pictures at `seconds`: the screen's and
+// the camera's decoders answer a seek each in its own time.
+inline bool waitUntilShowing(const RecordingStudioModel &model, double seconds) {
+  const auto near = [seconds](MovieMicros time) { return std::abs(double(time.count()) / 1e6 - seconds) < 0.1; };
+  return testsupport::waitUntil([&] {
+    const EditedMoviePlayer::Frame &frame = model.player().frame();
+    return near(frame.screenTime) && (!model.hasCameraVideo() || near(frame.cameraTime));
+  }, 5000);
 }
 
 // Holds the only thread of a pool until released, so work queued behind it waits.

@@ -137,8 +137,7 @@ protected:
     // Only this test's frames are composed: the canvas, at its own size, would ask for another compositor.
     window->hide();
     model().seek(kStateAt);
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return std::abs(double(model().player().frame().cameraTime.count()) / 1e6 - kStateAt) < 0.1; }, 5000));
+    ASSERT_TRUE(studiotest::waitUntilShowing(model(), kStateAt));
   }
 
   RecordingStudioModel &model() const { return window->model(); }
