@@ -61,6 +61,7 @@
 #include <vector>
 
 #include <sched.h>
+#include <time.h>
 
 namespace {
 
@@ -170,7 +171,18 @@ class TimedApplication final : public QApplication {
 public:
   using QApplication::QApplication;
   bool timing = qgetenv("GLIMMORA_BENCH_BREAKDOWN") == "1";
-  std::map<std::pair<QByteArray, int>, double> longest;
+  // The longest wall time of a delivery, with the GUI thread's processor time in it.
+  struct Held {
+    double wall = 0;
+    double processor = 0;
+  };
+  std::map<std::pair<QByteArray, int>, Held> longest;
+
+  static double threadProcessorMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+  }
 
   bool notify(QObject *receiver, QEvent *event) override {
     if (!timing) return QApplication::notify(receiver, event);
@@ -178,20 +190,23 @@ public:
                                          int(event->type())};
     QElapsedTimer timer;
     timer.start();
+    const double processorBefore = threadProcessorMs();
     const bool result = QApplication::notify(receiver, event);
-    double &slot = longest[key];
-    slot = std::max(slot, double(timer.nsecsElapsed()) / 1e6);
+    const double wall = double(timer.nsecsElapsed()) / 1e6;
+    Held &slot = longest[key];
+    if (wall > slot.wall) slot = {wall, threadProcessorMs() - processorBefore};
     return result;
   }
 
   void report(const char *phase) {
     if (!timing) return;
-    std::vector<std::pair<double, std::pair<QByteArray, int>>> sorted;
-    for (const auto &[key, ms] : longest) sorted.push_back({ms, key});
-    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    std::printf("  slowest deliveries while %s:\n", phase);
+    std::vector<std::pair<Held, std::pair<QByteArray, int>>> sorted;
+    for (const auto &[key, held] : longest) sorted.push_back({held, key});
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first.wall > b.first.wall; });
+    std::printf("  slowest deliveries while %s (wall, GUI thread's processor):\n", phase);
     for (std::size_t i = 0; i < std::min<std::size_t>(12, sorted.size()); ++i)
-      std::printf("    %7.1f ms  %s  event %d\n", sorted[i].first, sorted[i].second.first.constData(), sorted[i].second.second);
+      std::printf("    %7.1f ms %6.1f ms  %s  event %d\n", sorted[i].first.wall, sorted[i].first.processor,
+                  sorted[i].second.first.constData(), sorted[i].second.second);
     longest.clear();
   }
 };
@@ -203,12 +218,30 @@ QByteArray readLoad() {
 
 TimedApplication *timedApp() { return static_cast<TimedApplication *>(QCoreApplication::instance()); }
 
-// The longest turn of the event loop while it runs freely: a zero timer
-// fires once a turn, so the gap between two firings is one turn with its painting.
+// Runs the event loop until `done` holds or `ms` have passed, asleep between
+// events: QCoreApplication::processEvents with a time limit never waits for
+// events, and a spinning GUI thread is one the kernel makes wait behind the
+// workers. A timer wakes the loop to look at `done` at least every 5 ms.
+bool runEventsUntil(const std::function<bool()> &done, qint64 ms) {
+  QTimer wake;
+  wake.start(5);
+  QElapsedTimer waiting;
+  waiting.start();
+  while (!done() && waiting.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return done();
+}
+
+// The longest turn of the event loop while it runs freely: a timer due every
+// millisecond fires as soon as the loop is free, so the longest gap between two
+// firings holds the longest turn with its painting (and at most a millisecond
+// more). A zero timer would time each turn exactly but keep the GUI thread
+// spinning, and the kernel then takes it for a busy thread and makes it wait
+// behind the workers when its real work comes.
 class TurnWatch final : public QObject {
 public:
   TurnWatch() {
-    m_timer.setInterval(0);
+    m_timer.setInterval(1);
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
       if (m_last.isValid()) longest = std::max(longest, double(m_last.nsecsElapsed()) / 1e6);
       m_last.start();
@@ -307,13 +340,7 @@ void measureLayoutDrag(const QString &work, const QString &screen, const Recordi
   window.resize(1360, 860);
   window.show();
   RecordingStudioModel &model = window.model();
-  QElapsedTimer waiting;
-  waiting.start();
-  const auto waitFor = [&](const std::function<bool()> &done) {
-    waiting.restart();
-    while (!done() && waiting.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return done();
-  };
+  const auto waitFor = [](const std::function<bool()> &done) { return runEventsUntil(done, 60000); };
   if (!waitFor([&] { return model.isLoaded() && model.hasCameraVideo() && model.isMotionTimelineCurrent(); })) {
     std::printf("layout drag: the project with a camera did not open\n");
     return;
@@ -370,10 +397,7 @@ void measurePlayback(const QString &work, const RecordingStudioServices &service
   window.resize(1400, 1300);
   window.show();
   RecordingStudioModel &model = window.model();
-  QElapsedTimer waiting;
-  waiting.start();
-  while ((!model.isLoaded() || model.player().frame().screen.isNull()) && waiting.elapsed() < 30000)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  runEventsUntil([&] { return model.isLoaded() && !model.player().frame().screen.isNull(); }, 30000);
   // Grows the window until the canvas is 1280 pixels wide.
   for (int attempt = 0; attempt < 4; ++attempt) {
     const QRectF canvas = window.canvas()->canvasRect();
@@ -492,11 +516,8 @@ double longestHold(const std::vector<std::function<void()>> &steps, const std::f
     if (timedApp()->timing && steps.size() > 1) std::printf("  step %zu: %.1f ms\n", std::size_t(&step - steps.data()) + 1, took);
     longest = std::max(longest, took);
   }
-  QElapsedTimer waiting;
-  waiting.start();
-  while (!done() && waiting.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  waiting.restart();
-  while (waiting.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  runEventsUntil(done, 20000);
+  runEventsUntil([] { return false; }, 300);
   turns.stop();
   return std::max(longest, turns.longest);
 }
@@ -641,7 +662,7 @@ int main(int argc, char **argv) {
   openingTurns.start();
   // Painted once the canvas drew a frame of the compositor (not its placeholder or a kept frame).
   const auto painted = [&] { return window.model().isLoaded() && window.canvas()->composition().lastFrameWasExported(); };
-  while (!painted() && opening.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  runEventsUntil(painted, 30000 - opening.elapsed());
   openingTurns.stop();
   std::printf("open to first painted picture: %.0f ms%s\n", double(opening.elapsed()),
               painted() ? "" : " (no picture within 30 s)");

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -86,7 +87,11 @@ QImage grabWhenStill(QWidget &widget, QRect area, int minimumMs, int timeoutMs) 
   qint64 next = 0;
   while (true) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (clock.elapsed() < next) continue;
+    if (clock.elapsed() < next) {
+      // Asleep meanwhile: a spinning test thread takes a processor from the work it waits for.
+      QThread::msleep(2);
+      continue;
+    }
     next = clock.elapsed() + kGap;
     QApplication::processEvents(QEventLoop::AllEvents);
     const QImage image = photograph();
