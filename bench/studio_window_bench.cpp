@@ -219,9 +219,10 @@ QByteArray readLoad() {
 TimedApplication *timedApp() { return static_cast<TimedApplication *>(QCoreApplication::instance()); }
 
 // Runs the event loop until `done` holds or `ms` have passed, asleep between
-// events: QCoreApplication::processEvents with a time limit never waits for
-// events, and a spinning GUI thread is one the kernel makes wait behind the
-// workers. A timer wakes the loop to look at `done` at least every 5 ms.
+// events as the application's is: QCoreApplication::processEvents with a time
+// limit never waits for events, and the kernel shares the processors out
+// otherwise among threads of which one spins. A timer wakes the loop to look
+// at `done` at least every 5 ms.
 bool runEventsUntil(const std::function<bool()> &done, qint64 ms) {
   QTimer wake;
   wake.start(5);
@@ -235,8 +236,7 @@ bool runEventsUntil(const std::function<bool()> &done, qint64 ms) {
 // millisecond fires as soon as the loop is free, so the longest gap between two
 // firings holds the longest turn with its painting (and at most a millisecond
 // more). A zero timer would time each turn exactly but keep the GUI thread
-// spinning, and the kernel then takes it for a busy thread and makes it wait
-// behind the workers when its real work comes.
+// spinning.
 class TurnWatch final : public QObject {
 public:
   TurnWatch() {
