@@ -90,7 +90,9 @@ TEST(StudioWindow, ARecordingOpensAndItsLanesEditThroughTheWindow) {
   screenshot(QStringLiteral("studio-window-split"));
   ASSERT_TRUE(testsupport::waitUntil([&] { return draftArray(project, "clips").size() == 2; }, 5000))
       << "the split reached the draft: "
-      << QJsonDocument(studioWindowJson(project + QStringLiteral("/edit.draft.json"))).toJson().toStdString();
+      << QJsonDocument(studioWindowJson(project + QStringLiteral("/edit.draft.json"))).toJson().toStdString()
+      << "; the keys went to "
+      << run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}).toStdString();
   const double splitAt = draftArray(project, "clips").at(0).toObject().value(QStringLiteral("sourceEnd")).toDouble();
   EXPECT_GT(splitAt, 0.1) << "the playhead moved while playing";
   EXPECT_TRUE(title().endsWith(QStringLiteral(" - Edited"))) << title().toStdString();
