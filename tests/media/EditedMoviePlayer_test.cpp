@@ -210,6 +210,78 @@ TEST_F(UnevenPlayback, ASpedUpClipShowsPicturesNoCloserThanADisplayFrame) {
   }
 }
 
+// Through the desktop's sound output, which the player then follows as its
+// clock: in a test run, the run's own sound server with a null sink.
+class PlayingAloud : public testing::Test {
+protected:
+  EditedMoviePlayer player{EditedMoviePlayer::Options{nullptr, true, 4}};
+
+  void SetUp() override {
+    recordedmovie::Recipe recipe;
+    recipe.size = QSize(322, 182);
+    recipe.seconds = 20;
+    recipe.moving = {{0, 2}};
+    const recordedmovie::Recorded &recorded = recordedmovie::shared(QStringLiteral("aloud.mov"), recipe);
+    ASSERT_FALSE(recorded.path.isEmpty());
+    EditedMoviePlayer::Program program;
+    program.screenPath = recorded.path;
+    program.segments = {EditedSegment{0s, 20s, 1}};
+    const auto opened = player.open(program, 0s);
+    ASSERT_TRUE(opened) << opened.errorMessage().toStdString();
+    if (!player.followsSoundOutput()) GTEST_SKIP() << "no sound output here";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return player.frame().screenTime == 0s; }));
+  }
+
+  // Whether the playhead gets `by` past `from` while playing. A sound server
+  // can take a while to start a stream it was just given.
+  bool movesOn(MovieMicros from, MovieMicros by = 200ms) {
+    return testsupport::waitUntil([&] { return player.position() >= from + by; }, 5000);
+  }
+};
+
+// Qt's sink asked the server for the buffer it had been given at each start:
+// a quarter smaller each time, until less than it writes at once, when it
+// wrote nothing more and the playhead stopped for good.
+TEST_F(PlayingAloud, EveryPlayAfterAPauseMovesThePlayheadOn) {
+  player.play();
+  ASSERT_TRUE(movesOn(0s));
+  for (int round = 0; round < 8; ++round) {
+    player.pause();
+    const MovieMicros paused = player.position();
+    testsupport::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(player.position(), paused) << "round " << round;
+    player.play();
+    ASSERT_TRUE(movesOn(paused)) << "round " << round << ", paused at " << paused.count();
+    EXPECT_LT(player.position(), paused + 3s) << "round " << round;
+  }
+}
+
+TEST_F(PlayingAloud, EachMoveWhilePlayingPlaysOnFromThere) {
+  player.play();
+  ASSERT_TRUE(movesOn(0s));
+  for (int round = 0; round < 6; ++round) {
+    const MovieMicros target = 1s + round * 2s;
+    player.seek(target);
+    EXPECT_LT(player.position(), target + 100ms) << "round " << round;
+    ASSERT_TRUE(movesOn(target)) << "round " << round;
+    EXPECT_LT(player.position(), target + 1500ms) << "round " << round;
+  }
+}
+
+// A move while paused, then play: the output holds sound of the old place,
+// and the playhead goes on from the move.
+TEST_F(PlayingAloud, PlayingAfterAMoveWhilePausedStartsAtTheMove) {
+  player.play();
+  ASSERT_TRUE(movesOn(0s));
+  player.pause();
+  player.seek(12s);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return player.frame().screenTime == 12s; }));
+  player.play();
+  EXPECT_GE(player.position(), 12s);
+  ASSERT_TRUE(movesOn(12s));
+  EXPECT_LT(player.position(), 14s);
+}
+
 // Zero crossings per second of the left channel: twice the tone's pitch.
 double crossingsPerSecond(const std::vector<float> &samples) {
   int crossings = 0;

@@ -11,7 +11,13 @@ class QtAudioOutput final : public AudioOutput {
 public:
   QtAudioOutput(const QAudioDevice &device, const QAudioFormat &format) : m_sink(device, format) {}
 
-  void start(QIODevice *source) override { m_sink.start(source); }
+  // The sink keeps the buffer the server granted as its size, and asks for that
+  // at its next start; granted a quarter less each time, it soon held less than
+  // it writes at once and took no more sound. Each start asks afresh.
+  void start(QIODevice *source) override {
+    if (m_bufferBytes > 0) m_sink.setBufferSize(m_bufferBytes);
+    m_sink.start(source);
+  }
   void stop() override { m_sink.stop(); }
   void suspend() override { m_sink.suspend(); }
   void resume() override { m_sink.resume(); }
@@ -25,10 +31,11 @@ public:
     return State::stopped;
   }
   [[nodiscard]] qint64 bufferedBytes() const override { return m_sink.bufferSize() - m_sink.bytesFree(); }
-  void setBufferSize(qint64 bytes) { m_sink.setBufferSize(bytes); }
+  void setBufferSize(qint64 bytes) { m_bufferBytes = bytes; }
 
 private:
   QAudioSink m_sink;
+  qint64 m_bufferBytes = 0;
 };
 
 bool hasDefaultOutput() { return !QMediaDevices::defaultAudioOutput().isNull(); }
