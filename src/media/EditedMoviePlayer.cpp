@@ -233,6 +233,15 @@ public:
     m_running = false;
   }
 
+  // Goes on making sound where it halted.
+  void proceed() {
+    {
+      std::lock_guard guard(m_lock);
+      m_running = true;
+    }
+    m_wake.notify_all();
+  }
+
   // Hands up to `frames` frames to the output; silence where the mix is
   // behind does not count as heard (the pictures wait for the sound), but
   // silence after the edit's end does (the clock runs out the edit).
@@ -479,11 +488,9 @@ void EditedMoviePlayer::seek(MovieMicros time) {
   m_screen->moveTo(target);
   if (m_camera) m_camera->moveTo(target);
   m_awaitingFirst = true;
-  if (m_isPlaying) {
-    stopSoundOutput();
-    m_sound->restart(target);
-    startSoundOutput();
-  }
+  // What the output holds, playing or held, is the sound of the old place.
+  stopSoundOutput();
+  if (m_isPlaying) startSoundOutput();
   m_ticker->start();
 }
 
@@ -491,8 +498,15 @@ void EditedMoviePlayer::play() {
   if (!hasItem() || m_isPlaying) return;
   m_isPlaying = true;
   m_wallStart = m_options.clock->seconds();
-  m_sound->restart(m_base);
-  startSoundOutput();
+  if (m_soundHeld) {
+    // A stream started again waits on the sound server, at times for seconds
+    // before it plays; the held one goes on at once with the sound it held.
+    m_soundHeld = false;
+    m_sound->proceed();
+    m_sink->resume();
+  } else {
+    startSoundOutput();
+  }
   m_screen->setClock(m_base);
   if (m_camera) m_camera->setClock(m_base);
   m_screen->setFilling(true);
@@ -504,30 +518,35 @@ void EditedMoviePlayer::pause() {
   if (!m_isPlaying) return;
   m_base = position();
   m_isPlaying = false;
-  stopSoundOutput();
   m_sound->halt();
+  if (m_sink && m_sink->state() != AudioOutput::State::stopped) {
+    m_sink->suspend();
+    m_soundHeld = true;
+  }
   m_screen->setFilling(false);
   if (m_camera) m_camera->setFilling(false);
 }
 
 void EditedMoviePlayer::startSoundOutput() {
+  m_sound->restart(m_base);
+  m_soundBase = m_base;
   if (m_sink) m_sink->start(m_soundDevice);
 }
 
 void EditedMoviePlayer::stopSoundOutput() {
+  m_soundHeld = false;
   if (m_sink && m_sink->state() != AudioOutput::State::stopped) m_sink->stop();
 }
 
 MovieMicros EditedMoviePlayer::position() const {
   if (!m_isPlaying) return m_base;
-  double elapsed = 0;
   if (m_sink) {
     // What the output holds has been handed over but not heard yet.
     const qint64 buffered = m_sink->bufferedBytes() / qint64(2 * sizeof(float));
-    elapsed = double(std::max<qint64>(0, m_sound->heardFrames() - buffered)) / kPlayerSoundRate;
-  } else {
-    elapsed = std::max(0.0, m_options.clock->seconds() - m_wallStart);
+    const double heard = double(std::max<qint64>(0, m_sound->heardFrames() - buffered)) / kPlayerSoundRate;
+    return std::min(m_duration, std::max(m_base, m_soundBase + MovieMicros(std::llround(heard * 1e6))));
   }
+  const double elapsed = std::max(0.0, m_options.clock->seconds() - m_wallStart);
   return std::min(m_duration, m_base + MovieMicros(std::llround(elapsed * 1e6)));
 }
 
@@ -572,6 +591,8 @@ void EditedMoviePlayer::tick() {
   present(false);
   if (position() >= m_duration) {
     pause();
+    // What the output holds is past the end.
+    stopSoundOutput();
     m_base = m_duration;
     Q_EMIT ended();
   }

@@ -129,6 +129,7 @@ private:
   class SoundDevice;
 
   void tick();
+  // Starts the output on the sound from m_base; stopping drops what it holds.
   void startSoundOutput();
   void stopSoundOutput();
   void present(bool firstOnly);
@@ -144,11 +145,15 @@ private:
   QTimer *m_ticker;
   MovieMicros m_duration{0};
   MovieMicros m_base{0};
+  // Editor time of the first sound the feed made since it last started.
+  MovieMicros m_soundBase{0};
   MovieMicros m_requested{0};
   double m_wallStart = 0;
   bool m_isPlaying = false;
   bool m_hasSound = false;
   bool m_awaitingFirst = false;
+  // Paused, the output is suspended holding the sound that follows m_base.
+  bool m_soundHeld = false;
   Frame m_frame;
   Statistics m_statistics;
 };
