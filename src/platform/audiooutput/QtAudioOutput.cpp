@@ -15,7 +15,7 @@ public:
   // at its next start; granted a quarter less each time, it soon held less than
   // it writes at once and took no more sound. Each start asks afresh.
   void start(QIODevice *source) override {
-    if (m_bufferBytes > 0) m_sink.setBufferSize(m_bufferBytes);
+    m_sink.setBufferSize(m_bufferBytes);
     m_sink.start(source);
   }
   void stop() override { m_sink.stop(); }
@@ -48,7 +48,7 @@ AudioOutput *openDefault(int sampleRate, int channels, qint64 bufferBytes) {
   format.setSampleFormat(QAudioFormat::Float);
   if (device.isNull() || !device.isFormatSupported(format)) return nullptr;
   auto *output = new QtAudioOutput(device, format);
-  if (bufferBytes > 0) output->setBufferSize(bufferBytes);
+  output->setBufferSize(bufferBytes);
   return output;
 }
 
