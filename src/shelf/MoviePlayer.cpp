@@ -156,6 +156,7 @@ MoviePlayer::~MoviePlayer() {
 // children of the player the source would go before it.
 void MoviePlayer::releaseSound() {
   m_sink.reset();
+  m_heldFrames = 0;
   delete m_sound;
   m_sound = nullptr;
 }
@@ -227,14 +228,18 @@ void MoviePlayer::startSound() {
   if (!m_sink) return;
   {
     std::lock_guard guard(m_worker->lock);
-    m_soundFramesAtStart = m_worker->soundFramesRead;
+    // A held output plays what it held first: sound read before the pause.
+    m_soundFramesAtStart = m_worker->soundFramesRead - m_heldFrames;
   }
+  m_heldFrames = 0;
   if (m_sink->state() == AudioOutput::State::suspended) m_sink->resume();
   else m_sink->start(m_sound);
 }
 
 void MoviePlayer::stopSound() {
-  if (m_sink && m_sink->state() != AudioOutput::State::stopped) m_sink->suspend();
+  if (!m_sink || m_sink->state() == AudioOutput::State::stopped) return;
+  m_heldFrames = m_sink->bufferedBytes() / qint64(2 * sizeof(float));
+  m_sink->suspend();
 }
 
 void MoviePlayer::play() {
@@ -243,7 +248,6 @@ void MoviePlayer::play() {
   if (m_isFinished) seek(MovieMicros(0));
   m_isFinished = false;
   m_isPlaying = true;
-  m_base = m_position;
   m_startedAtMs = nowMs();
   startSound();
   m_ticker->start();
@@ -273,6 +277,8 @@ void MoviePlayer::seek(MovieMicros time) {
     m_generation = m_worker->generation;
     m_soundFramesAtStart = m_worker->soundFramesRead;
   }
+  // What the output holds is of the old place: the clock waits until it is heard.
+  m_heldFrames = 0;
   m_worker->wake.notify_all();
   m_base = target;
   m_position = target;

@@ -71,6 +71,8 @@ private:
   MovieMicros m_base{0};
   qint64 m_startedAtMs = 0;
   qint64 m_soundFramesAtStart = 0;
+  // Sound frames the paused output holds, read but not heard.
+  qint64 m_heldFrames = 0;
   MovieMicros m_position{0};
   MovieMicros m_duration{0};
   MovieMicros m_frameEnd{0};

@@ -163,4 +163,47 @@ TEST(MoviePlayer, PlaysARecordingWithAStillStretchToItsEnd) {
   EXPECT_EQ(recordedmovie::frameIndex(player.frame()), int(recorded.frameTimes.size()) - 1);
 }
 
+// In a still stretch (a picture a second) a play went on from the time of the
+// picture shown, up to a second before the place it was moved to or paused
+// at, while the sound went on from that place: the pictures then came up to a
+// second late. Each next picture is due well under a second after the play.
+TEST(MoviePlayer, APlayGoesOnFromWhereItWasMovedToOrPausedNotFromThePictureShown) {
+  recordedmovie::Recipe recipe;
+  recipe.size = QSize(320, 180);
+  recipe.seconds = 8;
+  recipe.moving = {{0, 0.5}};
+  const auto &recorded = recordedmovie::shared(QStringLiteral("quick-look-still.mov"), recipe);
+  ASSERT_FALSE(recorded.path.isEmpty());
+  MoviePlayer player;
+  player.open(recorded.path, false);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !player.frame().isNull(); }, 5000));
+  const auto shows = [&](int index) { return recordedmovie::frameIndex(player.frame()) == index; };
+  // A sound server can take a while to start a new stream: once it plays, a
+  // paused output goes on at once.
+  player.play();
+  const int moving = recorded.frameShownAt(0.3);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return recordedmovie::frameIndex(player.frame()) >= moving; }, 10000));
+  player.pause();
+
+  const int still = recorded.frameShownAt(2.2);
+  const double stillAt = recorded.frameTimes[still];
+  ASSERT_NEAR(recorded.frameTimes.value(still + 2, 0) - stillAt, 2.0, 0.05) << "a picture a second";
+  player.seek(MovieMicros(std::llround((stillAt + 0.6) * 1e6)));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return shows(still); }, 5000));
+  QElapsedTimer sincePlay;
+  player.play();
+  sincePlay.start();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return shows(still + 1); }, 5000));
+  EXPECT_LT(sincePlay.elapsed(), 850) << "after a move 0.6 s past a picture, the next is due 0.4 s on";
+
+  testsupport::waitUntil([] { return false; }, 500);
+  player.pause();
+  ASSERT_TRUE(shows(still + 1)) << "paused before the next picture";
+  testsupport::waitUntil([] { return false; }, 100);
+  player.play();
+  sincePlay.start();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return shows(still + 2); }, 5000));
+  EXPECT_LT(sincePlay.elapsed(), 850) << "paused half a second after a picture, the next is due half a second on";
+}
+
 }  // namespace
