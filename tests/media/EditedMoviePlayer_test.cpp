@@ -232,16 +232,18 @@ protected:
     ASSERT_TRUE(testsupport::waitUntil([&] { return player.frame().screenTime == 0s; }));
   }
 
-  // Whether the playhead gets `by` past `from` while playing. A sound server
-  // can take a while to start a stream it was just given.
-  bool movesOn(MovieMicros from, MovieMicros by = 200ms) {
-    return testsupport::waitUntil([&] { return player.position() >= from + by; }, 5000);
+  // Whether the playhead gets 0.2 s past `from` while playing, within
+  // `limitMs`. A sound server can take seconds to start a stream it was just
+  // given (ours, with nothing else playing, about two).
+  bool movesOn(MovieMicros from, int limitMs = 5000) {
+    return testsupport::waitUntil([&] { return player.position() >= from + 200ms; }, limitMs);
   }
 };
 
 // Qt's sink asked the server for the buffer it had been given at each start:
 // a quarter smaller each time, until less than it writes at once, when it
-// wrote nothing more and the playhead stopped for good.
+// wrote nothing more and the playhead stopped for good. And every play
+// started a new stream, which waited on the server.
 TEST_F(PlayingAloud, EveryPlayAfterAPauseMovesThePlayheadOn) {
   player.play();
   ASSERT_TRUE(movesOn(0s));
@@ -251,7 +253,8 @@ TEST_F(PlayingAloud, EveryPlayAfterAPauseMovesThePlayheadOn) {
     testsupport::waitUntil([] { return false; }, 100);
     EXPECT_EQ(player.position(), paused) << "round " << round;
     player.play();
-    ASSERT_TRUE(movesOn(paused)) << "round " << round << ", paused at " << paused.count();
+    ASSERT_TRUE(movesOn(paused, 1500)) << "round " << round << ", paused at " << paused.count()
+                                       << ": a paused output goes on without a new stream";
     EXPECT_LT(player.position(), paused + 3s) << "round " << round;
   }
 }
