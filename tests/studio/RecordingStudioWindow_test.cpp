@@ -236,6 +236,14 @@ TEST_F(StudioWindowTest, ThePreviewedFrameIsTheExportedFrame) {
     }, 10000));
     // The bound leaves room for the encoder's loss on a small picture with sharp edges.
     EXPECT_GT(exportfixture::psnr(previewed, pictures[index]), 26.0) << "frame " << index;
+    // An opaque window's pixels hold no alpha, and take the frame as it is.
+    QImage opaqueWindow(previewed.size(), QImage::Format_RGB32);
+    opaqueWindow.fill(Qt::red);
+    {
+      QPainter painter(&opaqueWindow);
+      composition.compose(painter, QSizeF(opaqueWindow.size()), false, t);
+    }
+    EXPECT_EQ(opaqueWindow, previewed.convertToFormat(QImage::Format_RGB32)) << "frame " << index;
     // The measure tells frames apart: the text shows at 2.5 s and not at 0.5 s.
     if (index == 75) {
       EXPECT_LT(exportfixture::psnr(previewed, pictures[15]), 15.0);

@@ -7,6 +7,7 @@
 #include "studio/look/RecordingStudioCanvas.h"
 #include "studio/model/RecordingStudioModel.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -31,7 +32,6 @@ RecordingCameraLayoutFrame scaled(RecordingCameraLayoutFrame frame, double scale
 void drawFrame(QPainter &painter, const QRectF &canvas, const QImage &frame,
                const StudioCanvasComposition::Beneath &beneath) {
   const QTransform world = painter.worldTransform();
-  const QSizeF size = QSizeF(frame.size()) / frame.devicePixelRatio();
   if (world.type() > QTransform::TxTranslate || painter.device() == nullptr ||
       painter.device()->devicePixelRatioF() != 1.0 || frame.devicePixelRatio() != 1.0 ||
       frame.size() != canvas.size().toSize()) {
@@ -51,8 +51,19 @@ void drawFrame(QPainter &painter, const QRectF &canvas, const QImage &frame,
   painter.save();
   painter.resetTransform();
   // The compositor's frame covers its canvas opaquely: copied, not blended.
+  // Seen as the opaque format of the same bytes, it is copied row by row into
+  // an opaque window; premultiplied, it went through the engine's fills, which
+  // hand their rows to other threads and wait for them.
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(QRectF(QPointF(replaced.topLeft()), size), frame);
+  const QPaintDevice *target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+  const bool opaqueTarget = target && target->devType() == QInternal::Image &&
+                            static_cast<const QImage *>(target)->format() == QImage::Format_RGB32;
+  if (opaqueTarget && frame.format() == QImage::Format_ARGB32_Premultiplied) {
+    painter.drawImage(QPointF(replaced.topLeft()), QImage(frame.constBits(), frame.width(), frame.height(),
+                                                          frame.bytesPerLine(), QImage::Format_RGB32));
+  } else {
+    painter.drawImage(QPointF(replaced.topLeft()), frame);
+  }
   painter.restore();
 }
 
