@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -269,6 +270,32 @@ TEST_F(PlayingAloud, EachMoveWhilePlayingPlaysOnFromThere) {
     ASSERT_TRUE(movesOn(target)) << "round " << round;
     EXPECT_LT(player.position(), target + 1500ms) << "round " << round;
   }
+}
+
+// The output takes sound in steps of about 20 ms, and its reader took more at
+// once than it passed on: the playhead went in steps of 20 to 40 ms, now and
+// then back, and pictures 17 ms apart came unevenly.
+TEST_F(PlayingAloud, ThePlayheadFollowsTheSoundSmoothlyAndNeverGoesBack) {
+  player.play();
+  ASSERT_TRUE(movesOn(0s));
+  QElapsedTimer wall;
+  wall.start();
+  MovieMicros last = player.position();
+  qint64 lastAt = 0;
+  MovieMicros firstPosition = last;
+  double worst = 0;
+  while (wall.elapsed() < 1000) {
+    testsupport::waitUntil([] { return false; }, 5);
+    const MovieMicros now = player.position();
+    const qint64 at = wall.nsecsElapsed() / 1000;
+    ASSERT_GE(now, last) << "at " << at / 1000 << " ms";
+    worst = std::max(worst, std::abs(double((now - last).count() - (at - lastAt))) / 1000);
+    last = now;
+    lastAt = at;
+  }
+  // Steps of 20 ms, looked at every 5 or 6 ms, stray by 14 ms.
+  EXPECT_LT(worst, 11.0) << "ms the playhead moved more or less than the time between two looks";
+  EXPECT_NEAR(double((last - firstPosition).count()) / 1000, double(lastAt) / 1000, 60) << "ms played in the second";
 }
 
 // A move while paused, then play: the output holds sound of the old place,
