@@ -25,9 +25,6 @@ constexpr std::int64_t kSoundAheadFrames = kPlayerSoundRate * 3 / 10;
 constexpr std::int64_t kSoundBlockFrames = 1024;
 constexpr qsizetype kSinkBufferBytes = kPlayerSoundRate / 10 * 2 * qsizetype(sizeof(float));
 constexpr int kPlayerTickMs = 4;
-// The output takes sound, and so moves the clock, in steps of about 20 ms;
-// between steps the wall clock carries it on, by at most this.
-constexpr double kSoundStepSeconds = 0.025;
 // The camera movie as one segment: longer than any recording.
 constexpr MovieMicros kWholeMovie{std::int64_t(1) << 50};
 
@@ -507,9 +504,7 @@ void EditedMoviePlayer::play() {
     // A stream started again waits on the sound server, at times for seconds
     // before it plays; the held one goes on at once with the sound it held.
     m_soundHeld = false;
-    m_soundClock = m_base;
-    m_soundStep = MovieMicros(-1);
-    m_soundMoved = false;
+    m_soundClock.restart(m_base);
     m_sound->proceed();
     m_sink->resume();
   } else {
@@ -538,9 +533,7 @@ void EditedMoviePlayer::pause() {
 void EditedMoviePlayer::startSoundOutput() {
   m_sound->restart(m_base);
   m_soundBase = m_base;
-  m_soundClock = m_base;
-  m_soundStep = MovieMicros(-1);
-  m_soundMoved = false;
+  m_soundClock.restart(m_base);
   if (m_sink) m_sink->start(m_soundDevice);
 }
 
@@ -555,18 +548,8 @@ MovieMicros EditedMoviePlayer::position() const {
     // What the output holds has been handed over but not heard yet.
     const qint64 buffered = m_sink->bufferedBytes() / qint64(2 * sizeof(float));
     const double heard = double(std::max<qint64>(0, m_sound->heardFrames() - buffered)) / kPlayerSoundRate;
-    const MovieMicros step = m_soundBase + MovieMicros(std::llround(heard * 1e6));
-    const double now = m_options.clock->seconds();
-    if (step != m_soundStep) {
-      // Until the output first moves, nothing has been heard to carry on from.
-      m_soundMoved = m_soundStep >= MovieMicros(0);
-      m_soundStep = step;
-      m_soundStepAt = now;
-    }
-    const double carried = m_soundMoved ? std::clamp(now - m_soundStepAt, 0.0, kSoundStepSeconds) : 0.0;
-    // Never back: a step can come after more than its own length.
-    m_soundClock = std::max({m_base, m_soundClock, step + MovieMicros(std::llround(carried * 1e6))});
-    return std::min(m_duration, m_soundClock);
+    const MovieMicros played = m_soundBase + MovieMicros(std::llround(heard * 1e6));
+    return std::min(m_duration, m_soundClock.read(played, m_options.clock->seconds()));
   }
   const double elapsed = std::max(0.0, m_options.clock->seconds() - m_wallStart);
   return std::min(m_duration, m_base + MovieMicros(std::llround(elapsed * 1e6)));

@@ -4,6 +4,7 @@
 #include "media/PlaybackAudioInput.h"
 #include "media/PlaybackClock.h"
 #include "media/PlaybackPictureFilter.h"
+#include "media/SoundOutputClock.h"
 #include "platform/Result.h"
 
 #include <QImage>
@@ -147,12 +148,7 @@ private:
   MovieMicros m_base{0};
   // Editor time of the first sound the feed made since it last started.
   MovieMicros m_soundBase{0};
-  // The sound clock's last step and when it was seen, and the clock as last
-  // read, which it never goes back from while playing.
-  mutable MovieMicros m_soundStep{-1};
-  mutable double m_soundStepAt = 0;
-  mutable bool m_soundMoved = false;
-  mutable MovieMicros m_soundClock{0};
+  mutable SoundOutputClock m_soundClock;
   MovieMicros m_requested{0};
   double m_wallStart = 0;
   bool m_isPlaying = false;

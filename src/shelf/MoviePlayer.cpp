@@ -1,5 +1,6 @@
 #include "MoviePlayer.h"
 
+#include "media/PlaybackClock.h"
 #include "platform/AudioOutput.h"
 #include "platform/FutureContinuation.h"
 #include "shelf/ShelfLog.h"
@@ -103,7 +104,9 @@ struct MoviePlayer::Worker {
 class MoviePlayer::SoundSource final : public QIODevice {
 public:
   SoundSource(std::shared_ptr<Worker> worker, QObject *parent) : QIODevice(parent), m_worker(std::move(worker)) {
-    open(QIODevice::ReadOnly);
+    // Buffered, a read took 16 KB where the output asked for less, and the
+    // clock counted the rest as heard.
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
 
   [[nodiscard]] bool isSequential() const override { return true; }
@@ -232,6 +235,7 @@ void MoviePlayer::startSound() {
     m_soundFramesAtStart = m_worker->soundFramesRead - m_heldFrames;
   }
   m_heldFrames = 0;
+  m_soundClock.restart(m_base);
   if (m_sink->state() == AudioOutput::State::suspended) m_sink->resume();
   else m_sink->start(m_sound);
 }
@@ -279,6 +283,7 @@ void MoviePlayer::seek(MovieMicros time) {
   }
   // What the output holds is of the old place: the clock waits until it is heard.
   m_heldFrames = 0;
+  m_soundClock.restart(target);
   m_worker->wake.notify_all();
   m_base = target;
   m_position = target;
@@ -297,7 +302,8 @@ MovieMicros MoviePlayer::clock() const {
     }
     // What the output holds has been read but not heard yet.
     const qint64 buffered = m_sink->bufferedBytes() / qint64(2 * sizeof(float));
-    return m_base + MovieMicros(std::max<qint64>(0, read - buffered) * 1'000'000 / kSoundRate);
+    const MovieMicros played = m_base + MovieMicros(std::max<qint64>(0, read - buffered) * 1'000'000 / kSoundRate);
+    return m_soundClock.read(played, PlaybackClock::monotonic()->seconds());
   }
   return m_base + MovieMicros((nowMs() - m_startedAtMs) * 1000);
 }

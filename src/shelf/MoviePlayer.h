@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MovieReader.h"
+#include "media/SoundOutputClock.h"
 
 #include <QImage>
 #include <QObject>
@@ -71,6 +72,7 @@ private:
   MovieMicros m_base{0};
   qint64 m_startedAtMs = 0;
   qint64 m_soundFramesAtStart = 0;
+  mutable SoundOutputClock m_soundClock;
   // Sound frames the paused output holds, read but not heard.
   qint64 m_heldFrames = 0;
   MovieMicros m_position{0};
