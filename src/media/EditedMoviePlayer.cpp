@@ -510,6 +510,7 @@ void EditedMoviePlayer::play() {
   } else {
     startSoundOutput();
   }
+  leaveAFailedSoundOutput();
   m_screen->setClock(m_base);
   if (m_camera) m_camera->setClock(m_base);
   m_screen->setFilling(true);
@@ -540,6 +541,18 @@ void EditedMoviePlayer::startSoundOutput() {
 void EditedMoviePlayer::stopSoundOutput() {
   m_soundHeld = false;
   if (m_sink && m_sink->state() != AudioOutput::State::stopped) m_sink->stop();
+}
+
+// A playing output stops only when it fails, for good (its sound server went
+// away, say): the pictures go on by the wall clock, without sound.
+void EditedMoviePlayer::leaveAFailedSoundOutput() {
+  if (!m_isPlaying || !m_sink || m_sink->state() != AudioOutput::State::stopped) return;
+  m_base = position();
+  m_wallStart = m_options.clock->seconds();
+  m_sink.reset();
+  delete m_soundDevice;
+  m_soundDevice = nullptr;
+  m_soundHeld = false;
 }
 
 MovieMicros EditedMoviePlayer::position() const {
@@ -593,6 +606,7 @@ void EditedMoviePlayer::tick() {
     if (!m_awaitingFirst) m_ticker->stop();
     return;
   }
+  leaveAFailedSoundOutput();
   present(false);
   if (position() >= m_duration) {
     pause();

@@ -133,6 +133,7 @@ private:
   // Starts the output on the sound from m_base; stopping drops what it holds.
   void startSoundOutput();
   void stopSoundOutput();
+  void leaveAFailedSoundOutput();
   void present(bool firstOnly);
 
   Options m_options;

@@ -254,6 +254,7 @@ void MoviePlayer::play() {
   m_isPlaying = true;
   m_startedAtMs = nowMs();
   startSound();
+  leaveAFailedSound();
   m_ticker->start();
   Q_EMIT playingChanged();
 }
@@ -308,8 +309,24 @@ MovieMicros MoviePlayer::clock() const {
   return m_base + MovieMicros((nowMs() - m_startedAtMs) * 1000);
 }
 
+// A playing output stops only when it fails, for good (its sound server went
+// away, say): the pictures go on by the wall clock, without sound.
+void MoviePlayer::leaveAFailedSound() {
+  if (!m_isPlaying || !m_sink || m_sink->state() != AudioOutput::State::stopped) return;
+  m_base = clock();
+  m_startedAtMs = nowMs();
+  releaseSound();
+  {
+    std::lock_guard guard(m_worker->lock);
+    m_worker->decodesSound = false;
+    m_worker->sound.clear();
+  }
+  m_worker->wake.notify_all();
+}
+
 void MoviePlayer::tick() {
   if (!m_worker) return;
+  leaveAFailedSound();
   const MovieMicros now = clock();
   std::optional<MovieVideoFrame> shown;
   bool drained = false;

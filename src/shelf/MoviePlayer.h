@@ -61,6 +61,7 @@ private:
   void startSound();
   void stopSound();
   void releaseSound();
+  void leaveAFailedSound();
 
   std::shared_ptr<Worker> m_worker;
   SoundSource *m_sound = nullptr;

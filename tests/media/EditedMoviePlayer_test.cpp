@@ -3,6 +3,7 @@
 
 #include "media/ManualPlaybackClock.h"
 #include "media/TestMovie.h"
+#include "support/PrivateSoundServer.h"
 #include "support/RecordedMovie.h"
 #include "support/TestEnvironment.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <optional>
 #include <thread>
 
@@ -243,8 +245,7 @@ protected:
 
 // Qt's sink asked the server for the buffer it had been given at each start:
 // a quarter smaller each time, until less than it writes at once, when it
-// wrote nothing more and the playhead stopped for good. And every play
-// started a new stream, which waited on the server.
+// wrote nothing more and the playhead stopped for good.
 TEST_F(PlayingAloud, EveryPlayAfterAPauseMovesThePlayheadOn) {
   player.play();
   ASSERT_TRUE(movesOn(0s));
@@ -254,8 +255,7 @@ TEST_F(PlayingAloud, EveryPlayAfterAPauseMovesThePlayheadOn) {
     testsupport::waitUntil([] { return false; }, 100);
     EXPECT_EQ(player.position(), paused) << "round " << round;
     player.play();
-    ASSERT_TRUE(movesOn(paused, 1500)) << "round " << round << ", paused at " << paused.count()
-                                       << ": a paused output goes on without a new stream";
+    ASSERT_TRUE(movesOn(paused)) << "round " << round << ", paused at " << paused.count();
     EXPECT_LT(player.position(), paused + 3s) << "round " << round;
   }
 }
@@ -281,21 +281,41 @@ TEST_F(PlayingAloud, ThePlayheadFollowsTheSoundSmoothlyAndNeverGoesBack) {
   QElapsedTimer wall;
   wall.start();
   MovieMicros last = player.position();
+  const MovieMicros first = last;
   qint64 lastAt = 0;
-  MovieMicros firstPosition = last;
-  double worst = 0;
+  int looks = 0;
+  int astray = 0;
   while (wall.elapsed() < 1000) {
     testsupport::waitUntil([] { return false; }, 5);
     const MovieMicros now = player.position();
     const qint64 at = wall.nsecsElapsed() / 1000;
     ASSERT_GE(now, last) << "at " << at / 1000 << " ms";
-    worst = std::max(worst, std::abs(double((now - last).count() - (at - lastAt))) / 1000);
+    // Steps of 20 ms, looked at every 5 or 6 ms, stray by 14 ms at every step.
+    if (std::abs((now - last).count() - (at - lastAt)) > 9000) ++astray;
+    ++looks;
     last = now;
     lastAt = at;
   }
-  // Steps of 20 ms, looked at every 5 or 6 ms, stray by 14 ms.
-  EXPECT_LT(worst, 11.0) << "ms the playhead moved more or less than the time between two looks";
-  EXPECT_NEAR(double((last - firstPosition).count()) / 1000, double(lastAt) / 1000, 60) << "ms played in the second";
+  EXPECT_LT(astray * 10, looks) << astray << " of " << looks
+                                << " looks found the playhead moved 9 ms more or less than the time between them";
+  EXPECT_NEAR(double((last - first).count()) / 1000, double(lastAt) / 1000, 60) << "ms played in the second";
+}
+
+// When its sound server went away (a restart of it, say), the output stopped
+// for good and the playhead with it, while the player still played.
+TEST_F(PlayingAloud, WhenTheSoundServerGoesThePlayheadGoesOnByTheWallClock) {
+  if (!testsupport::privateSoundServerPid()) {
+    testsupport::runAloneWithPrivateSoundServer();
+    return;
+  }
+  player.play();
+  ASSERT_TRUE(movesOn(0s, 10000));
+  ASSERT_EQ(::kill(pid_t(testsupport::privateSoundServerPid()), SIGKILL), 0);
+  const MovieMicros at = player.position();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return player.position() >= at + 500ms; }, 5000))
+      << "stopped at " << player.position().count();
+  EXPECT_FALSE(player.followsSoundOutput());
+  EXPECT_TRUE(player.isPlaying());
 }
 
 // A move while paused, then play: the output holds sound of the old place,

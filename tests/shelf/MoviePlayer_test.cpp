@@ -1,6 +1,7 @@
 #include "shelf/MoviePlayer.h"
 
 #include "media/TestMovie.h"
+#include "support/PrivateSoundServer.h"
 #include "support/RecordedMovie.h"
 #include "support/TestEnvironment.h"
 
@@ -9,6 +10,8 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -204,6 +207,32 @@ TEST(MoviePlayer, APlayGoesOnFromWhereItWasMovedToOrPausedNotFromThePictureShown
   sincePlay.start();
   ASSERT_TRUE(testsupport::waitUntil([&] { return shows(still + 2); }, 5000));
   EXPECT_LT(sincePlay.elapsed(), 850) << "paused half a second after a picture, the next is due half a second on";
+}
+
+// When its sound server went away (a restart of it, say), the output stopped
+// for good and the pictures with it, while the player still played.
+TEST(MoviePlayer, WhenTheSoundServerGoesThePicturesGoOnByTheWallClock) {
+  if (!testsupport::privateSoundServerPid()) {
+    testsupport::runAloneWithPrivateSoundServer();
+    return;
+  }
+  recordedmovie::Recipe recipe;
+  recipe.size = QSize(320, 180);
+  recipe.seconds = 8;
+  const auto &recorded = recordedmovie::shared(QStringLiteral("quick-look-moving.mov"), recipe);
+  ASSERT_FALSE(recorded.path.isEmpty());
+  MoviePlayer player;
+  player.open(recorded.path, true);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return player.isPlaying(); }, 5000));
+  ASSERT_TRUE(player.hasSound());
+  // A new stream can take a while to start on the server.
+  ASSERT_TRUE(testsupport::waitUntil([&] { return player.position() >= 300ms; }, 10000));
+  ASSERT_EQ(::kill(pid_t(testsupport::privateSoundServerPid()), SIGKILL), 0);
+  const MovieMicros at = player.position();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return player.position() >= at + 500ms; }, 5000))
+      << "stopped at " << player.position().count();
+  EXPECT_FALSE(player.hasSound());
+  EXPECT_TRUE(player.isPlaying());
 }
 
 }  // namespace
