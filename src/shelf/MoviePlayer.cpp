@@ -261,7 +261,9 @@ void MoviePlayer::play() {
 
 void MoviePlayer::pause() {
   if (!m_isPlaying) return;
-  m_base = clock();
+  // Where the sound is, not where the clock carried on to: the clock starts
+  // from here again, and would run ahead of the sound by the carry each time.
+  m_base = m_sink ? soundPlayed() : clock();
   m_isPlaying = false;
   stopSound();
   Q_EMIT playingChanged();
@@ -293,19 +295,20 @@ void MoviePlayer::seek(MovieMicros time) {
   m_ticker->start();
 }
 
+MovieMicros MoviePlayer::soundPlayed() const {
+  qint64 read = 0;
+  {
+    std::lock_guard guard(m_worker->lock);
+    read = m_worker->soundFramesRead - m_soundFramesAtStart;
+  }
+  // What the output holds has been read but not heard yet.
+  const qint64 buffered = m_sink->bufferedBytes() / qint64(2 * sizeof(float));
+  return m_base + MovieMicros(std::max<qint64>(0, read - buffered) * 1'000'000 / kSoundRate);
+}
+
 MovieMicros MoviePlayer::clock() const {
   if (!m_isPlaying) return m_base;
-  if (m_sink && m_worker) {
-    qint64 read = 0;
-    {
-      std::lock_guard guard(m_worker->lock);
-      read = m_worker->soundFramesRead - m_soundFramesAtStart;
-    }
-    // What the output holds has been read but not heard yet.
-    const qint64 buffered = m_sink->bufferedBytes() / qint64(2 * sizeof(float));
-    const MovieMicros played = m_base + MovieMicros(std::max<qint64>(0, read - buffered) * 1'000'000 / kSoundRate);
-    return m_soundClock.read(played, PlaybackClock::monotonic()->seconds());
-  }
+  if (m_sink && m_worker) return m_soundClock.read(soundPlayed(), PlaybackClock::monotonic()->seconds());
   return m_base + MovieMicros((nowMs() - m_startedAtMs) * 1000);
 }
 

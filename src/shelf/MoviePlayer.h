@@ -58,6 +58,8 @@ private:
   void start(Result<std::unique_ptr<MovieReader>> reader, bool autoplay);
   void tick();
   [[nodiscard]] MovieMicros clock() const;
+  // Playing with sound: the time the output has played to.
+  [[nodiscard]] MovieMicros soundPlayed() const;
   void startSound();
   void stopSound();
   void releaseSound();

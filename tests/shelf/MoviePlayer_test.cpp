@@ -235,4 +235,45 @@ TEST(MoviePlayer, WhenTheSoundServerGoesThePicturesGoOnByTheWallClock) {
   EXPECT_TRUE(player.isPlaying());
 }
 
+// Each pause leaves sound in the paused output, which the next play sounds
+// first; a clock that forgot it fell behind the sound by it at every pause. A
+// pause is also taken where the sound is, not where the clock had carried on
+// to. In a still stretch the next picture then comes when the sound reaches it.
+TEST(MoviePlayer, ManyPausesLeaveThePicturesWithTheSound) {
+  recordedmovie::Recipe recipe;
+  recipe.size = QSize(320, 180);
+  recipe.seconds = 8;
+  recipe.moving = {{0, 0.5}};
+  const auto &recorded = recordedmovie::shared(QStringLiteral("quick-look-still.mov"), recipe);
+  ASSERT_FALSE(recorded.path.isEmpty());
+  MoviePlayer player;
+  player.open(recorded.path, false);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !player.frame().isNull(); }, 5000));
+  const auto shown = [&] { return recordedmovie::frameIndex(player.frame()); };
+  player.play();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return shown() >= recorded.frameShownAt(0.3); }, 10000));
+  const int still = recorded.frameShownAt(2.2);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return shown() == still; }, 5000));
+  ASSERT_NEAR(recorded.frameTimes.value(still + 1, 0) - recorded.frameTimes[still], 1.0, 0.05) << "a picture a second";
+  // Played for `playedMs` of the second the still picture lasts, over 9 pauses.
+  QElapsedTimer playing;
+  playing.start();
+  qint64 playedMs = 0;
+  for (int pause = 0; pause < 9; ++pause) {
+    testsupport::waitUntil([] { return false; }, 50);
+    player.pause();
+    playedMs += playing.elapsed();
+    testsupport::waitUntil([] { return false; }, 10);
+    player.play();
+    playing.start();
+  }
+  ASSERT_EQ(shown(), still);
+  QElapsedTimer untilNext;
+  untilNext.start();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return shown() == still + 1; }, 5000));
+  // A busy machine only makes the picture late; forgetting the held sound made it 0.5 s late.
+  EXPECT_GT(untilNext.elapsed(), 1000 - playedMs - 70) << "played " << playedMs << " ms of the still picture's second";
+  EXPECT_LT(untilNext.elapsed(), 1000 - playedMs + 250) << "played " << playedMs << " ms of the still picture's second";
+}
+
 }  // namespace
