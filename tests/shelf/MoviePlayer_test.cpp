@@ -166,26 +166,39 @@ TEST(MoviePlayer, PlaysARecordingWithAStillStretchToItsEnd) {
   EXPECT_EQ(recordedmovie::frameIndex(player.frame()), int(recorded.frameTimes.size()) - 1);
 }
 
-// In a still stretch (a picture a second) a play went on from the time of the
-// picture shown, up to a second before the place it was moved to or paused
-// at, while the sound went on from that place: the pictures then came up to a
-// second late. Each next picture is due well under a second after the play.
-TEST(MoviePlayer, APlayGoesOnFromWhereItWasMovedToOrPausedNotFromThePictureShown) {
-  recordedmovie::Recipe recipe;
-  recipe.size = QSize(320, 180);
-  recipe.seconds = 8;
-  recipe.moving = {{0, 0.5}};
-  const auto &recorded = recordedmovie::shared(QStringLiteral("quick-look-still.mov"), recipe);
-  ASSERT_FALSE(recorded.path.isEmpty());
+// A recording as the recorder writes it, still from half a second on (a
+// picture a second), played until its sound has started: a new stream can
+// take a while to start on the sound server; once it plays, a paused output
+// goes on at once.
+class StillStretchPlayback : public testing::Test {
+protected:
+  static const recordedmovie::Recorded &recording() {
+    recordedmovie::Recipe recipe;
+    recipe.size = QSize(320, 180);
+    recipe.seconds = 8;
+    recipe.moving = {{0, 0.5}};
+    return recordedmovie::shared(QStringLiteral("quick-look-still.mov"), recipe);
+  }
+
+  const recordedmovie::Recorded &recorded = recording();
   MoviePlayer player;
-  player.open(recorded.path, false);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return !player.frame().isNull(); }, 5000));
-  const auto shows = [&](int index) { return recordedmovie::frameIndex(player.frame()) == index; };
-  // A sound server can take a while to start a new stream: once it plays, a
-  // paused output goes on at once.
-  player.play();
-  const int moving = recorded.frameShownAt(0.3);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return recordedmovie::frameIndex(player.frame()) >= moving; }, 10000));
+
+  void SetUp() override {
+    ASSERT_FALSE(recorded.path.isEmpty());
+    player.open(recorded.path, false);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !player.frame().isNull(); }, 5000));
+    player.play();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shown() >= recorded.frameShownAt(0.3); }, 10000));
+  }
+  [[nodiscard]] int shown() const { return recordedmovie::frameIndex(player.frame()); }
+  [[nodiscard]] bool shows(int index) const { return shown() == index; }
+};
+
+// In a still stretch a play went on from the time of the picture shown, up to
+// a second before the place it was moved to or paused at, while the sound
+// went on from that place: the pictures then came up to a second late. Each
+// next picture is due well under a second after the play.
+TEST_F(StillStretchPlayback, APlayGoesOnFromWhereItWasMovedToOrPausedNotFromThePictureShown) {
   player.pause();
 
   const int still = recorded.frameShownAt(2.2);
@@ -239,19 +252,7 @@ TEST(MoviePlayer, WhenTheSoundServerGoesThePicturesGoOnByTheWallClock) {
 // first; a clock that forgot it fell behind the sound by it at every pause. A
 // pause is also taken where the sound is, not where the clock had carried on
 // to. In a still stretch the next picture then comes when the sound reaches it.
-TEST(MoviePlayer, ManyPausesLeaveThePicturesWithTheSound) {
-  recordedmovie::Recipe recipe;
-  recipe.size = QSize(320, 180);
-  recipe.seconds = 8;
-  recipe.moving = {{0, 0.5}};
-  const auto &recorded = recordedmovie::shared(QStringLiteral("quick-look-still.mov"), recipe);
-  ASSERT_FALSE(recorded.path.isEmpty());
-  MoviePlayer player;
-  player.open(recorded.path, false);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return !player.frame().isNull(); }, 5000));
-  const auto shown = [&] { return recordedmovie::frameIndex(player.frame()); };
-  player.play();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return shown() >= recorded.frameShownAt(0.3); }, 10000));
+TEST_F(StillStretchPlayback, ManyPausesLeaveThePicturesWithTheSound) {
   const int still = recorded.frameShownAt(2.2);
   ASSERT_TRUE(testsupport::waitUntil([&] { return shown() == still; }, 5000));
   ASSERT_NEAR(recorded.frameTimes.value(still + 1, 0) - recorded.frameTimes[still], 1.0, 0.05) << "a picture a second";
