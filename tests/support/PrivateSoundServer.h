@@ -40,9 +40,9 @@ public:
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     environment.remove(QStringLiteral("DISPLAY"));
     m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(QStringLiteral("pulseaudio"), arguments);
     // The socket shows before the server answers on it.
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_started = m_process.waitForStarted(5000) &&
                 waitUntil([this] { return QFile::exists(m_socket) && answers(); }, 20000);
     qputenv("PULSE_SERVER", address().toUtf8());
