@@ -8,10 +8,13 @@
 #include <QDBusPendingCall>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace e2e;
 
@@ -66,7 +69,13 @@ std::vector<double> pictureTimes(const QString &movie) {
   return times;
 }
 
-int paintsIn(const QString &log) { return int(log.count(QStringLiteral("glimmora.studio.canvas: paint "))); }
+// The times shown by the canvas's paints, in the order painted.
+std::vector<double> paintedTimes(const QString &log) {
+  static const QRegularExpression paint(QStringLiteral("glimmora\\.studio\\.canvas: paint \\d+x\\d+ at (\\S+)"));
+  std::vector<double> times;
+  for (auto found = paint.globalMatch(log); found.hasNext();) times.push_back(found.next().captured(1).toDouble());
+  return times;
+}
 
 }  // namespace
 
@@ -103,20 +112,34 @@ TEST(StudioPreviewPaints, PlayingPaintsNoMoreThanTheRecordingsPicturesAndNothing
   const std::vector<double> pictures = pictureTimes(previewProject() + QStringLiteral("/screen.mov"));
   ASSERT_GT(pictures.size(), 30u) << "the box moved through the recording";
 
-  // Between 1.5 s and 3.5 s of playing: past the start, short of the end.
+  // Two seconds of playing, from the first paint past 1 s: the stretch of the recording those paints
+  // showed, and the pictures it holds, come from the paints' own times, whenever the sound started.
   pressInWindow(window, QStringLiteral("space"));
-  pause(1500);
-  const int before = paintsIn(app.log());
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        const std::vector<double> painted = paintedTimes(app.log());
+        return !painted.empty() && painted.back() >= 1.0;
+      },
+      10000))
+      << "the playhead moved on";
+  const std::size_t before = paintedTimes(app.log()).size();
   pause(2000);
-  const int playing = paintsIn(app.log()) - before;
-  const auto held = std::count_if(pictures.begin(), pictures.end(), [](double t) { return t >= 1.5 && t < 3.5; });
-  ASSERT_GT(held, 20) << "pictures recorded over the stretch";
-  EXPECT_LE(playing, held + held / 10 + 2) << held << " pictures recorded over the stretch";
-  EXPECT_GE(playing, held / 3) << "the preview shows the pictures as they come";
+  const std::vector<double> all = paintedTimes(app.log());
+  const std::vector<double> stretch(all.begin() + std::ptrdiff_t(before), all.end());
+  ASSERT_FALSE(stretch.empty());
+  const double from = stretch.front(), to = stretch.back();
+  ASSERT_GT(to - from, 1.0) << "played from " << from << " s";
+  const auto held =
+      std::count_if(pictures.begin(), pictures.end(), [&](double t) { return t >= from - 1e-4 && t <= to + 1e-4; });
+  ASSERT_GT(held, 20) << "pictures recorded from " << from << " to " << to << " s";
+  const int playing = int(stretch.size());
+  EXPECT_LE(playing, held + held / 10 + 2) << held << " pictures recorded from " << from << " to " << to << " s";
+  const std::set<double> shown(stretch.begin(), stretch.end());
+  EXPECT_GE(int(shown.size()), held / 3) << "of the " << held << " pictures from " << from << " to " << to << " s";
 
   // Playback ends with the recording and the picture stands still: nothing more is painted.
   pause(3500);
-  const int ended = paintsIn(app.log());
+  const std::size_t ended = paintedTimes(app.log()).size();
   pause(1500);
-  EXPECT_EQ(paintsIn(app.log()) - ended, 0);
+  EXPECT_EQ(paintedTimes(app.log()).size(), ended);
 }

@@ -492,7 +492,7 @@ void StudioCanvas::resizeEvent(QResizeEvent *event) {
 
 void StudioCanvas::paintEvent(QPaintEvent *) {
   qCDebug(lcStudioCanvas).nospace() << "paint " << canvasRect().size().toSize().width() << "x"
-                                    << canvasRect().size().toSize().height();
+                                    << canvasRect().size().toSize().height() << " at " << shownTime();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const bool isDark = AppearanceScope::isDark(this);
