@@ -147,8 +147,12 @@ private:
         m_target.reset();
         m_atEnd = false;
       } else {
-        // Behind the clock, the picture due now is decoded rather than those already too late.
-        time = std::min(std::max(m_next, MovieMicros(m_clock.load())), m_duration);
+        // Far behind the clock, the picture due now is decoded rather than those
+        // too late to show. A little behind, the next is still shown, as take()
+        // shows it: skipping to the clock, the shortest gap counted from there
+        // would pass over the picture after it.
+        const MovieMicros clock(m_clock.load());
+        time = std::min(m_next + kLatePicture <= clock ? clock : m_next, m_duration);
       }
       const quint64 generation = m_generation;
       const std::shared_ptr<PlaybackPictureFilter> filter = m_filter;

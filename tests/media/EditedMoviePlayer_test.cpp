@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -188,6 +190,105 @@ TEST_F(UnevenPlayback, EveryPictureIsShownBeforeItsTimeIsOver) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return shownIndex() == int(index); }))
         << "picture " << index << " of " << times[index] << " s shows " << shownIndex() << " at " << now << " s";
   }
+}
+
+// Holds each picture decoded while held until let go: a feed held up, as on a
+// busy machine, while the clock goes on.
+class HeldPictures final : public PlaybackPictureFilter {
+public:
+  QImage apply(QImage picture, MovieMicros) override {
+    std::unique_lock guard(m_lock);
+    m_waiting = m_holding;
+    m_changed.notify_all();
+    m_changed.wait(guard, [this] { return !m_holding; });
+    m_waiting = false;
+    return picture;
+  }
+  void hold() {
+    std::lock_guard guard(m_lock);
+    m_holding = true;
+  }
+  void letGo() {
+    {
+      std::lock_guard guard(m_lock);
+      m_holding = false;
+    }
+    m_changed.notify_all();
+  }
+  [[nodiscard]] bool waitUntilAPictureIsHeld() {
+    std::unique_lock guard(m_lock);
+    return m_changed.wait_for(guard, 5s, [this] { return m_waiting; });
+  }
+
+private:
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  bool m_holding = false;
+  bool m_waiting = false;
+};
+
+// The feed held up on the picture after the one shown while the clock goes to
+// the end of the picture after that: once let go, that picture and the next
+// are each shown before their time is over. A feed that skipped to the clock
+// counted the shortest gap from there and lost the next of a 12 ms picture.
+TEST_F(UnevenPlayback, AFeedHeldUpLosesNoPictureStillDue) {
+  openEdit({EditedSegment{0s, 2s, 1}});
+  auto held = std::make_shared<HeldPictures>();
+  player.setScreenFilter(held);
+  const QList<double> &times = recorded.frameTimes;
+  const auto micros = [](double seconds) { return MovieMicros(std::llround(seconds * 1e6)); };
+  QSignalSpy changes(&player, &EditedMoviePlayer::frameChanged);
+  int rounds = 0;
+  // Three pictures apart, so that the rounds take short and long pictures alike.
+  for (qsizetype k = 1; k + 4 < times.size() && times[k + 4] <= 1.5; k += 3, ++rounds) {
+    changes.clear();
+    player.seek(micros(times[k]));
+    // The picture of the move itself, not the one left from the last round.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !changes.isEmpty() && player.frame().screenTime == micros(times[k]); }))
+        << "moved to picture " << k;
+    ASSERT_EQ(shownIndex(), int(k));
+    held->hold();
+    player.play();
+    const bool isHeld = held->waitUntilAPictureIsHeld();
+    double now = times[k + 3] - 0.001;
+    clock->advance(now - times[k]);
+    // The player's ticks pass the clock on to the feed.
+    testsupport::waitUntil([] { return false; }, 30);
+    held->letGo();
+    ASSERT_TRUE(isHeld) << "round at picture " << k;
+    for (qsizetype index = k + 2; index <= k + 3; ++index) {
+      clock->advance(times[index + 1] - 0.001 - now);
+      now = times[index + 1] - 0.001;
+      ASSERT_TRUE(testsupport::waitUntil([&] { return shownIndex() == int(index); }))
+          << "picture " << index << " of " << times[index] << " s shows " << shownIndex() << " at " << now
+          << " s, the feed held from picture " << k;
+    }
+    player.pause();
+  }
+  EXPECT_GT(rounds, 10);
+}
+
+// Held up for longer than a late picture's grace, the feed goes on from the
+// picture due: none of those over meanwhile is decoded and shown on the way.
+TEST_F(UnevenPlayback, AFeedFarBehindGoesOnFromThePictureDue) {
+  openEdit({EditedSegment{0s, 2s, 1}});
+  auto held = std::make_shared<HeldPictures>();
+  player.setScreenFilter(held);
+  const QList<double> &times = recorded.frameTimes;
+  ASSERT_GT(times.size(), 8);
+  std::vector<int> shown;
+  QObject::connect(&player, &EditedMoviePlayer::frameChanged, &player, [&] { shown.push_back(shownIndex()); });
+  held->hold();
+  player.play();
+  const bool isHeld = held->waitUntilAPictureIsHeld();
+  // Picture 1 is held while the clock goes to the end of picture 7.
+  clock->advance(times[8] - 0.001);
+  testsupport::waitUntil([] { return false; }, 30);
+  held->letGo();
+  ASSERT_TRUE(isHeld);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return shownIndex() == 7; })) << "shows " << shownIndex();
+  for (int index : shown) EXPECT_TRUE(index == 1 || index == 7) << "picture " << index << " shown on the way";
 }
 
 TEST_F(UnevenPlayback, ASpedUpClipShowsPicturesNoCloserThanADisplayFrame) {
