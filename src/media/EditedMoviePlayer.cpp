@@ -333,8 +333,10 @@ private:
 EditedMoviePlayer::EditedMoviePlayer(QObject *parent) : EditedMoviePlayer(Options{}, parent) {}
 
 EditedMoviePlayer::EditedMoviePlayer(Options options, QObject *parent)
-    : QObject(parent), m_options(std::move(options)), m_ticker(new QTimer(this)) {
+    : QObject(parent), m_options(std::move(options)), m_ticker(new QTimer(this)),
+      m_retiring(std::make_unique<QThreadPool>()) {
   if (!m_options.clock) m_options.clock = PlaybackClock::monotonic();
+  m_retiring->setMaxThreadCount(1);
   m_ticker->setTimerType(Qt::PreciseTimer);
   m_ticker->setInterval(kPlayerTickMs);
   connect(m_ticker, &QTimer::timeout, this, &EditedMoviePlayer::tick);
@@ -445,7 +447,8 @@ void EditedMoviePlayer::close() {
   delete m_soundDevice;
   m_soundDevice = nullptr;
   // A feed may be in the middle of a picture: the old item's threads stop and
-  // its movies close on the pool, so a new item never waits for them here.
+  // its movies close on a thread of the player's, so a new item never waits
+  // for them here; the player's end waits for the last.
   struct Retired {
     std::unique_ptr<PictureFeed> screen;
     std::unique_ptr<PictureFeed> camera;
@@ -453,7 +456,7 @@ void EditedMoviePlayer::close() {
   };
   if (m_screen || m_camera || m_sound) {
     auto retired = std::make_shared<Retired>(Retired{std::move(m_screen), std::move(m_camera), std::move(m_sound)});
-    QThreadPool::globalInstance()->start([retired] {
+    m_retiring->start([retired] {
       retired->screen.reset();
       retired->camera.reset();
       retired->sound.reset();

@@ -16,6 +16,7 @@
 #include <vector>
 
 class AudioOutput;
+class QThreadPool;
 class QTimer;
 
 // Plays an edit of a screen movie (its segments laid end to end, sped-up
@@ -145,6 +146,9 @@ private:
   SoundDevice *m_soundDevice = nullptr;
   std::unique_ptr<AudioOutput> m_sink;
   QTimer *m_ticker;
+  // Where an old item's threads stop and its movies close: off Qt's global
+  // pool, whose threads the raster engine's fills wait for while painting.
+  std::unique_ptr<QThreadPool> m_retiring;
   MovieMicros m_duration{0};
   MovieMicros m_base{0};
   // Editor time of the first sound the feed made since it last started.
