@@ -1,6 +1,7 @@
 #include "GlassSurface.h"
 
 #include "ui/AppearanceScope.h"
+#include "ui/PaintBands.h"
 #include "ui/Palette.h"
 #include "platform/Compositor.h"
 
@@ -24,8 +25,10 @@ void paintBackground(QPainter &painter, const QPainterPath &shape, const Glimmor
   const bool opaque = widget && widget->isWindow() && !widget->testAttribute(Qt::WA_TranslucentBackground);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillPath(shape, materialColor(glass.variant, dark, opaque));
-  if (glass.tint) painter.fillPath(shape, glass.tint->resolve(dark));
+  paintbands::paint(painter, shape.boundingRect(), [&] {
+    painter.fillPath(shape, materialColor(glass.variant, dark, opaque));
+    if (glass.tint) painter.fillPath(shape, glass.tint->resolve(dark));
+  });
   painter.restore();
 }
 

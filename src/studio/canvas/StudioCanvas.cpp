@@ -2,6 +2,7 @@
 
 #include "media/EditedMoviePlayer.h"
 #include "studio/canvas/StudioCanvasBands.h"
+#include "ui/PaintBands.h"
 #include "studio/canvas/StudioCanvasLog.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/StudioTimelineScale.h"
@@ -543,7 +544,7 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
   painter.restore();
   painter.setPen(QPen(isDark ? QColor::fromRgbF(1, 1, 1, 0.12f) : QColor::fromRgbF(0, 0, 0, 0.12f), 0.5));
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(canvas.adjusted(0.25, 0.25, -0.25, -0.25));
+  paintbands::paint(painter, canvas, [&] { painter.drawRect(canvas.adjusted(0.25, 0.25, -0.25, -0.25)); });
 
   // The skim badge and the flash come and go from 0.7 about their centres, out of a blur.
   const MotionTransition &transition = MotionTransition::scaledBlurReplace();
@@ -552,7 +553,7 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
     const QRectF place = skimBadgeRect(label);
     transition.paint(painter, place, m_skimPresence->value(), [&](QPainter &badge) {
       badge.setFont(Font::system(11, QFont::DemiBold));
-      badge.fillPath(Drawing::capsule(place), QColor::fromRgbF(0, 0, 0, 0.45f));
+      paintbands::paint(badge, place, [&] { badge.fillPath(Drawing::capsule(place), QColor::fromRgbF(0, 0, 0, 0.45f)); });
       SymbolImage::paint(badge, QStringLiteral("eye"), QPointF(place.left() + 16, place.center().y()), 10, Qt::white,
                          QFont::DemiBold);
       badge.setPen(Qt::white);
@@ -566,7 +567,7 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
     transition.paint(painter, disc, amount, [&](QPainter &flash) {
       flash.setPen(Qt::NoPen);
       flash.setBrush(QColor::fromRgbF(0, 0, 0, 0.35f));
-      flash.drawEllipse(disc);
+      paintbands::paint(flash, disc, [&] { flash.drawEllipse(disc); });
       SymbolImage::paint(flash, m_flash->systemImage, disc.center(), 22, Qt::white, QFont::Bold);
     });
   }

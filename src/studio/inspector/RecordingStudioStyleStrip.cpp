@@ -12,6 +12,7 @@
 #include "ui/PopupPlacement.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Drawing.h"
+#include "ui/PaintBands.h"
 #include "ui/DynamicColor.h"
 #include "ui/FailureAlert.h"
 #include "ui/Font.h"
@@ -118,7 +119,7 @@ void StudioStylePreview::paint(QPainter &painter, QSizeF size, bool isDark) cons
     SymbolImage::paint(painter, QStringLiteral("slash.circle"), bounds.center(), 9,
                        Color::primary().withOpacity(0.35).resolve(isDark), QFont::Medium);
   } else {
-    AnnotationBackgroundRenderer::drawBackground(style.background, bounds, painter);
+    paintbands::paint(painter, bounds, [&] { AnnotationBackgroundRenderer::drawBackground(style.background, bounds, painter); });
   }
 
   const RecordingCameraLayoutFrame placed = frame(size);

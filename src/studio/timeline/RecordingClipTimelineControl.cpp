@@ -3,6 +3,7 @@
 #include "platform/AppWindowSharing.h"
 #include "studio/lanes/RecordingTimelineThumbnailStore.h"
 #include "ui/MotionTransition.h"
+#include "ui/PaintBands.h"
 #include "ui/SpringAnimator.h"
 
 #include <QContextMenuEvent>
@@ -366,7 +367,7 @@ void RecordingClipTimelineControl::drawClip(QPainter &painter, const RecordingCl
       path.addRoundedRect(ring->outer, ring->radius, ring->radius);
       QColor accent = accentColour(this);
       accent.setAlphaF(accent.alphaF() * ringOpacity);
-      painter.fillPath(path, accent);
+      paintbands::paint(painter, ring->outer, [&] { painter.fillPath(path, accent); });
     }
   const double radius = clipCornerRadius(rect);
   painter.save();

@@ -20,6 +20,7 @@
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassIconButton.h"
 #include "ui/MotionTransition.h"
+#include "ui/PaintBands.h"
 #include "ui/Palette.h"
 #include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
@@ -200,9 +201,11 @@ protected:
       if (ground.intersects(event->rect())) {
         const auto &drop = m_dock.m_mediaDrop;
         const bool dropsHere = drop && drop->tracks.count(track);
-        painter.fillPath(Drawing::continuousRoundedRect(ground.adjusted(0, 0, -0.5, 0), 7),
-                         dropsHere ? timelinedock::withAlpha(Palette::highlight().resolve(isDark), 0.12)
-                                   : timelinedock::withAlpha(Palette::label().resolve(isDark), 0.04));
+        paintbands::paint(painter, ground, [&] {
+          painter.fillPath(Drawing::continuousRoundedRect(ground.adjusted(0, 0, -0.5, 0), 7),
+                           dropsHere ? timelinedock::withAlpha(Palette::highlight().resolve(isDark), 0.12)
+                                     : timelinedock::withAlpha(Palette::label().resolve(isDark), 0.04));
+        });
         // A drop's hint shows at once; an empty lane's fades with the change that emptied or filled it.
         const auto shown = m_dock.m_hints.find(track);
         const double presence = dropsHere ? 1.0 : m_dock.hintPresence(track);
@@ -316,18 +319,23 @@ protected:
     painter.setRenderHint(QPainter::Antialiasing);
     const bool isDark = AppearanceScope::isDark(this);
     m_paintedSkim = shownSkim();
-    if (m_paintedSkim)
-      painter.fillRect(QRectF(*m_paintedSkim - 0.5, 18, 1, std::max(0, height() - 18)),
-                       timelinedock::withAlpha(Palette::label().resolve(isDark), 0.32));
+    if (m_paintedSkim) {
+      const QRectF skim(*m_paintedSkim - 0.5, 18, 1, std::max(0, height() - 18));
+      paintbands::paint(painter, skim, [&] {
+        painter.fillRect(skim, timelinedock::withAlpha(Palette::label().resolve(isDark), 0.32));
+      });
+    }
     const StudioPlayheadPin now = pin();
     m_paintedPin = pinRect(now);
     m_paintedX = now.x;
     if (!now.isVisible) return;
     const QRectF frame = now.frame(height());
     const QPainterPath outline = StudioPlayheadPin::path(frame, now.headHeight, now.x - now.pinX);
-    painter.fillPath(outline.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.14f));
-    painter.fillPath(outline.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.08f));
-    painter.fillPath(outline, Palette::highlight().resolve(isDark));
+    paintbands::paint(painter, outline.boundingRect().adjusted(0, 0, 0, 1), [&] {
+      painter.fillPath(outline.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.14f));
+      painter.fillPath(outline.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.08f));
+      painter.fillPath(outline, Palette::highlight().resolve(isDark));
+    });
     // The time comes into the grown head and goes as it shrinks, out of and into a blur.
     const double shown = std::min(1.0, (m_growth.value() - 0.5) * 2);
     if (shown > 0) {
@@ -420,7 +428,8 @@ protected:
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool isDark = AppearanceScope::isDark(this);
-    painter.fillRect(QRectF(width() - 1, 0, 1, height()), Palette::hairline().resolve(isDark));
+    const QRectF hairline(width() - 1, 0, 1, height());
+    paintbands::paint(painter, hairline, [&] { painter.fillRect(hairline, Palette::hairline().resolve(isDark)); });
     const double areaTop = timelinedock::kRulerStripHeight + 4;
     painter.setClipRect(QRectF(0, areaTop, width(), m_dock.tracksHeight()));
     double top = areaTop - m_dock.m_scrollY;

@@ -1,0 +1,155 @@
+#include "ui/PaintBands.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Shape = std::function<void(QPainter &)>;
+
+struct Case {
+  const char *name;
+  QRectF area;
+  Shape draw;
+};
+
+// What the Studio draws in bands: a lane's rounded ground, the canvas's half-pixel
+// border, a hairline the height of the timeline, the play flash's disc.
+std::vector<Case> shapes() {
+  return {
+      {"rounded ground", QRectF(0.5, 10.25, 380.5, 56),
+       [](QPainter &p) {
+         QPainterPath path;
+         path.addRoundedRect(QRectF(0.5, 10.25, 380.5, 56), 7, 7);
+         p.fillPath(path, QColor::fromRgbF(1, 1, 1, 0.3f));
+       }},
+      {"half-pixel border", QRectF(20.5, 8.25, 350.3, 270.6),
+       [](QPainter &p) {
+         p.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.5f), 0.5));
+         p.setBrush(Qt::NoBrush);
+         p.drawRect(QRectF(20.75, 8.5, 349.8, 270.1));
+       }},
+      {"hairline", QRectF(200.5, 0, 1, 290), [](QPainter &p) { p.fillRect(QRectF(200.5, 0, 1, 290), QColor(0, 0, 0, 90)); }},
+      {"disc", QRectF(50.2, 30.7, 60, 60),
+       [](QPainter &p) {
+         p.setPen(Qt::NoPen);
+         p.setBrush(QColor(200, 100, 50, 180));
+         p.drawEllipse(QRectF(50.2, 30.7, 60, 60));
+       }},
+  };
+}
+
+QImage ground() {
+  QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+  image.fill(QColor(30, 40, 50));
+  return image;
+}
+
+class Painted final : public QWidget {
+public:
+  Painted(Shape draw, QRectF area, bool banded) : m_draw(std::move(draw)), m_area(area), m_banded(banded) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    resize(400, 300);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_banded)
+      paintbands::paint(painter, m_area, [&] { m_draw(painter); });
+    else
+      m_draw(painter);
+  }
+
+private:
+  Shape m_draw;
+  QRectF m_area;
+  bool m_banded;
+};
+
+int largestDifference(const QImage &a, const QImage &b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb u = a.pixel(x, y), v = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(u) - qRed(v)), std::abs(qGreen(u) - qGreen(v)),
+                          std::abs(qBlue(u) - qBlue(v)), std::abs(qAlpha(u) - qAlpha(v))});
+    }
+  return largest;
+}
+
+}  // namespace
+
+// Banded, each shape leaves the pixels it leaves drawn whole: on an image, and
+// in a widget drawn into another painter at an offset, whole or only part of
+// it, where the repainted region lies elsewhere than the widget's coordinates.
+TEST(PaintBands, DrawsTheSamePixelsAsOneFill) {
+  for (const Case &shape : shapes()) {
+    QImage whole = ground(), banded = ground();
+    {
+      QPainter painter(&whole);
+      painter.setRenderHint(QPainter::Antialiasing);
+      shape.draw(painter);
+    }
+    {
+      QPainter painter(&banded);
+      painter.setRenderHint(QPainter::Antialiasing);
+      paintbands::paint(painter, shape.area, [&] { shape.draw(painter); });
+    }
+    EXPECT_LE(largestDifference(whole, banded), 1) << shape.name << " on an image";
+    ASSERT_NE(whole, ground()) << shape.name << " draws something";
+
+    const QRegion part = QRegion(10, 5, 200, 120) + QRegion(150, 160, 240, 130);
+    for (const QRegion &region : {QRegion(), part}) {
+      QImage intoWhole(460, 340, QImage::Format_ARGB32_Premultiplied), intoBanded = intoWhole;
+      intoWhole.fill(Qt::white);
+      intoBanded.fill(Qt::white);
+      Painted(shape.draw, shape.area, false).render(&intoWhole, QPoint(37, 21), region);
+      Painted(shape.draw, shape.area, true).render(&intoBanded, QPoint(37, 21), region);
+      EXPECT_LE(largestDifference(intoWhole, intoBanded), 1)
+          << shape.name << (region.isEmpty() ? " in a widget at an offset" : " in part of a widget at an offset");
+    }
+  }
+}
+
+// Qt's raster engine hands a long fill to its global pool and waits for it:
+// with the pool's one thread held, a fill in bands still ends, a whole one waits.
+TEST(PaintBands, KeepsEachFillOnThePaintingThread) {
+  QThreadPool &pool = *QThreadPool::globalInstance();
+  const int threads = pool.maxThreadCount();
+  pool.setMaxThreadCount(1);
+  const auto paintsWhilePoolIsHeld = [&](bool banded, int holdMs) {
+    QSemaphore held, release;
+    std::atomic<bool> heldToTheEnd{false};
+    pool.start([&] {
+      held.release();
+      heldToTheEnd = !release.tryAcquire(1, holdMs);
+    });
+    held.acquire();
+    for (const Case &shape : shapes()) {
+      QImage image = ground();
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing);
+      if (banded)
+        paintbands::paint(painter, shape.area, [&] { shape.draw(painter); });
+      else
+        shape.draw(painter);
+    }
+    release.release();
+    pool.waitForDone();
+    // Held to the end, the pool's thread kept a fill waiting until it let go.
+    return !heldToTheEnd;
+  };
+  EXPECT_TRUE(paintsWhilePoolIsHeld(true, 10000)) << "a fill in bands waited for the pool";
+  EXPECT_FALSE(paintsWhilePoolIsHeld(false, 300)) << "drawn whole, the fills did not go to the pool here";
+  pool.setMaxThreadCount(threads);
+}
