@@ -52,6 +52,9 @@ void addCorner(QPainterPath &path, QPointF corner, Vec u, Vec v, qreal radius, q
   const QPointF arcStart = at(start, u, a + b + c, v, d);
   const QPointF arcEnd = at(corner, u, -d, v, arcRun + d);
   const QPointF end = at(corner, u, 0, v, p);
+  // The edge up to the corner is straight: a curve from where the last corner
+  // ended would bow the whole edge by a fraction of a pixel.
+  if (path.currentPosition() != start) path.lineTo(start);
   path.cubicTo(at(start, u, a, v, 0), at(start, u, a + b, v, 0), arcStart);
   const QPointF centre = at(corner, u, -radius, v, radius);
   if (arcRun > 1e-9) {

@@ -92,6 +92,25 @@ TEST(ContinuousRoundedRect, CornersEaseInFartherThanACircularArc) {
   EXPECT_FALSE(circular.contains(QPointF(5.5, 5.5)));
 }
 
+// Between the corners each edge is a straight line: drawn as a curve from the
+// last corner, a wide lane's top edge bowed by a fraction of a pixel, which
+// shaded the pixels along it and cut its one span into hundreds.
+TEST(ContinuousRoundedRect, EdgesBetweenTheCornersAreStraight) {
+  for (const qreal width : {60.0, 600.0}) {
+    const QRectF rect(0, 0, width, 40);
+    const QPainterPath path = Drawing::continuousRoundedRect(rect, 7);
+    // The corner eases in over 1.6 radii.
+    for (qreal x = 12; x <= width - 12; x += 0.5) {
+      EXPECT_TRUE(path.contains(QPointF(x, 0.01))) << "top edge at " << x << ", width " << width;
+      EXPECT_TRUE(path.contains(QPointF(x, 39.99))) << "bottom edge at " << x << ", width " << width;
+    }
+    for (qreal y = 12; y <= 28; y += 0.5) {
+      EXPECT_TRUE(path.contains(QPointF(0.01, y))) << "left edge at " << y << ", width " << width;
+      EXPECT_TRUE(path.contains(QPointF(width - 0.01, y))) << "right edge at " << y << ", width " << width;
+    }
+  }
+}
+
 TEST(ContinuousRoundedRect, CapsuleEndsAreHalfCircles) {
   const QPainterPath path = Drawing::capsule(QRectF(0, 0, 100, 30));
   EXPECT_TRUE(path.contains(QPointF(1, 15)));
