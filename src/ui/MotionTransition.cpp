@@ -1,5 +1,7 @@
 #include "MotionTransition.h"
 
+#include "ui/PaintBands.h"
+
 #include "platform/BoxBlur.h"
 
 #include <QGraphicsEffect>
@@ -114,7 +116,8 @@ void MotionTransition::paint(QPainter &painter, const QRectF &bounds, double pre
   }
   MotionBlur::blur(picture, radius * zoom);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(QRectF(padded.topLeft(), QSizeF(picture.size()) / zoom), picture);
+  const QRectF target(padded.topLeft(), QSizeF(picture.size()) / zoom);
+  paintbands::paint(painter, target, [&] { painter.drawImage(target, picture); });
   painter.restore();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/PaintBands.h"
 
+#include "ui/Drawing.h"
+
 #include <QImage>
 #include <QPainterPath>
 #include <QSemaphore>
@@ -21,8 +23,18 @@ struct Case {
   Shape draw;
 };
 
+// A transition's picture: the element blurred within a clear margin.
+QImage blurredPicture() {
+  QImage picture(120, 90, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  for (int y = 3; y < picture.height() - 3; ++y)
+    for (int x = 3; x < picture.width() - 3; ++x) picture.setPixel(x, y, qPremultiply(qRgba(x * 2, y * 2, 90, 200)));
+  return picture;
+}
+
 // What the Studio draws in bands: a lane's rounded ground, the canvas's half-pixel
-// border, a hairline the height of the timeline, the play flash's disc.
+// border, a hairline the height of the timeline, a lane of continuous corners,
+// a transition's scaled picture, the play flash's disc.
 std::vector<Case> shapes() {
   return {
       {"rounded ground", QRectF(0.5, 10.25, 380.5, 56),
@@ -38,6 +50,21 @@ std::vector<Case> shapes() {
          p.drawRect(QRectF(20.75, 8.5, 349.8, 270.1));
        }},
       {"hairline", QRectF(200.5, 0, 1, 290), [](QPainter &p) { p.fillRect(QRectF(200.5, 0, 1, 290), QColor(0, 0, 0, 90)); }},
+      {"lane ground", QRectF(0, 120.5, 395, 56),
+       [](QPainter &p) {
+         p.fillPath(Drawing::continuousRoundedRect(QRectF(0, 120.5, 394.5, 56), 7), QColor::fromRgbF(1, 1, 1, 0.3f));
+       }},
+      {"scaled picture", QRectF(40, 60, 240, 180),
+       [](QPainter &p) {
+         static const QImage picture = blurredPicture();
+         p.save();
+         p.setRenderHint(QPainter::SmoothPixmapTransform);
+         p.translate(160, 150);
+         p.scale(0.85, 0.85);
+         p.translate(-160, -150);
+         p.drawImage(QRectF(40, 60, 240, 180), picture);
+         p.restore();
+       }},
       {"disc", QRectF(50.2, 30.7, 60, 60),
        [](QPainter &p) {
          p.setPen(Qt::NoPen);
@@ -55,7 +82,7 @@ QImage ground() {
 
 class Painted final : public QWidget {
 public:
-  Painted(Shape draw, QRectF area, bool banded) : m_draw(std::move(draw)), m_area(area), m_banded(banded) {
+  Painted(const Case &shape, bool banded) : m_draw(shape.draw), m_area(shape.area), m_banded(banded) {
     setAttribute(Qt::WA_NoSystemBackground);
     resize(400, 300);
   }
@@ -113,8 +140,8 @@ TEST(PaintBands, DrawsTheSamePixelsAsOneFill) {
       QImage intoWhole(460, 340, QImage::Format_ARGB32_Premultiplied), intoBanded = intoWhole;
       intoWhole.fill(Qt::white);
       intoBanded.fill(Qt::white);
-      Painted(shape.draw, shape.area, false).render(&intoWhole, QPoint(37, 21), region);
-      Painted(shape.draw, shape.area, true).render(&intoBanded, QPoint(37, 21), region);
+      Painted(shape, false).render(&intoWhole, QPoint(37, 21), region);
+      Painted(shape, true).render(&intoBanded, QPoint(37, 21), region);
       EXPECT_LE(largestDifference(intoWhole, intoBanded), 1)
           << shape.name << (region.isEmpty() ? " in a widget at an offset" : " in part of a widget at an offset");
     }
@@ -127,7 +154,7 @@ TEST(PaintBands, KeepsEachFillOnThePaintingThread) {
   QThreadPool &pool = *QThreadPool::globalInstance();
   const int threads = pool.maxThreadCount();
   pool.setMaxThreadCount(1);
-  const auto paintsWhilePoolIsHeld = [&](bool banded, int holdMs) {
+  const auto paintsWhilePoolIsHeld = [&](const std::vector<Case> &drawn, bool banded, int holdMs) {
     QSemaphore held, release;
     std::atomic<bool> heldToTheEnd{false};
     pool.start([&] {
@@ -135,7 +162,7 @@ TEST(PaintBands, KeepsEachFillOnThePaintingThread) {
       heldToTheEnd = !release.tryAcquire(1, holdMs);
     });
     held.acquire();
-    for (const Case &shape : shapes()) {
+    for (const Case &shape : drawn) {
       QImage image = ground();
       QPainter painter(&image);
       painter.setRenderHint(QPainter::Antialiasing);
@@ -149,7 +176,8 @@ TEST(PaintBands, KeepsEachFillOnThePaintingThread) {
     // Held to the end, the pool's thread kept a fill waiting until it let go.
     return !heldToTheEnd;
   };
-  EXPECT_TRUE(paintsWhilePoolIsHeld(true, 10000)) << "a fill in bands waited for the pool";
-  EXPECT_FALSE(paintsWhilePoolIsHeld(false, 300)) << "drawn whole, the fills did not go to the pool here";
+  for (const Case &shape : shapes())
+    EXPECT_TRUE(paintsWhilePoolIsHeld({shape}, true, 10000)) << shape.name << " in bands waited for the pool";
+  EXPECT_FALSE(paintsWhilePoolIsHeld(shapes(), false, 300)) << "drawn whole, the fills did not go to the pool here";
   pool.setMaxThreadCount(threads);
 }

@@ -57,7 +57,8 @@ void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *event) {
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
   if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio || m_pictureGround != ground.rgba() ||
       m_pictureDots != dots.rgba()) {
-    m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    // An opaque ground makes an opaque picture, which is copied rather than blended.
+    m_picture = QImage(pixels, ground.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     m_picture.fill(ground);
     const qreal tileSide = m_dotSpacing * ratio;
     if (m_dotSpacing > 0 && std::abs(tileSide - std::round(tileSide)) < 1e-6 && tileSide >= 1 && tileSide <= 4096) {
@@ -94,6 +95,12 @@ void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *event) {
     m_pictureGround = ground.rgba();
     m_pictureDots = dots.rgba();
   }
-  // The paint event's clip keeps the copy to the repainted part.
-  painter.drawImage(QPointF(0, 0), m_picture);
+  // One rectangle of the repainted region at a time: within a clip of several,
+  // the raster engine copies through spans, which it hands to Qt's global pool.
+  for (const QRect &part : event->region()) {
+    painter.save();
+    painter.setClipRect(part);
+    painter.drawImage(QPointF(0, 0), m_picture);
+    painter.restore();
+  }
 }
