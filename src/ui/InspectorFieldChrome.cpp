@@ -3,6 +3,7 @@
 #include "ui/AppearanceScope.h"
 #include "ui/Drawing.h"
 #include "ui/Font.h"
+#include "ui/PaintBands.h"
 #include "ui/Palette.h"
 
 #include <QAbstractButton>
@@ -17,7 +18,9 @@ namespace InspectorFieldChrome {
 void paint(QPainter &painter, const QRectF &rect, qreal cornerRadius, const QWidget *widget) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillPath(Drawing::continuousRoundedRect(rect, cornerRadius), Palette::fill().resolve(widget));
+  paintbands::paint(painter, rect, [&] {
+    painter.fillPath(Drawing::continuousRoundedRect(rect, cornerRadius), Palette::fill().resolve(widget));
+  });
   painter.restore();
 }
 

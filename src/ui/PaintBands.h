@@ -14,28 +14,8 @@
 namespace paintbands {
 
 // Three spans a row at most along a shape's steep edges, and some more where
-// they curve.
+// they curve: enough for corners of up to about 32 pixels' radius.
 constexpr int kRows = 16;
-// Near its top and bottom a rounded shape's edges run flat, a span for each
-// pixel along them: a row of a lane's continuous corners takes some 25.
-constexpr int kEdgeRows = 4;
-constexpr int kEdgeReach = 12;
-
-namespace detail {
-
-template <typename Draw>
-void paintBand(QPainter &painter, const QTransform &world, const QRegion &band, const Draw &draw) {
-  for (const QRect &piece : band) {
-    painter.save();
-    painter.resetTransform();
-    painter.setClipRect(piece, Qt::IntersectClip);
-    painter.setWorldTransform(world);
-    draw();
-    painter.restore();
-  }
-}
-
-}  // namespace detail
 
 // Runs `draw` once for each rectangle of each band of `rows` rows of `area`
 // within `keep`, clipped to it; both in the painter's coordinates before its
@@ -44,12 +24,18 @@ template <typename Draw>
 void paintWithin(QPainter &painter, const QRect &area, const QRegion &keep, int rows, const Draw &draw) {
   const QTransform world = painter.worldTransform();
   for (int top = area.top(); top <= area.bottom(); top += rows)
-    detail::paintBand(painter, world, keep.intersected(QRect(area.left(), top, area.width(), rows)), draw);
+    for (const QRect &piece : keep.intersected(QRect(area.left(), top, area.width(), rows))) {
+      painter.save();
+      painter.resetTransform();
+      painter.setClipRect(piece, Qt::IntersectClip);
+      painter.setWorldTransform(world);
+      draw();
+      painter.restore();
+    }
 }
 
 // `draw`, which paints a shape within `area` (in the painter's coordinates),
-// in bands within what the paint event repaints: thin ones along the top and
-// bottom of `area`, where a rounded shape's edges run flat.
+// in bands within what the paint event repaints.
 template <typename Draw>
 void paint(QPainter &painter, const QRectF &area, const Draw &draw) {
   const QRect covered = painter.worldTransform().mapRect(area).toAlignedRect().adjusted(-1, -1, 1, 1);
@@ -60,19 +46,11 @@ void paint(QPainter &painter, const QRectF &area, const Draw &draw) {
   const QTransform base = painter.worldTransform().inverted() * painter.deviceTransform();
   if (engine && !engine->systemClip().isEmpty() && base.type() <= QTransform::TxTranslate)
     keep &= engine->systemClip().translated(-qRound(base.dx()), -qRound(base.dy()));
-  if (covered.height() <= kEdgeRows && keep.rectCount() <= 1) {
+  if (covered.height() <= kRows && keep.rectCount() <= 1) {
     draw();
     return;
   }
-  const QTransform world = painter.worldTransform();
-  const int end = covered.bottom() + 1;
-  for (int top = covered.top(); top < end;) {
-    const bool nearEdge = top < covered.top() + kEdgeReach || top >= end - kEdgeReach;
-    const int bottom = std::min(end, top + (nearEdge ? kEdgeRows : std::min(kRows, end - kEdgeReach - top)));
-    detail::paintBand(painter, world, keep.intersected(QRect(covered.left(), top, covered.width(), bottom - top)),
-                      draw);
-    top = bottom;
-  }
+  paintWithin(painter, covered, keep, kRows, draw);
 }
 
 }  // namespace paintbands

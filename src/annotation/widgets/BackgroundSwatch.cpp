@@ -1,6 +1,7 @@
 #include "BackgroundSwatch.h"
 
 #include "annotation/widgets/AnnotationCustomWallpaperPreview.h"
+#include "ui/PaintBands.h"
 #include "ui/Palette.h"
 
 #include <QLinearGradient>
@@ -43,13 +44,14 @@ QLinearGradient BackgroundSwatch::linearGradient(const AnnotationBackgroundGradi
 void BackgroundSwatch::paint(QPainter &painter, const QRectF &rect, const AnnotationBackgroundStyle &style,
                              const QWidget *appearance) {
   if (const auto *colour = std::get_if<AnnotationBackgroundColor>(&style.fill)) {
-    painter.fillRect(rect, colour->color());
+    paintbands::paint(painter, rect, [&] { painter.fillRect(rect, colour->color()); });
   } else if (const auto *gradient = std::get_if<AnnotationBackgroundGradient>(&style.fill)) {
-    painter.fillRect(rect, linearGradient(*gradient, rect));
+    const QLinearGradient fill = linearGradient(*gradient, rect);
+    paintbands::paint(painter, rect, [&] { painter.fillRect(rect, fill); });
   } else if (style.isNone()) {
     QColor ground = Palette::label().resolve(appearance);
     ground.setAlphaF(0.06f);
-    painter.fillRect(rect, ground);
+    paintbands::paint(painter, rect, [&] { painter.fillRect(rect, ground); });
     // A circle struck through, about the size of a 9-point symbol.
     const qreal side = 10;
     const QRectF circle(rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side));

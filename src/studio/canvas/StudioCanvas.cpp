@@ -2,7 +2,6 @@
 
 #include "media/EditedMoviePlayer.h"
 #include "studio/canvas/StudioCanvasBands.h"
-#include "ui/PaintBands.h"
 #include "studio/canvas/StudioCanvasLog.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/StudioTimelineScale.h"
@@ -12,6 +11,7 @@
 #include "ui/Palette.h"
 #include "ui/Motion.h"
 #include "ui/MotionTransition.h"
+#include "ui/PaintBands.h"
 #include "ui/ProgressSpinner.h"
 #include "ui/SpringAnimator.h"
 #include "ui/SymbolImage.h"
