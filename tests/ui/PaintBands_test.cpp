@@ -33,7 +33,8 @@ QImage blurredPicture() {
 }
 
 // What the Studio draws in bands: a lane's rounded ground, the canvas's half-pixel
-// border, a hairline the height of the timeline, a lane of continuous corners,
+// border, a hairline the height of the timeline, a lane of continuous corners
+// (whose edges, while they bowed, made a span of every pixel),
 // a transition's scaled picture, the play flash's disc.
 std::vector<Case> shapes() {
   return {
@@ -50,9 +51,9 @@ std::vector<Case> shapes() {
          p.drawRect(QRectF(20.75, 8.5, 349.8, 270.1));
        }},
       {"hairline", QRectF(200.5, 0, 1, 290), [](QPainter &p) { p.fillRect(QRectF(200.5, 0, 1, 290), QColor(0, 0, 0, 90)); }},
-      {"lane ground", QRectF(0, 120.5, 395, 56),
+      {"wide lane ground", QRectF(0, 120.5, 1180, 52),
        [](QPainter &p) {
-         p.fillPath(Drawing::continuousRoundedRect(QRectF(0, 120.5, 394.5, 56), 7), QColor::fromRgbF(1, 1, 1, 0.3f));
+         p.fillPath(Drawing::continuousRoundedRect(QRectF(0, 120.5, 1179.5, 52), 7), QColor::fromRgbF(1, 1, 1, 0.3f));
        }},
       {"scaled picture", QRectF(40, 60, 240, 180),
        [](QPainter &p) {
@@ -75,7 +76,7 @@ std::vector<Case> shapes() {
 }
 
 QImage ground() {
-  QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+  QImage image(1200, 300, QImage::Format_ARGB32_Premultiplied);
   image.fill(QColor(30, 40, 50));
   return image;
 }
@@ -84,7 +85,7 @@ class Painted final : public QWidget {
 public:
   Painted(const Case &shape, bool banded) : m_draw(shape.draw), m_area(shape.area), m_banded(banded) {
     setAttribute(Qt::WA_NoSystemBackground);
-    resize(400, 300);
+    resize(1200, 300);
   }
 
 protected:
@@ -137,7 +138,7 @@ TEST(PaintBands, DrawsTheSamePixelsAsOneFill) {
 
     const QRegion part = QRegion(10, 5, 200, 120) + QRegion(150, 160, 240, 130);
     for (const QRegion &region : {QRegion(), part}) {
-      QImage intoWhole(460, 340, QImage::Format_ARGB32_Premultiplied), intoBanded = intoWhole;
+      QImage intoWhole(1260, 340, QImage::Format_ARGB32_Premultiplied), intoBanded = intoWhole;
       intoWhole.fill(Qt::white);
       intoBanded.fill(Qt::white);
       Painted(shape, false).render(&intoWhole, QPoint(37, 21), region);
