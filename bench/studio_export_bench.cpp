@@ -92,7 +92,9 @@ int main(int argc, char **argv) {
   const double cpuBefore = processCpuMilliseconds();
   QElapsedTimer clock;
   clock.start();
-  const auto exported = StudioMovieExporter::run(configuration, {}, nullptr);
+  // As the application starts it: on a thread of the exporter's own, below the interface.
+  StudioMovieExporter exporter;
+  const auto exported = exporter.exportMovie(configuration, {}, nullptr).result();
   const double wall = clock.nsecsElapsed() / 1e9;
   const double cpu = (processCpuMilliseconds() - cpuBefore) / 1e3;
   if (!exported) {

@@ -60,8 +60,10 @@
 #include <map>
 #include <vector>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,10 +173,12 @@ class TimedApplication final : public QApplication {
 public:
   using QApplication::QApplication;
   bool timing = qgetenv("GLIMMORA_BENCH_BREAKDOWN") == "1";
-  // The longest wall time of a delivery, with the GUI thread's processor time in it.
+  // The longest wall time of a delivery, with the GUI thread's processor time
+  // in it and its time runnable but waiting for a processor (the rest it slept).
   struct Held {
     double wall = 0;
     double processor = 0;
+    double runnable = 0;
   };
   std::map<std::pair<QByteArray, int>, Held> longest;
 
@@ -184,6 +188,16 @@ public:
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
   }
 
+  // The kernel's count of the calling thread's time on a run queue.
+  static double threadRunnableMs() {
+    static thread_local const int file = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    char text[128] = {};
+    if (file < 0 || ::pread(file, text, sizeof text - 1, 0) <= 0) return 0;
+    unsigned long long running = 0, waiting = 0;
+    if (std::sscanf(text, "%llu %llu", &running, &waiting) != 2) return 0;
+    return double(waiting) / 1e6;
+  }
+
   bool notify(QObject *receiver, QEvent *event) override {
     if (!timing) return QApplication::notify(receiver, event);
     const std::pair<QByteArray, int> key{receiver->metaObject()->className() + QByteArray(" ") + receiver->objectName().toUtf8(),
@@ -191,10 +205,11 @@ public:
     QElapsedTimer timer;
     timer.start();
     const double processorBefore = threadProcessorMs();
+    const double runnableBefore = threadRunnableMs();
     const bool result = QApplication::notify(receiver, event);
     const double wall = double(timer.nsecsElapsed()) / 1e6;
     Held &slot = longest[key];
-    if (wall > slot.wall) slot = {wall, threadProcessorMs() - processorBefore};
+    if (wall > slot.wall) slot = {wall, threadProcessorMs() - processorBefore, threadRunnableMs() - runnableBefore};
     return result;
   }
 
@@ -203,10 +218,10 @@ public:
     std::vector<std::pair<Held, std::pair<QByteArray, int>>> sorted;
     for (const auto &[key, held] : longest) sorted.push_back({held, key});
     std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first.wall > b.first.wall; });
-    std::printf("  slowest deliveries while %s (wall, GUI thread's processor):\n", phase);
+    std::printf("  slowest deliveries while %s (wall, GUI thread's processor, its wait for one):\n", phase);
     for (std::size_t i = 0; i < std::min<std::size_t>(12, sorted.size()); ++i)
-      std::printf("    %7.1f ms %6.1f ms  %s  event %d\n", sorted[i].first.wall, sorted[i].first.processor,
-                  sorted[i].second.first.constData(), sorted[i].second.second);
+      std::printf("    %7.1f ms %6.1f ms %6.1f ms  %s  event %d\n", sorted[i].first.wall, sorted[i].first.processor,
+                  sorted[i].first.runnable, sorted[i].second.first.constData(), sorted[i].second.second);
     longest.clear();
   }
 };

@@ -24,6 +24,8 @@ namespace {
 // and work a window shows stays a little above the rest.
 constexpr int kUnattendedNiceness = 19;
 constexpr int kShownNiceness = 17;
+// Weighs about a tenth of a thread at normal priority.
+constexpr int kAwaitedNiceness = 10;
 // How long keepThreadsAtNormalPriority waits for the pool's threads to be free again.
 constexpr int kKeptThreadsIdleMs = 200;
 
@@ -120,9 +122,12 @@ void lowerCurrentThread(Work work) {
   keepGlobalPoolBeforeLowering();
   // Through the C library, which keeps the class it set for
   // pthread_getschedparam and the threads started from here.
-  const sched_param none{};
-  pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
-  setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), work == Work::shown ? kShownNiceness : kUnattendedNiceness);
+  if (work != Work::awaited) {
+    const sched_param none{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+  }
+  const int niceness = work == Work::awaited ? kAwaitedNiceness : work == Work::shown ? kShownNiceness : kUnattendedNiceness;
+  setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), niceness);
 }
 
 void keepThreadsAtNormalPriority(QThreadPool &pool) {

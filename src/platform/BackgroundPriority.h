@@ -2,10 +2,10 @@
 
 #include <functional>
 
-// Work that runs beside the interface yields to it: its thread moves to the
-// idle class. Any ordinary thread that wakes takes the processor from it at
-// once; in the batch class, at any niceness, it could keep it until the next
-// tick (4 ms) whenever the interface thread woke after a burst of work.
+// Work that runs beside the interface yields to it: background work's thread
+// moves to the idle class. Any ordinary thread that wakes takes the processor
+// from it at once; in the batch class, at any niceness, it could keep it until
+// the next tick (4 ms) whenever the interface thread woke after a burst of work.
 // Against a busy ordinary thread it still gets a small share (3 in 1027), so
 // a steady load slows it but never stops it. Helper threads a library starts
 // from it inherit the same.
@@ -21,6 +21,11 @@ enum class Work {
   // idle class both kinds share alike; their niceness orders them where the
   // kernel refuses the class.
   shown,
+  // Someone waits for its end and it keeps its pace beside other programs (a
+  // movie's export, the Studio's loading): it stays in the ordinary class, at
+  // a niceness that leaves the interface's thread most of a processor they
+  // share (a paint of 7 ms had waited 10 ms more for one on two processors).
+  awaited,
 };
 
 // Lowers the calling thread, once per thread; meant for threads of a pool

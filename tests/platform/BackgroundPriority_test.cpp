@@ -70,6 +70,35 @@ TEST(BackgroundPriority, EachLevelMovesItsThreadToTheIdleClassOnceAndLeavesTheCa
   EXPECT_EQ(after.niceness, caller.niceness);
 }
 
+// An export is waited for: it must keep its pace beside other programs, so
+// it stays in the ordinary class, below the interface only.
+TEST(BackgroundPriority, AwaitedWorkStaysInTheOrdinaryClassBelowTheCallerAndPassesItOn) {
+  const ThreadPriority caller = currentPriority();
+  if (caller.niceness != 0) GTEST_SKIP() << "the tests run at a niceness of their own";
+  ThreadPriority awaited, started, askedAgain;
+  bool counted = false;
+  std::thread([&] {
+    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::awaited);
+    awaited = currentPriority();
+    counted = BackgroundPriority::currentThreadIsLowered();
+    // What the work starts (its decoder, compositors, the encoder's threads).
+    std::thread([&] { started = currentPriority(); }).join();
+    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::unattended);
+    askedAgain = currentPriority();
+  }).join();
+
+  EXPECT_EQ(awaited.policy, SCHED_OTHER);
+  EXPECT_EQ(awaited.niceness, 10);
+  EXPECT_TRUE(counted);
+  EXPECT_EQ(started.policy, SCHED_OTHER);
+  EXPECT_EQ(started.niceness, 10);
+  EXPECT_EQ(askedAgain.policy, SCHED_OTHER);
+  EXPECT_EQ(askedAgain.niceness, 10);
+  const ThreadPriority after = currentPriority();
+  EXPECT_EQ(after.policy, caller.policy);
+  EXPECT_EQ(after.niceness, caller.niceness);
+}
+
 // What a pool's threads run at when only a lowered thread hands it work.
 std::vector<ThreadPriority> poolPrioritiesFromALoweredThread(QThreadPool &pool) {
   std::vector<ThreadPriority> seen;

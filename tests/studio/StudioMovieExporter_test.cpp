@@ -2,6 +2,7 @@
 
 #include "StudioExportFixtures.h"
 #include "media/EditedSource.h"
+#include "platform/BackgroundPriority.h"
 #include "studio/export/StudioExportFiles.h"
 #include "studio/render/StudioFrameCompositor.h"
 #include "support/FileSizeLimit.h"
@@ -19,6 +20,11 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace exportfixture;
 
@@ -124,10 +130,37 @@ TEST_F(StudioMovieExport, Mp4HasItsIndexAtTheFrontAndHevcItsTag) {
   QFile::remove(exported->toLocalFile());
 }
 
+// An export yields the processors to the interface's thread, and so do the
+// threads it starts (the progress comes from them), however it was started.
+TEST_F(StudioMovieExport, AnExportRunsBelowTheInterfaceAndLeavesItsCallerAlone) {
+  const auto niceness = [] { return getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid))); };
+  if (niceness() != 0) GTEST_SKIP() << "the tests run at a niceness of their own";
+  const QString screen = recording(indexedRecording(1));
+  std::mutex lock;
+  std::set<int> seen;
+  StudioMovieExporter exporter;
+  const Result<QUrl> exported = exporter
+                                    .exportMovie(plainConfiguration(screen, kRecordingSize, 1),
+                                                 [&](double) {
+                                                   std::lock_guard guard(lock);
+                                                   seen.insert(niceness());
+                                                 },
+                                                 nullptr)
+                                    .result();
+  ASSERT_TRUE(exported) << exported.errorMessage().toStdString();
+  QFile::remove(exported->toLocalFile());
+  EXPECT_EQ(seen, std::set<int>{10});
+  EXPECT_EQ(niceness(), 0);
+}
+
 TEST_F(StudioMovieExport, CancellingLeavesNoFileAndNoThread) {
   const QString screen = recording();
   const QString folder = StudioExportFiles::temporaryFolder();
   const QStringList before = filesIn(folder);
+  // The export's threads yield to the interface, and the first thread of a
+  // process that does has Qt's global pool keep its own at normal priority:
+  // kept from the start here, they are counted before.
+  BackgroundPriority::keepThreadsAtNormalPriority(*QThreadPool::globalInstance());
   const int threadsBefore = threadCount();
   auto cancel = std::make_shared<RecordingStudioExporter::CancelFlag>();
   std::atomic<bool> started{false};

@@ -1,5 +1,7 @@
 #include "StudioExportThreads.h"
 
+#include "platform/BackgroundPriority.h"
+
 #include <QPromise>
 
 StudioExportThreads::~StudioExportThreads() {
@@ -33,6 +35,8 @@ QFuture<Result<QUrl>> StudioExportThreads::start(std::function<Result<QUrl>()> w
   promise.start();
   auto done = std::make_shared<std::atomic<bool>>(false);
   std::thread thread([work = std::move(work), done, promise = std::move(promise)]() mutable {
+    // The threads a run starts (its decoder, compositors and encoder) inherit this.
+    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::awaited);
     promise.addResult(work());
     *done = true;
     promise.finish();

@@ -15,7 +15,8 @@
 
 // The threads of an exporter's runs: each run gets a thread of its own, whose
 // end the future reports; the owner's destructor cancels the runs still going
-// and waits for every thread.
+// and waits for every thread. A run yields the processors to the interface
+// (`BackgroundPriority::Work::awaited`), and so do the threads it starts.
 class StudioExportThreads {
 public:
   using CancelFlag = RecordingStudioExporter::CancelFlag;

@@ -10,6 +10,7 @@
 #include "studio/look/RecordingStudioMotionTimelineBuild.h"
 #include "studio/model/StudioFutureResults.h"
 #include "studio/model/StudioProjectHousekeeping.h"
+#include "studio/model/StudioLoadingRun.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -204,8 +205,7 @@ void RecordingStudioModel::exportMovie() {
     // Right after an edit its motion may still be building: the run waits for
     // it on the loading pool (taking the build a worker has started), never here.
     FutureContinuation::whenReadyTaking(
-        QtConcurrent::run(&services.loading,
-                          [pending = std::move(pending)]() mutable { return std::move(pending).finished(); }),
+        runLoading(services.loading, [pending = std::move(pending)]() mutable { return std::move(pending).finished(); }),
         QCoreApplication::instance(), [services, job, task, render](RecordingStudioExporter::Configuration configuration) {
           if (task.isCancelled()) {
             services.dockProgress.endTask(job);

@@ -6,6 +6,7 @@
 #include "studio/export/StudioDefaultPointer.h"
 #include "studio/look/RecordingStudioLookModel.h"
 #include "studio/look/RecordingStudioMotionTimelineBuild.h"
+#include "studio/model/StudioLoadingRun.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -118,7 +119,7 @@ void RecordingStudioModel::startPointerWorker() {
     inputs.clipTimeline = &clips;
     return PointerTimeline::build(inputs);
   };
-  FutureContinuation::whenReadyTaking(QtConcurrent::run(&m_services.loading, std::move(build)), this,
+  FutureContinuation::whenReadyTaking(runLoading(m_services.loading, std::move(build)), this,
                                       [this, serial](PointerTimeline built) {
                                         m_pointerBuild.finished();
                                         if (m_isTornDown) return;
@@ -235,7 +236,7 @@ void RecordingStudioModel::startMotionWorker() {
   }
   m_motionWorking = true;
   const MotionBuild wanted = m_motionWanted;
-  FutureContinuation::whenReady(QtConcurrent::run(&m_services.loading, [build = wanted.build] { (void)build->timeline(); }),
+  FutureContinuation::whenReady(runLoading(m_services.loading, [build = wanted.build] { (void)build->timeline(); }),
                                 this, [this, wanted] {
                                   m_motionWorking = false;
                                   if (m_isTornDown) return;
@@ -255,7 +256,7 @@ void RecordingStudioModel::buildMotionTimelineAhead(std::function<void()> then) 
   // The worker holds the build: a window closed meanwhile leaves it nothing of the model to touch.
   const StudioTask task = m_loadTask;
   FutureContinuation::whenReady(
-      QtConcurrent::run(&m_services.loading, [build = wanted.build] { (void)build->timeline(); }), this,
+      runLoading(m_services.loading, [build = wanted.build] { (void)build->timeline(); }), this,
       [this, task, wanted, then = std::move(then)] {
         if (!(task == m_loadTask) || stopLoad()) return;
         motionBuildArrived(wanted);

@@ -12,6 +12,7 @@
 #include "studio/model/RecordingMediaInspector.h"
 #include "studio/model/StudioCameraMatteCache.h"
 #include "studio/model/StudioModelLog.h"
+#include "studio/model/StudioLoadingRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,7 +97,7 @@ void RecordingStudioModel::runLoad() {
   // The project's files are read (and unreadable ones moved aside) on the
   // loading pool; a large edit or input capture does not hold the window.
   const StudioTask task = m_loadTask;
-  FutureContinuation::whenReady(QtConcurrent::run(&m_services.loading, readProjectFiles, *m_session), this,
+  FutureContinuation::whenReady(runLoading(m_services.loading, readProjectFiles, *m_session), this,
                                 [this, task](const ProjectFiles &files) {
                                   if (!(task == m_loadTask) || stopLoad()) return;
                                   assign(m_manifest, files.manifest, &RecordingStudioModel::manifestChanged);
@@ -148,7 +149,7 @@ void RecordingStudioModel::continueLoadAfterMedia(const RecordingMediaInfo &info
   options.minimumTravel = 1;
   options.maxSampleGap = 0.25;
   const StudioTask task = m_loadTask;
-  FutureContinuation::whenReadyTaking(QtConcurrent::run(&m_services.loading, prepareCapture, m_pointerCapture, options),
+  FutureContinuation::whenReadyTaking(runLoading(m_services.loading, prepareCapture, m_pointerCapture, options),
                                       this, [this, task](PreparedCapture prepared) {
                                         if (!(task == m_loadTask) || stopLoad()) return;
                                         assign(m_pointerCapture, prepared.capture, &RecordingStudioModel::pointerCaptureChanged);
@@ -243,7 +244,7 @@ void RecordingStudioModel::finishLoad() {
     return built;
   };
   const StudioTask task = m_loadTask;
-  FutureContinuation::whenReadyTaking(QtConcurrent::run(&m_services.loading, std::move(build)), this,
+  FutureContinuation::whenReadyTaking(runLoading(m_services.loading, std::move(build)), this,
                                       [this, task](Built built) {
                                         if (!(task == m_loadTask) || stopLoad()) return;
                                         m_reframeFocusTimeline.reset();

@@ -4,6 +4,7 @@
 #include "platform/FutureContinuation.h"
 #include "studio/lanes/StudioMediaFiles.h"
 #include "studio/model/RecordingMediaInspector.h"
+#include "studio/model/StudioLoadingRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,7 +106,7 @@ void RecordingStudioModel::importImage(std::shared_ptr<MediaImportBatch> batch, 
   };
   // The copy and its decoding, off the GUI thread.
   const auto store = m_overlayImages;
-  auto imported = QtConcurrent::run(&m_services.loading, [store, source, folder = batch->folder] {
+  auto imported = runLoading(m_services.loading, [store, source, folder = batch->folder] {
     Imported result;
     result.name = copyIntoProject(source, folder);
     if (result.name) result.picture = store->image(QDir(folder).filePath(*result.name));
@@ -158,8 +159,7 @@ void RecordingStudioModel::importImage(std::shared_ptr<MediaImportBatch> batch, 
 
 void RecordingStudioModel::importAudio(std::shared_ptr<MediaImportBatch> batch, const QUrl &source) {
   // A sound file may be large: copied off the GUI thread.
-  auto copied = QtConcurrent::run(&m_services.loading,
-                                  [source, folder = batch->folder] { return copyIntoProject(source, folder); });
+  auto copied = runLoading(m_services.loading, [source, folder = batch->folder] { return copyIntoProject(source, folder); });
   FutureContinuation::whenReady(copied, this, [this, batch, source](const std::optional<QString> &name) {
     if (!name || m_isTornDown) {
       if (name) QFile::remove(QDir(batch->folder).filePath(*name));
@@ -224,7 +224,7 @@ void RecordingStudioModel::loadOverlayMedia() {
   m_mediaLoadTask = task;
   const auto store = m_overlayImages;
   const auto cancelled = task.flag();
-  auto decoding = QtConcurrent::run(&m_services.loading, [store, folder, pictures, cancelled] {
+  auto decoding = runLoading(m_services.loading, [store, folder, pictures, cancelled] {
     for (const QString &name : pictures) {
       if (cancelled->load()) return;
       // A name that is not a bare file name never reaches outside the folder.

@@ -8,6 +8,7 @@
 #include "studio/model/RecordingRedactionPictureFilter.h"
 #include "studio/model/StudioScheduler.h"
 #include "platform/FutureContinuation.h"
+#include "studio/model/StudioLoadingRun.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -107,7 +108,7 @@ void RecordingStudioModel::startPlayerWorker() {
   const StudioNewestBuild::Serial serial = *started;
   // The files and decoders open on the loading pool; the item on show plays on meanwhile.
   FutureContinuation::whenReadyTaking(
-      QtConcurrent::run(&m_services.loading, &RecordingStudioModel::openPlayerItem, playerItemPlan()), this,
+      runLoading(m_services.loading, &RecordingStudioModel::openPlayerItem, playerItemPlan()), this,
       [this, serial](OpenedPlayerItem item) {
         m_playerBuild.finished();
         if (m_isTornDown || !m_screenMovieOpened) return;
@@ -131,7 +132,7 @@ void RecordingStudioModel::openFirstPlayerItem(std::function<void()> then) {
   const StudioTask task = m_loadTask;
   const StudioNewestBuild::Serial serial = m_playerBuild.newest();
   FutureContinuation::whenReadyTaking(
-      QtConcurrent::run(&m_services.loading, &RecordingStudioModel::openPlayerItem, playerItemPlan()), this,
+      runLoading(m_services.loading, &RecordingStudioModel::openPlayerItem, playerItemPlan()), this,
       [this, task, serial, then = std::move(then)](OpenedPlayerItem item) {
         if (!(task == m_loadTask) || stopLoad()) return;
         if (!item.opened) {

@@ -6,6 +6,7 @@
 #include "studio/model/StudioCameraBeautyPreviewSource.h"
 #include "studio/model/StudioCameraMatteCache.h"
 #include "studio/model/StudioScheduler.h"
+#include "studio/model/StudioLoadingRun.h"
 
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
@@ -339,7 +340,7 @@ void RecordingStudioModel::startViewportWorker() {
     inputs.clipTimeline = &clips;
     return ViewportTimeline::build(inputs);
   };
-  FutureContinuation::whenReadyTaking(QtConcurrent::run(&m_services.loading, std::move(build)), this,
+  FutureContinuation::whenReadyTaking(runLoading(m_services.loading, std::move(build)), this,
                                       [this, serial](ViewportTimeline built) {
                                         m_viewportBuild.finished();
                                         if (m_isTornDown) return;
