@@ -236,6 +236,26 @@ TEST_F(StudioInspectorTest, ASelectionMadeWhileTheFirstPageComesShowsItsOwnPage)
   EXPECT_EQ(inspector->findChildren<RecordingStudioLookInspector *>().size(), 1);
 }
 
+// The rest of the page waits for a timer after its top: the event loop can
+// send two passes of posted calls before it reads input and timers again,
+// and a posted call would have held it for both halves as one turn.
+TEST_F(StudioInspectorTest, ThePageAfterItsTopWaitsForTheEventLoopToReadInputAndTimers) {
+  model = openedModel(services, project.url());
+  ASSERT_TRUE(model->isLoaded());
+  makeInspector();
+  inspector->show();
+  QElapsedTimer waited;
+  waited.start();
+  while (!inspector->findChild<RecordingStudioLookInspector *>() && !inspector->pageWidget() && waited.elapsed() < 5000)
+    QCoreApplication::processEvents();
+  ASSERT_TRUE(inspector->findChild<RecordingStudioLookInspector *>()) << "the look page's top was not made ahead";
+  ASSERT_FALSE(inspector->pageWidget());
+  for (int pass = 0; pass < 3; ++pass) QCoreApplication::sendPostedEvents();
+  EXPECT_FALSE(inspector->pageWidget()) << "posted calls alone made the rest of the page";
+  ASSERT_TRUE(testsupport::waitUntil([&] { return inspector->pageWidget() != nullptr; }));
+  EXPECT_EQ(shown(), Kind::look);
+}
+
 // The window's first frame is one turn of the event loop, and the making of
 // the look page's top another: one turn holding both held the window twice
 // as long before it took the user's input. A timer due at once fires once a

@@ -145,7 +145,10 @@ void StudioInspector::prepareLookTop() {
   if (!m_hasBuiltPage && !m_comingLookInspector &&
       StudioInspectorContent::choose(m_model, m_page).kind == StudioInspectorContent::Kind::look)
     m_comingLookInspector = makeLookInspector(this);
-  QTimer::singleShot(0, this, &StudioInspector::buildPage);
+  // Not a posted call: the event loop can send two passes of posted calls
+  // before it reads input and timers again, so both halves would hold it as
+  // one turn (22 ms on two busy processors). A timer comes after those.
+  QTimer::singleShot(1, this, &StudioInspector::buildPage);
 }
 
 RecordingStudioLookInspector *StudioInspector::makeLookInspector(QWidget *parent) {
