@@ -53,6 +53,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +182,16 @@ public:
     double runnable = 0;
   };
   std::map<std::pair<QByteArray, int>, Held> longest;
+  // The outermost deliveries of the phase and its paints, with their ends on
+  // the steady clock: the ones in the phase's longest turn are listed.
+  struct Delivery {
+    std::chrono::steady_clock::time_point start, end;
+    Held held;
+    std::pair<QByteArray, int> key;
+  };
+  std::vector<Delivery> outermost;
+  std::chrono::steady_clock::time_point longestTurnStart, longestTurnEnd;
+  int depth = 0;
 
   static double threadProcessorMs() {
     timespec now{};
@@ -204,12 +215,19 @@ public:
                                          int(event->type())};
     QElapsedTimer timer;
     timer.start();
+    const auto started = std::chrono::steady_clock::now();
     const double processorBefore = threadProcessorMs();
     const double runnableBefore = threadRunnableMs();
+    ++depth;
     const bool result = QApplication::notify(receiver, event);
+    --depth;
     const double wall = double(timer.nsecsElapsed()) / 1e6;
+    const Held held{wall, threadProcessorMs() - processorBefore, threadRunnableMs() - runnableBefore};
     Held &slot = longest[key];
-    if (wall > slot.wall) slot = {wall, threadProcessorMs() - processorBefore, threadRunnableMs() - runnableBefore};
+    if (wall > slot.wall) slot = held;
+    // The outermost deliveries, and the paints a window's update sends.
+    if ((depth == 0 && wall >= 0.5) || (event->type() == QEvent::Paint && wall >= 0.3))
+      outermost.push_back({started, std::chrono::steady_clock::now(), held, key});
     return result;
   }
 
@@ -222,7 +240,17 @@ public:
     for (std::size_t i = 0; i < std::min<std::size_t>(12, sorted.size()); ++i)
       std::printf("    %7.1f ms %6.1f ms %6.1f ms  %s  event %d\n", sorted[i].first.wall, sorted[i].first.processor,
                   sorted[i].first.runnable, sorted[i].second.first.constData(), sorted[i].second.second);
+    if (longestTurnEnd > longestTurnStart) {
+      std::printf("  in its longest turn (%.1f ms), deliveries of 0.5 ms or more and paints of 0.3 ms or more:\n",
+                  std::chrono::duration<double, std::milli>(longestTurnEnd - longestTurnStart).count());
+      for (const Delivery &delivery : outermost)
+        if (delivery.end > longestTurnStart && delivery.start < longestTurnEnd)
+          std::printf("    %7.1f ms %6.1f ms %6.1f ms  %s  event %d\n", delivery.held.wall, delivery.held.processor,
+                      delivery.held.runnable, delivery.key.first.constData(), delivery.key.second);
+    }
     longest.clear();
+    outermost.clear();
+    longestTurnStart = longestTurnEnd = {};
   }
 };
 
@@ -258,8 +286,18 @@ public:
     m_timer.setInterval(1);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-      if (m_last.isValid()) longest = std::max(longest, double(m_last.nsecsElapsed()) / 1e6);
+      const auto now = std::chrono::steady_clock::now();
+      if (m_last.isValid()) {
+        longest = std::max(longest, double(m_last.nsecsElapsed()) / 1e6);
+        // The phase's longest turn, over every hold it times.
+        TimedApplication &app = *timedApp();
+        if (now - m_lastAt > app.longestTurnEnd - app.longestTurnStart) {
+          app.longestTurnStart = m_lastAt;
+          app.longestTurnEnd = now;
+        }
+      }
       m_last.start();
+      m_lastAt = now;
     });
   }
   void start() {
@@ -273,6 +311,7 @@ public:
 private:
   QTimer m_timer;
   QElapsedTimer m_last;
+  std::chrono::steady_clock::time_point m_lastAt;
 };
 
 // Counts the distinct screen pictures the canvas paints.
