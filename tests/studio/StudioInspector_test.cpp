@@ -85,6 +85,21 @@ protected:
     ASSERT_TRUE(testsupport::waitUntil([&] { return inspector->pageWidget() != nullptr; }));
   }
 
+  // Opens the project and shows the inspector, turning the event loop until
+  // the look page's top is made ahead of the page (or five seconds pass).
+  void showUntilTheLookTopComes() {
+    model = openedModel(services, project.url());
+    ASSERT_TRUE(model->isLoaded());
+    makeInspector();
+    inspector->show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!inspector->findChild<RecordingStudioLookInspector *>() && !inspector->pageWidget() && waited.elapsed() < 5000)
+      QCoreApplication::processEvents();
+    ASSERT_TRUE(inspector->findChild<RecordingStudioLookInspector *>()) << "the look page's top was not made ahead";
+    ASSERT_FALSE(inspector->pageWidget()) << "the page came in the same turn as its top";
+  }
+
   using Kind = StudioInspectorContent::Kind;
   Kind shown() const { return inspector->content().kind; }
   QString title() const {
@@ -213,16 +228,7 @@ TEST_F(StudioInspectorTest, TheFirstSelectionInItsOrderTakesTheColumn) {
 // The look page's top is made a turn ahead of the first page. A selection
 // made in that turn shows its own page, and the top made for nothing goes.
 TEST_F(StudioInspectorTest, ASelectionMadeWhileTheFirstPageComesShowsItsOwnPage) {
-  model = openedModel(services, project.url());
-  ASSERT_TRUE(model->isLoaded());
-  makeInspector();
-  inspector->show();
-  QElapsedTimer waited;
-  waited.start();
-  while (!inspector->findChild<RecordingStudioLookInspector *>() && !inspector->pageWidget() && waited.elapsed() < 5000)
-    QCoreApplication::processEvents();
-  ASSERT_TRUE(inspector->findChild<RecordingStudioLookInspector *>()) << "the look page's top was not made ahead";
-  ASSERT_FALSE(inspector->pageWidget()) << "the page came in the same turn as its top";
+  ASSERT_NO_FATAL_FAILURE(showUntilTheLookTopComes());
   model->addZoomCue(5);
   ASSERT_TRUE(model->selectedCue());
   ASSERT_TRUE(testsupport::waitUntil([&] { return inspector->pageWidget() != nullptr; }));
@@ -240,16 +246,7 @@ TEST_F(StudioInspectorTest, ASelectionMadeWhileTheFirstPageComesShowsItsOwnPage)
 // send two passes of posted calls before it reads input and timers again,
 // and a posted call would have held it for both halves as one turn.
 TEST_F(StudioInspectorTest, ThePageAfterItsTopWaitsForTheEventLoopToReadInputAndTimers) {
-  model = openedModel(services, project.url());
-  ASSERT_TRUE(model->isLoaded());
-  makeInspector();
-  inspector->show();
-  QElapsedTimer waited;
-  waited.start();
-  while (!inspector->findChild<RecordingStudioLookInspector *>() && !inspector->pageWidget() && waited.elapsed() < 5000)
-    QCoreApplication::processEvents();
-  ASSERT_TRUE(inspector->findChild<RecordingStudioLookInspector *>()) << "the look page's top was not made ahead";
-  ASSERT_FALSE(inspector->pageWidget());
+  ASSERT_NO_FATAL_FAILURE(showUntilTheLookTopComes());
   for (int pass = 0; pass < 3; ++pass) QCoreApplication::sendPostedEvents();
   EXPECT_FALSE(inspector->pageWidget()) << "posted calls alone made the rest of the page";
   ASSERT_TRUE(testsupport::waitUntil([&] { return inspector->pageWidget() != nullptr; }));
