@@ -20,6 +20,7 @@
 #include "recording/StudioProjectRegistry.h"
 #include "media/EditedMoviePlayer.h"
 #include "media/TestMovie.h"
+#include "platform/BackgroundPriority.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "capture/ScreenshotHistoryStore.h"
@@ -646,6 +647,8 @@ void measureEdits(const QString &work, const RecordingStudioServices &services) 
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const int cores = keepToProcessors(argc > 2 ? std::max(1, std::atoi(argv[2])) : 4);
+  // As the application's own GUI thread does at its start.
+  BackgroundPriority::giveCurrentThreadShortTurns();
   TimedApplication app(argc, argv);
   const QString work = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
   const double playSeconds = argc > 3 ? std::max(1.0, std::atof(argv[3])) : 10;

@@ -5,6 +5,7 @@
 #include "app/IntentsAdaptor.h"
 #include "capture/ScreenshotHistoryStore.h"
 #include "platform/AppPaths.h"
+#include "platform/BackgroundPriority.h"
 #include "app/AppLog.h"
 #include "platform/DataFolderLock.h"
 #include "platform/DescriptorTable.h"
@@ -108,6 +109,8 @@ int run(int argc, char *argv[]) {
   // Before the first thread starts: later, each growth of the table would
   // wait on whichever thread opened the file, the GUI thread's among them.
   DescriptorTable::reserve(kDescriptorTableSize);
+  // The interface's thread takes a processor as soon as it wakes.
+  BackgroundPriority::giveCurrentThreadShortTurns();
   // Lines keep the wording they are written with; the category still filters them.
   qSetMessagePattern(QStringLiteral("%{message}"));
   QApplication::setApplicationName(QStringLiteral("Glimmora"));

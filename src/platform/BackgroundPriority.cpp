@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -28,6 +29,22 @@ constexpr int kShownNiceness = 17;
 constexpr int kAwaitedNiceness = 10;
 // How long keepThreadsAtNormalPriority waits for the pool's threads to be free again.
 constexpr int kKeptThreadsIdleMs = 200;
+// The interface thread's turn, a third of the kernel's usual one.
+constexpr std::uint64_t kShortTurnNs = 1'000'000;
+
+// The kernel's sched_attr, which the C library does not declare.
+struct SchedulingAttributes {
+  std::uint32_t size = sizeof(SchedulingAttributes);
+  std::uint32_t policy = SCHED_OTHER;
+  std::uint64_t flags = 0;
+  std::int32_t nice = 0;
+  std::uint32_t priority = 0;
+  std::uint64_t runtime = 0;
+  std::uint64_t deadline = 0;
+  std::uint64_t period = 0;
+};
+// Threads started from the thread are given the usual policy and turns.
+constexpr std::uint64_t kResetOnFork = 0x01;
 
 }  // namespace
 
@@ -128,6 +145,17 @@ void lowerCurrentThread(Work work) {
   }
   const int niceness = work == Work::awaited ? kAwaitedNiceness : work == Work::shown ? kShownNiceness : kUnattendedNiceness;
   setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), niceness);
+}
+
+void giveCurrentThreadShortTurns() {
+  SchedulingAttributes attributes;
+  errno = 0;
+  const int niceness = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+  if (errno != 0 || currentThreadIsLowered()) return;
+  attributes.nice = niceness;
+  attributes.flags = kResetOnFork;
+  attributes.runtime = kShortTurnNs;
+  (void)syscall(SYS_sched_setattr, 0, &attributes, 0);
 }
 
 void keepThreadsAtNormalPriority(QThreadPool &pool) {

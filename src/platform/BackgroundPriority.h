@@ -50,6 +50,16 @@ bool currentThreadIsLowered();
 // wait for work again.
 void keepThreadsAtNormalPriority(QThreadPool &pool);
 
+// Asks the kernel for short turns on a processor for the calling thread, the
+// interface's, once at start. Linux's EEVDF scheduler (6.6 on) lets a running
+// thread finish its turn (3 ms and more) before a woken thread takes the
+// processor, whatever their niceness, and the Studio's opening waited for up
+// to 8 ms that way; since 6.12 a woken thread that asked for a shorter turn
+// takes the processor at once. The
+// thread's share of the processors stays the same, and the threads it starts
+// get the usual turns. Kernels without the option ignore it.
+void giveCurrentThreadShortTurns();
+
 // Runs `work` at normal priority and returns when it is done: on the calling
 // thread when that is not lowered, else on a thread that a free thread of
 // Qt's global pool (kept at normal priority from the first lowering) starts,

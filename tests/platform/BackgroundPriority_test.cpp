@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 
 #include <pthread.h>
 #include <sched.h>
@@ -97,6 +98,64 @@ TEST(BackgroundPriority, AwaitedWorkStaysInTheOrdinaryClassBelowTheCallerAndPass
   const ThreadPriority after = currentPriority();
   EXPECT_EQ(after.policy, caller.policy);
   EXPECT_EQ(after.niceness, caller.niceness);
+}
+
+// The kernel's sched_attr, as sched_getattr fills it.
+struct SchedulingAttributes {
+  std::uint32_t size = sizeof(SchedulingAttributes);
+  std::uint32_t policy = 0;
+  std::uint64_t flags = 0;
+  std::int32_t nice = 0;
+  std::uint32_t priority = 0;
+  std::uint64_t runtime = 0;
+  std::uint64_t deadline = 0;
+  std::uint64_t period = 0;
+};
+
+SchedulingAttributes currentAttributes() {
+  SchedulingAttributes attributes;
+  syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0);
+  return attributes;
+}
+
+// The interface's thread asks for 1 ms turns; what it starts, and a thread
+// lowered before it asks, keep theirs.
+TEST(BackgroundPriority, TheInterfacesThreadAsksForShortTurnsAndWhatItStartsKeepsTheUsualOnes) {
+  const ThreadPriority caller = currentPriority();
+  if (caller.niceness != 0) GTEST_SKIP() << "the tests run at a niceness of their own";
+  // Whether this kernel keeps a turn a thread asks for at all (Linux 6.12 on).
+  SchedulingAttributes probe;
+  std::thread([&] {
+    SchedulingAttributes wanted;
+    wanted.runtime = 2'000'000;
+    syscall(SYS_sched_setattr, 0, &wanted, 0);
+    probe = currentAttributes();
+  }).join();
+  if (probe.runtime != 2'000'000) GTEST_SKIP() << "this kernel keeps no turn of a thread's own";
+
+  SchedulingAttributes before, asked, started;
+  ThreadPriority askedPriority;
+  std::thread([&] {
+    before = currentAttributes();
+    BackgroundPriority::giveCurrentThreadShortTurns();
+    asked = currentAttributes();
+    askedPriority = currentPriority();
+    std::thread([&] { started = currentAttributes(); }).join();
+  }).join();
+  EXPECT_EQ(asked.runtime, 1'000'000u);
+  EXPECT_EQ(askedPriority.policy, SCHED_OTHER);
+  EXPECT_EQ(askedPriority.niceness, 0);
+  EXPECT_EQ(started.runtime, before.runtime) << "a thread it started kept its short turns";
+  EXPECT_EQ(started.flags & 0x01, 0u);
+
+  ThreadPriority lowered;
+  std::thread([&] {
+    BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::unattended);
+    BackgroundPriority::giveCurrentThreadShortTurns();
+    lowered = currentPriority();
+  }).join();
+  EXPECT_EQ(lowered.policy, SCHED_IDLE) << "asking for short turns raised a lowered thread";
+  EXPECT_EQ(lowered.niceness, 19);
 }
 
 // What a pool's threads run at when only a lowered thread hands it work.
