@@ -191,6 +191,9 @@ public:
     std::pair<QByteArray, int> key;
   };
   std::vector<Delivery> outermost;
+  // The outermost deliveries under 0.5 ms and the paints under 0.3 ms, summed
+  // by kind in the longest turn.
+  std::vector<Delivery> smaller;
   std::chrono::steady_clock::time_point longestTurnStart, longestTurnEnd;
   int depth = 0;
 
@@ -214,21 +217,27 @@ public:
     if (!timing) return QApplication::notify(receiver, event);
     const std::pair<QByteArray, int> key{receiver->metaObject()->className() + QByteArray(" ") + receiver->objectName().toUtf8(),
                                          int(event->type())};
-    QElapsedTimer timer;
-    timer.start();
+    // The processor's and the run queue's figures cost system calls: they are
+    // read only where they are listed, so that the timing adds little to a
+    // turn of many small deliveries.
+    const bool listed = depth == 0 || event->type() == QEvent::Paint;
     const auto started = std::chrono::steady_clock::now();
-    const double processorBefore = threadProcessorMs();
-    const double runnableBefore = threadRunnableMs();
+    const double processorBefore = listed ? threadProcessorMs() : 0;
+    const double runnableBefore = listed ? threadRunnableMs() : 0;
     ++depth;
     const bool result = QApplication::notify(receiver, event);
     --depth;
-    const double wall = double(timer.nsecsElapsed()) / 1e6;
-    const Held held{wall, threadProcessorMs() - processorBefore, threadRunnableMs() - runnableBefore};
+    const auto ended = std::chrono::steady_clock::now();
+    const double wall = std::chrono::duration<double, std::milli>(ended - started).count();
+    const Held held{wall, listed ? threadProcessorMs() - processorBefore : 0,
+                    listed ? threadRunnableMs() - runnableBefore : 0};
     Held &slot = longest[key];
     if (wall > slot.wall) slot = held;
     // The outermost deliveries, and the paints a window's update sends.
     if ((depth == 0 && wall >= 0.5) || (event->type() == QEvent::Paint && wall >= 0.3))
-      outermost.push_back({started, std::chrono::steady_clock::now(), held, key});
+      outermost.push_back({started, ended, held, key});
+    else if (depth == 0 || event->type() == QEvent::Paint)
+      smaller.push_back({started, ended, held, key});
     return result;
   }
 
@@ -248,9 +257,26 @@ public:
         if (delivery.end > longestTurnStart && delivery.start < longestTurnEnd)
           std::printf("    %7.1f ms %6.1f ms %6.1f ms  %s  event %d\n", delivery.held.wall, delivery.held.processor,
                       delivery.held.runnable, delivery.key.first.constData(), delivery.key.second);
+      std::map<std::pair<QByteArray, int>, std::pair<int, double>> sums;
+      double inAll = 0;
+      for (const Delivery &delivery : smaller)
+        if (delivery.end > longestTurnStart && delivery.start < longestTurnEnd) {
+          auto &sum = sums[delivery.key];
+          ++sum.first;
+          sum.second += delivery.held.wall;
+          inAll += delivery.held.wall;
+        }
+      std::vector<std::pair<std::pair<int, double>, std::pair<QByteArray, int>>> bySum;
+      for (const auto &[key, sum] : sums) bySum.push_back({sum, key});
+      std::sort(bySum.begin(), bySum.end(), [](const auto &a, const auto &b) { return a.first.second > b.first.second; });
+      std::printf("  and %.1f ms in smaller deliveries and paints, the most in all:\n", inAll);
+      for (std::size_t i = 0; i < std::min<std::size_t>(10, bySum.size()); ++i)
+        std::printf("    %7.1f ms in %d  %s  event %d\n", bySum[i].first.second, bySum[i].first.first,
+                    bySum[i].second.first.constData(), bySum[i].second.second);
     }
     longest.clear();
     outermost.clear();
+    smaller.clear();
     longestTurnStart = longestTurnEnd = {};
   }
 };
