@@ -381,6 +381,8 @@ Result<std::shared_ptr<EditedMoviePlayer::Opened>> EditedMoviePlayer::openMovies
   opened->cameraOffset = program.cameraOffset;
   opened->audioInputs = std::move(program.audioInputs);
   opened->soundGain = program.soundGain;
+  // open() asks for a sound output on the GUI thread next: its libraries load here.
+  AudioOutput::loadModule();
   return opened;
 }
 

@@ -78,8 +78,9 @@ public:
 
   // A program's movies, opened and ready to play.
   class Opened;
-  // Opens the program's movies: file and decoder work only, so it may run on
-  // any thread and never touches a player.
+  // Opens the program's movies: file and decoder work, and the loading of the
+  // sound output's libraries, so it may run on any thread and never touches
+  // a player.
   [[nodiscard]] static Result<std::shared_ptr<Opened>> openMovies(Program program);
   // Plays movies opened by openMovies() and moves to `at`. GUI thread.
   void open(std::shared_ptr<Opened> opened, MovieMicros at);

@@ -11,6 +11,8 @@ const AudioOutputBackend *audioOutputBackend() {
 
 }  // namespace
 
+void AudioOutput::loadModule() { (void)audioOutputBackend(); }
+
 bool AudioOutput::hasDefaultOutput() {
   const AudioOutputBackend *backend = audioOutputBackend();
   return backend && backend->hasDefaultOutput();

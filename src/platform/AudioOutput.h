@@ -25,6 +25,10 @@ public:
   // Bytes handed to the output and not played yet.
   [[nodiscard]] virtual qint64 bufferedBytes() const = 0;
 
+  // Loads the output's module and its libraries, from any thread. A worker
+  // that prepares playback calls it, so that the GUI thread's first output
+  // does not wait for the dynamic loader (4 ms as the Studio opened).
+  static void loadModule();
   // Whether the desktop has a default sound output.
   [[nodiscard]] static bool hasDefaultOutput();
   // An output of `channels` interleaved float channels at `sampleRate` on the

@@ -1,5 +1,6 @@
 #include "media/EditedMoviePlayer.h"
 #include "media/PlaybackAudioMix.h"
+#include "platform/AudioOutputModule.h"
 
 #include "media/ManualPlaybackClock.h"
 #include "media/TestMovie.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -174,6 +176,29 @@ protected:
   }
   int shownIndex() const { return recordedmovie::frameIndex(player.frame().screen); }
 };
+
+bool soundOutputModuleMapped() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(kAudioOutputModuleName);
+}
+
+// The Studio's first opening loaded the sound output's libraries on the GUI
+// thread, in the player's open(): 4 ms of the dynamic loader's work.
+TEST_F(UnevenPlayback, MoviesOpenedOnAWorkerLeaveTheSoundOutputsLibrariesLoaded) {
+  if (soundOutputModuleMapped()) GTEST_SKIP() << "an earlier test of this process loaded them";
+  EditedMoviePlayer::Program program;
+  program.screenPath = recorded.path;
+  program.segments = {EditedSegment{0s, 2s, 1}};
+  std::optional<Result<std::shared_ptr<EditedMoviePlayer::Opened>>> opened;
+  bool mappedOnTheWorker = false;
+  std::thread([&] {
+    opened = EditedMoviePlayer::openMovies(program);
+    mappedOnTheWorker = soundOutputModuleMapped();
+  }).join();
+  ASSERT_TRUE(opened && *opened) << opened->errorMessage().toStdString();
+  EXPECT_TRUE(mappedOnTheWorker);
+  EXPECT_FALSE(player.hasItem()) << "opening the movies leaves the player alone";
+}
 
 // The preview showed the pictures a steady grid of the movie's rate fell on:
 // of an uneven recording, a fifth of them never appeared.
