@@ -181,6 +181,8 @@ public:
     double wall = 0;
     double processor = 0;
     double runnable = 0;
+    // Nested deliveries other than paints have their wall time only.
+    bool measured = true;
   };
   std::map<std::pair<QByteArray, int>, Held> longest;
   // The outermost deliveries of the phase and its paints, with their ends on
@@ -230,7 +232,7 @@ public:
     const auto ended = std::chrono::steady_clock::now();
     const double wall = std::chrono::duration<double, std::milli>(ended - started).count();
     const Held held{wall, listed ? threadProcessorMs() - processorBefore : 0,
-                    listed ? threadRunnableMs() - runnableBefore : 0};
+                    listed ? threadRunnableMs() - runnableBefore : 0, listed};
     Held &slot = longest[key];
     if (wall > slot.wall) slot = held;
     // The outermost deliveries, and the paints a window's update sends.
@@ -247,9 +249,15 @@ public:
     for (const auto &[key, held] : longest) sorted.push_back({held, key});
     std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first.wall > b.first.wall; });
     std::printf("  slowest deliveries while %s (wall, GUI thread's processor, its wait for one):\n", phase);
-    for (std::size_t i = 0; i < std::min<std::size_t>(12, sorted.size()); ++i)
-      std::printf("    %7.1f ms %6.1f ms %6.1f ms  %s  event %d\n", sorted[i].first.wall, sorted[i].first.processor,
-                  sorted[i].first.runnable, sorted[i].second.first.constData(), sorted[i].second.second);
+    for (std::size_t i = 0; i < std::min<std::size_t>(12, sorted.size()); ++i) {
+      const Held &held = sorted[i].first;
+      if (held.measured)
+        std::printf("    %7.1f ms %6.1f ms %6.1f ms  %s  event %d\n", held.wall, held.processor, held.runnable,
+                    sorted[i].second.first.constData(), sorted[i].second.second);
+      else
+        std::printf("    %7.1f ms %6s    %6s     %s  event %d\n", held.wall, "-", "-", sorted[i].second.first.constData(),
+                    sorted[i].second.second);
+    }
     if (longestTurnEnd > longestTurnStart) {
       std::printf("  in its longest turn (%.1f ms), deliveries of 0.5 ms or more and paints of 0.3 ms or more:\n",
                   std::chrono::duration<double, std::milli>(longestTurnEnd - longestTurnStart).count());
