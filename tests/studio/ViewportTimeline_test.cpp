@@ -186,4 +186,20 @@ TEST(ViewportTimeline, ProgressAndLookupsBetweenSamples) {
   EXPECT_EQ(timeline.frame(99), frames.back());
 }
 
+// Starting an export copied 7 MB of a 30-minute recording's samples on the
+// GUI thread, twice: a copy shares them, and still answers as the original.
+TEST(ViewportTimeline, ACopySharesTheSamplesAndAnswersTheSame) {
+  const auto original = buildViewport({viewportCue(1, 3, 2, ZoomAnchorMode::pinnedAnchor, {0.3, 0.3})},
+                                      viewportClips({{0, 4}}), false);
+  const ViewportTimeline copy = original;
+  EXPECT_EQ(&copy.frames(), &original.frames());
+  EXPECT_EQ(&copy.snapFrames(), &original.snapFrames());
+  for (const double t : {0.0, 1.5, 2.01, 3.5}) {
+    EXPECT_EQ(copy.frame(t), original.frame(t)) << t;
+    EXPECT_EQ(copy.zoomProgress(t), original.zoomProgress(t)) << t;
+    EXPECT_EQ(copy.target(t), original.target(t)) << t;
+  }
+  EXPECT_EQ(copy.target(2)->magnification, 2);
+}
+
 }  // namespace

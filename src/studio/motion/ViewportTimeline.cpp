@@ -154,7 +154,11 @@ struct ViewportLookupIndex {
 
 }  // namespace
 
-ViewportTimeline::ViewportTimeline() : m_frames{ViewportFrame{}}, m_zoomProgress{0} {}
+ViewportTimeline::ViewportTimeline() {
+  static const std::shared_ptr<const Samples> identity =
+      std::make_shared<const Samples>(Samples{{ViewportFrame{}}, {0}, {}, {}});
+  m_samples = identity;
+}
 
 int ViewportTimeline::sampleCount(double duration) {
   return std::max(2, int(std::ceil(kSampleRate * duration)) + 1);
@@ -204,12 +208,11 @@ ViewportTimeline ViewportTimeline::build(const Inputs &inputs) {
   ViewportTimeline timeline;
   const int count = sampleCount(duration);
   timeline.m_duration = duration;
-  timeline.m_frames.clear();
-  timeline.m_zoomProgress.clear();
-  timeline.m_frames.reserve(std::size_t(count));
-  timeline.m_zoomProgress.reserve(std::size_t(count));
-  timeline.m_snapFrames.reserve(std::size_t(count));
-  if (!inputs.smoothsMotion) timeline.m_targets.reserve(std::size_t(count));
+  auto built = std::make_shared<Samples>();
+  built->frames.reserve(std::size_t(count));
+  built->zoomProgress.reserve(std::size_t(count));
+  built->snapFrames.reserve(std::size_t(count));
+  if (!inputs.smoothsMotion) built->targets.reserve(std::size_t(count));
 
   double magnification = 1, magnificationVelocity = 0;
   double offsetX = 0.5 - bounds.center().x(), offsetY = 0.5 - bounds.center().y();
@@ -253,7 +256,7 @@ ViewportTimeline ViewportTimeline::build(const Inputs &inputs) {
 
     const bool biased = cue && cue->anchorMode != ZoomAnchorMode::pinnedAnchor;
     if (!inputs.smoothsMotion)
-      timeline.m_targets.push_back({m, unitClampedViewportPoint(followed), biased ? cue->boundsBias : 0});
+      built->targets.push_back({m, unitClampedViewportPoint(followed), biased ? cue->boundsBias : 0});
 
     const ZoomAnchorMode mode =
         cue ? cue->anchorMode : (cropped ? ZoomAnchorMode::pointerAnchor : ZoomAnchorMode::pinnedAnchor);
@@ -291,20 +294,21 @@ ViewportTimeline ViewportTimeline::build(const Inputs &inputs) {
       const double half = visibleSize / (2 * shown);
       return boundedCentre(0.5 - offset / shown, minimum + half, minimum + size - half);
     };
-    timeline.m_frames.push_back({shown,
+    built->frames.push_back({shown,
                                  {frameAnchor(offsetX, bounds.left(), bounds.width(), visible.width()),
                                   frameAnchor(offsetY, bounds.top(), bounds.height(), visible.height())}});
-    timeline.m_snapFrames.push_back(snap);
+    built->snapFrames.push_back(snap);
 
     if (m > 1) reference = m;
     double progress = reference > 1 ? std::clamp((shown - 1) / (reference - 1), 0.0, 1.0) : 0.0;
     if (progress < 0.005) progress = 0;
     if (progress > 0.995) progress = 1;
-    timeline.m_zoomProgress.push_back(progress);
+    built->zoomProgress.push_back(progress);
 
     previousCueID = cueID;
     previousSkipsEasing = cue && cue->skipsEasing;
   }
+  timeline.m_samples = std::move(built);
   return timeline;
 }
 
@@ -321,23 +325,25 @@ std::optional<ViewportLookupIndex> viewportLookup(double editorTime, double dura
 }  // namespace
 
 ViewportFrame ViewportTimeline::frame(double editorTime) const {
-  if (m_frames.empty()) return {};
-  const auto at = viewportLookup(std::isnan(editorTime) ? 0 : editorTime, m_duration, m_frames.size());
-  if (!at) return m_frames.front();
-  const ViewportFrame &a = m_frames[at->index];
+  const std::vector<ViewportFrame> &frames = m_samples->frames;
+  if (frames.empty()) return {};
+  const auto at = viewportLookup(std::isnan(editorTime) ? 0 : editorTime, m_duration, frames.size());
+  if (!at) return frames.front();
+  const ViewportFrame &a = frames[at->index];
   if (at->weight == 0) return a;
-  const ViewportFrame &b = m_frames[at->index + 1];
+  const ViewportFrame &b = frames[at->index + 1];
   const double w = at->weight;
   return {a.magnification + (b.magnification - a.magnification) * w, a.anchor + (b.anchor - a.anchor) * w};
 }
 
 double ViewportTimeline::zoomProgress(double editorTime) const {
-  if (m_zoomProgress.empty()) return 0;
-  const auto at = viewportLookup(std::isnan(editorTime) ? 0 : editorTime, m_duration, m_zoomProgress.size());
-  if (!at) return m_zoomProgress.front();
-  const double a = m_zoomProgress[at->index];
+  const std::vector<double> &progress = m_samples->zoomProgress;
+  if (progress.empty()) return 0;
+  const auto at = viewportLookup(std::isnan(editorTime) ? 0 : editorTime, m_duration, progress.size());
+  if (!at) return progress.front();
+  const double a = progress[at->index];
   if (at->weight == 0) return a;
-  return a + (m_zoomProgress[at->index + 1] - a) * at->weight;
+  return a + (progress[at->index + 1] - a) * at->weight;
 }
 
 std::size_t ViewportTimeline::roundedIndex(double editorTime, std::size_t count) const {
@@ -346,11 +352,13 @@ std::size_t ViewportTimeline::roundedIndex(double editorTime, std::size_t count)
 }
 
 std::optional<ViewportTarget> ViewportTimeline::target(double editorTime) const {
-  if (m_targets.empty()) return std::nullopt;
-  return m_targets[roundedIndex(editorTime, m_targets.size())];
+  const std::vector<ViewportTarget> &targets = m_samples->targets;
+  if (targets.empty()) return std::nullopt;
+  return targets[roundedIndex(editorTime, targets.size())];
 }
 
 bool ViewportTimeline::snaps(double editorTime) const {
-  if (m_snapFrames.empty()) return false;
-  return m_snapFrames[roundedIndex(editorTime, m_snapFrames.size())];
+  const std::vector<bool> &snapFrames = m_samples->snapFrames;
+  if (snapFrames.empty()) return false;
+  return snapFrames[roundedIndex(editorTime, snapFrames.size())];
 }

@@ -7,6 +7,7 @@
 #include <QSizeF>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -59,8 +60,8 @@ public:
   [[nodiscard]] bool snaps(double editorTime) const;
 
   [[nodiscard]] double duration() const { return m_duration; }
-  [[nodiscard]] const std::vector<ViewportFrame> &frames() const { return m_frames; }
-  [[nodiscard]] const std::vector<bool> &snapFrames() const { return m_snapFrames; }
+  [[nodiscard]] const std::vector<ViewportFrame> &frames() const { return m_samples->frames; }
+  [[nodiscard]] const std::vector<bool> &snapFrames() const { return m_samples->snapFrames; }
 
   // Samples of an editor duration: max(2, ceil(120 × duration) + 1).
   [[nodiscard]] static int sampleCount(double duration);
@@ -68,9 +69,14 @@ public:
 private:
   [[nodiscard]] std::size_t roundedIndex(double editorTime, std::size_t count) const;
 
-  std::vector<ViewportFrame> m_frames;
-  std::vector<double> m_zoomProgress;
+  // Built once and only read: copies of a timeline (the export's
+  // configuration, 7 MB for 30 minutes) share them.
+  struct Samples {
+    std::vector<ViewportFrame> frames;
+    std::vector<double> zoomProgress;
+    std::vector<bool> snapFrames;
+    std::vector<ViewportTarget> targets;
+  };
+  std::shared_ptr<const Samples> m_samples;
   double m_duration = 0;
-  std::vector<bool> m_snapFrames;
-  std::vector<ViewportTarget> m_targets;
 };
