@@ -295,8 +295,8 @@ ViewportTimeline ViewportTimeline::build(const Inputs &inputs) {
       return boundedCentre(0.5 - offset / shown, minimum + half, minimum + size - half);
     };
     built->frames.push_back({shown,
-                                 {frameAnchor(offsetX, bounds.left(), bounds.width(), visible.width()),
-                                  frameAnchor(offsetY, bounds.top(), bounds.height(), visible.height())}});
+                             {frameAnchor(offsetX, bounds.left(), bounds.width(), visible.width()),
+                              frameAnchor(offsetY, bounds.top(), bounds.height(), visible.height())}});
     built->snapFrames.push_back(snap);
 
     if (m > 1) reference = m;
