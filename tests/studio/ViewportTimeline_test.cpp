@@ -200,6 +200,9 @@ TEST(ViewportTimeline, ACopySharesTheSamplesAndAnswersTheSame) {
     EXPECT_EQ(copy.target(t), original.target(t)) << t;
   }
   EXPECT_EQ(copy.target(2)->magnification, 2);
+  ViewportTimeline moved = original;
+  const ViewportTimeline taken = std::move(moved);
+  EXPECT_EQ(moved.frame(2), taken.frame(2)) << "a timeline moved from answers as before";
 }
 
 }  // namespace

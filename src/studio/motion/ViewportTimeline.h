@@ -51,6 +51,10 @@ public:
 
   // Magnification 1 at the centre, duration 0.
   ViewportTimeline();
+  // Copies share the samples. There are no moves: a move is a copy, so a
+  // timeline moved from still answers as before.
+  ViewportTimeline(const ViewportTimeline &) = default;
+  ViewportTimeline &operator=(const ViewportTimeline &) = default;
   [[nodiscard]] static ViewportTimeline identity() { return {}; }
   [[nodiscard]] static ViewportTimeline build(const Inputs &inputs);
 
