@@ -1,5 +1,7 @@
 #include "BackgroundPriority.h"
 
+#include "platform/SchedulingAttributes.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSemaphore>
@@ -32,19 +34,6 @@ constexpr int kKeptThreadsIdleMs = 200;
 // The interface thread's turn, a third of the kernel's usual one.
 constexpr std::uint64_t kShortTurnNs = 1'000'000;
 
-// The kernel's sched_attr, which the C library does not declare.
-struct SchedulingAttributes {
-  std::uint32_t size = sizeof(SchedulingAttributes);
-  std::uint32_t policy = SCHED_OTHER;
-  std::uint64_t flags = 0;
-  std::int32_t nice = 0;
-  std::uint32_t priority = 0;
-  std::uint64_t runtime = 0;
-  std::uint64_t deadline = 0;
-  std::uint64_t period = 0;
-};
-// Threads started from the thread are given the usual policy and turns.
-constexpr std::uint64_t kResetOnFork = 0x01;
 
 }  // namespace
 
@@ -153,7 +142,7 @@ void giveCurrentThreadShortTurns() {
   const int niceness = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
   if (errno != 0 || currentThreadIsLowered()) return;
   attributes.nice = niceness;
-  attributes.flags = kResetOnFork;
+  attributes.flags = kSchedulingResetOnFork;
   attributes.runtime = kShortTurnNs;
   (void)syscall(SYS_sched_setattr, 0, &attributes, 0);
 }

@@ -1,4 +1,5 @@
 #include "platform/BackgroundPriority.h"
+#include "platform/SchedulingAttributes.h"
 
 #include <gtest/gtest.h>
 
@@ -100,18 +101,6 @@ TEST(BackgroundPriority, AwaitedWorkStaysInTheOrdinaryClassBelowTheCallerAndPass
   EXPECT_EQ(after.niceness, caller.niceness);
 }
 
-// The kernel's sched_attr, as sched_getattr fills it.
-struct SchedulingAttributes {
-  std::uint32_t size = sizeof(SchedulingAttributes);
-  std::uint32_t policy = 0;
-  std::uint64_t flags = 0;
-  std::int32_t nice = 0;
-  std::uint32_t priority = 0;
-  std::uint64_t runtime = 0;
-  std::uint64_t deadline = 0;
-  std::uint64_t period = 0;
-};
-
 SchedulingAttributes currentAttributes() {
   SchedulingAttributes attributes;
   syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0);
@@ -146,7 +135,7 @@ TEST(BackgroundPriority, TheInterfacesThreadAsksForShortTurnsAndWhatItStartsKeep
   EXPECT_EQ(askedPriority.policy, SCHED_OTHER);
   EXPECT_EQ(askedPriority.niceness, 0);
   EXPECT_EQ(started.runtime, before.runtime) << "a thread it started kept its short turns";
-  EXPECT_EQ(started.flags & 0x01, 0u);
+  EXPECT_EQ(started.flags & kSchedulingResetOnFork, 0u);
 
   ThreadPriority lowered;
   std::thread([&] {
