@@ -15,13 +15,52 @@
 #include "ui/SpringAnimator.h"
 
 #include <QEnterEvent>
+#include <QPainter>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
 
+#include <cmath>
+#include <functional>
+
 using namespace studiotest;
 
 namespace {
+
+// Where two pictures differ: how many pixels, within which rectangle.
+std::string pictureDifference(const QImage &a, const QImage &b) {
+  if (a.size() != b.size()) return "sizes differ";
+  int count = 0;
+  QRect box;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        ++count;
+        box |= QRect(x, y, 1, 1);
+      }
+  if (count == 0) return {};
+  return QStringLiteral("%1 pixels differ within %2,%3 %4x%5")
+      .arg(count)
+      .arg(box.x())
+      .arg(box.y())
+      .arg(box.width())
+      .arg(box.height())
+      .toStdString();
+}
+
+// The largest difference of one colour channel between two pictures.
+int largestPictureDifference(const QImage &a, const QImage &b) {
+  if (a.size() != b.size()) return 255;
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+    }
+  return largest;
+}
 
 class StudioTimelinePaintingTest : public testing::Test {
 protected:
@@ -79,41 +118,6 @@ protected:
     return widget.grab(widget.visibleRegion().boundingRect()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
   }
 
-  // Where two pictures differ: how many pixels, within which rectangle.
-  static std::string difference(const QImage &a, const QImage &b) {
-    if (a.size() != b.size()) return "sizes differ";
-    int count = 0;
-    QRect box;
-    for (int y = 0; y < a.height(); ++y)
-      for (int x = 0; x < a.width(); ++x)
-        if (a.pixel(x, y) != b.pixel(x, y)) {
-          ++count;
-          box |= QRect(x, y, 1, 1);
-        }
-    if (count == 0) return {};
-    return QStringLiteral("%1 pixels differ within %2,%3 %4x%5")
-        .arg(count)
-        .arg(box.x())
-        .arg(box.y())
-        .arg(box.width())
-        .arg(box.height())
-        .toStdString();
-  }
-
-  // The largest difference of one colour channel between two pictures.
-  static int largestDifference(const QImage &a, const QImage &b) {
-    if (a.size() != b.size()) return 255;
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-      for (int x = 0; x < a.width(); ++x) {
-        const QRgb p = a.pixel(x, y);
-        const QRgb q = b.pixel(x, y);
-        largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                            std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-      }
-    return largest;
-  }
-
   // Every lane and the filmstrip of `dock` against a dock painted afresh.
   void expectSameAsFresh(StudioTimelineDock &fresh, const char *step) const {
     SCOPED_TRACE(step);
@@ -123,9 +127,9 @@ protected:
       const QImage kept = visiblePicture(*dock->lane(track));
       const QImage painted = visiblePicture(*fresh.lane(track));
       ASSERT_FALSE(kept.isNull());
-      EXPECT_EQ(difference(kept, painted), "") << "lane " << StudioTracks::rawValue(track).toStdString();
+      EXPECT_EQ(pictureDifference(kept, painted), "") << "lane " << StudioTracks::rawValue(track).toStdString();
     }
-    EXPECT_EQ(difference(visiblePicture(*dock->clipControl()), visiblePicture(*fresh.clipControl())), "") << "filmstrip";
+    EXPECT_EQ(pictureDifference(visiblePicture(*dock->clipControl()), visiblePicture(*fresh.clipControl())), "") << "filmstrip";
   }
 };
 
@@ -201,7 +205,7 @@ TEST_F(StudioTimelinePaintingTest, KeptLanePicturesFollowATrimAndItsUndo) {
     EXPECT_NE(visiblePicture(*dock->lane(StudioTrack::zooms)), before) << "the blocks moved";
     for (StudioTrack track : {StudioTrack::text, StudioTrack::overlay, StudioTrack::zooms}) {
       const QImage kept = visiblePicture(*dock->lane(track));
-      EXPECT_EQ(difference(kept, visiblePicture(*fresh->lane(track))), "") << StudioTracks::rawValue(track).toStdString();
+      EXPECT_EQ(pictureDifference(kept, visiblePicture(*fresh->lane(track))), "") << StudioTracks::rawValue(track).toStdString();
     }
   }
 }
@@ -301,9 +305,9 @@ TEST_F(StudioTimelinePaintingTest, TheKeptPictureIsTheDirectPaint) {
     const QImage kept = shown.grab(all).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage painted = direct.grab(all).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (tolerance == 0)
-      EXPECT_EQ(difference(kept, painted), "");
+      EXPECT_EQ(pictureDifference(kept, painted), "");
     else
-      EXPECT_LE(largestDifference(kept, painted), tolerance) << difference(kept, painted);
+      EXPECT_LE(largestPictureDifference(kept, painted), tolerance) << pictureDifference(kept, painted);
   }
 }
 
@@ -356,6 +360,67 @@ TEST(StudioPlayheadPin, TheStemHangsUnderTheTimeWithinTheHead) {
   const QPainterPath middle = StudioPlayheadPin::path(frame, 17, 0);
   EXPECT_TRUE(middle.contains(QPointF(128 + 1.6, frame.top() + 17 + 0.3)));
   EXPECT_FALSE(middle.contains(QPointF(128 + 3.4, frame.top() + 17 + 3.4)));
+}
+
+// The pin is painted as a head and a stem: together they give the picture of
+// the whole outline, with its two shadows, on any device scale and place.
+TEST(StudioPlayheadPin, ItsPiecesPaintWhatTheWholeOutlinePaints) {
+  const auto paint = [](const QTransform &toDevice, QSize size, const std::function<void(QPainter &)> &draw) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(30, 30, 34));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(toDevice);
+    draw(painter);
+    return image;
+  };
+  const auto fillWith = [](const auto &fill) {
+    fill(QPointF(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.14f));
+    fill(QPointF(0, 1), QColor::fromRgbF(0, 0, 0, 0.08f));
+    fill(QPointF(), QColor(10, 132, 255));
+  };
+  const struct {
+    double x;
+    double growth;
+    QTransform toDevice;
+  } cases[] = {
+      {200, 0, QTransform()},
+      {200.3, 0, QTransform()},
+      {200.75, 1, QTransform()},
+      {200.5, 0, QTransform::fromScale(2, 2)},
+      {200.4, 1, QTransform(1.25, 0, 0, 1.25, 0.5, 0.75)},  // a fractional scale, placed off the pixel grid
+      {996, 0, QTransform()},                                // at the area's end the stem leaves the middle
+  };
+  const double height = 240;
+  for (const auto &each : cases) {
+    SCOPED_TRACE(each.x);
+    const StudioPlayheadPin pin = StudioPlayheadPin::place(each.x, 40, 1000, each.growth);
+    const QRectF frame = pin.frame(height);
+    const StudioPlayheadPin::Pieces pieces = StudioPlayheadPin::pieces(frame, pin.headHeight, pin.x - pin.pinX, each.toDevice);
+    ASSERT_FALSE(pieces.stem.isEmpty());
+    const double cutRow = pieces.stem.top() * each.toDevice.m22() + each.toDevice.dy();
+    EXPECT_NEAR(cutRow, std::round(cutRow), 1e-9);
+    EXPECT_DOUBLE_EQ(pieces.stem.bottom(), frame.bottom());
+    EXPECT_LT(pieces.head.boundingRect().height(), 40);
+    const QSize size = each.toDevice.mapRect(QRectF(0, 0, 1010, height + 2)).toAlignedRect().size();
+    const QPainterPath outline = StudioPlayheadPin::path(frame, pin.headHeight, pin.x - pin.pinX);
+    const QImage whole = paint(each.toDevice, size, [&](QPainter &painter) {
+      fillWith([&](QPointF by, QColor colour) { painter.fillPath(outline.translated(by), colour); });
+    });
+    const QImage cut = paint(each.toDevice, size, [&](QPainter &painter) {
+      fillWith([&](QPointF by, QColor colour) {
+        painter.fillPath(pieces.head.translated(by), colour);
+        painter.fillRect(pieces.stem.translated(by), colour);
+      });
+    });
+    EXPECT_LE(largestPictureDifference(whole, cut), 4) << pictureDifference(whole, cut);
+  }
+  // A pin too short to cut is the whole outline.
+  const StudioPlayheadPin pin = StudioPlayheadPin::place(300, 40, 1000, 0);
+  const QRectF shortFrame = pin.frame(20);
+  const StudioPlayheadPin::Pieces uncut = StudioPlayheadPin::pieces(shortFrame, pin.headHeight, 0, QTransform());
+  EXPECT_TRUE(uncut.stem.isEmpty());
+  EXPECT_EQ(uncut.head, StudioPlayheadPin::path(shortFrame, pin.headHeight, 0));
 }
 
 TEST_F(StudioTimelinePaintingTest, ThePlayheadHandleGrowsThePinAndScrubs) {

@@ -27,6 +27,23 @@ void roundCorner(QPainterPath &path, QPointF corner, QPointF next, double radius
   path.cubicTo(start + in * radius * k, end - out * radius * k, end);
 }
 
+struct Stem {
+  double left = 0;
+  double right = 0;
+};
+
+double cornerRadiusWithin(const QRectF &rect, double headHeight, double cornerRadius) {
+  return std::min({std::min(rect.height(), headHeight) / 2, cornerRadius, rect.width() / 2});
+}
+
+Stem stemWithin(const QRectF &rect, double r, double stemOffset, double stemWidth) {
+  const double halfStem = stemWidth / 2;
+  const double low = rect.left() + r + halfStem;
+  const double high = rect.right() - r - halfStem;
+  const double centre = std::clamp(rect.center().x() + stemOffset, std::min(low, high), std::max(low, high));
+  return {centre - halfStem, centre + halfStem};
+}
+
 }  // namespace
 
 StudioPlayheadPin StudioPlayheadPin::place(double x, double left, double areaWidth, double growth) {
@@ -50,25 +67,39 @@ QPainterPath StudioPlayheadPin::path(const QRectF &rect, double headHeight, doub
   QPainterPath path;
   if (rect.isEmpty()) return path;
   const double head = std::min(rect.height(), headHeight);
-  const double r = std::min({head / 2, cornerRadius, rect.width() / 2});
-  const double halfStem = stemWidth / 2;
-  const double low = rect.left() + r + halfStem;
-  const double high = rect.right() - r - halfStem;
-  const double centre = std::clamp(rect.center().x() + stemOffset, std::min(low, high), std::max(low, high));
-  const double stemLeft = centre - halfStem;
-  const double stemRight = centre + halfStem;
+  const double r = cornerRadiusWithin(rect, headHeight, cornerRadius);
+  const Stem stem = stemWithin(rect, r, stemOffset, stemWidth);
   const double fillet = std::max(
-      0.0, std::min({filletRadius, stemLeft - (rect.left() + r), rect.right() - r - stemRight, rect.height() - head}));
+      0.0, std::min({filletRadius, stem.left - (rect.left() + r), rect.right() - r - stem.right, rect.height() - head}));
   const double y = rect.top() + head;
   path.moveTo(rect.left() + r, rect.top());
   roundCorner(path, rect.topRight(), QPointF(rect.right(), y), r);
-  roundCorner(path, QPointF(rect.right(), y), QPointF(stemRight, y), r);
-  roundCorner(path, QPointF(stemRight, y), QPointF(stemRight, rect.bottom()), fillet);
-  path.lineTo(stemRight, rect.bottom());
-  path.lineTo(stemLeft, rect.bottom());
-  roundCorner(path, QPointF(stemLeft, y), QPointF(rect.left(), y), fillet);
+  roundCorner(path, QPointF(rect.right(), y), QPointF(stem.right, y), r);
+  roundCorner(path, QPointF(stem.right, y), QPointF(stem.right, rect.bottom()), fillet);
+  path.lineTo(stem.right, rect.bottom());
+  path.lineTo(stem.left, rect.bottom());
+  roundCorner(path, QPointF(stem.left, y), QPointF(rect.left(), y), fillet);
   roundCorner(path, QPointF(rect.left(), y), rect.topLeft(), r);
   roundCorner(path, rect.topLeft(), rect.topRight(), r);
   path.closeSubpath();
   return path;
+}
+
+StudioPlayheadPin::Pieces StudioPlayheadPin::pieces(const QRectF &rect, double headHeight, double stemOffset,
+                                                    const QTransform &toDevice, double stemWidth, double cornerRadius,
+                                                    double filletRadius) {
+  // The cut lies on a whole device row, so the two pieces' edges meet
+  // without a seam; under a rotation or a flip nothing is cut.
+  const auto whole = [&]() -> Pieces {
+    return {path(rect, headHeight, stemOffset, stemWidth, cornerRadius, filletRadius), {}};
+  };
+  const double scale = toDevice.m22();
+  if (toDevice.type() > QTransform::TxScale || !(scale > 0)) return whole();
+  const double belowFillets = rect.top() + std::min(rect.height(), headHeight) + filletRadius;
+  const double cut = (std::ceil(belowFillets * scale + toDevice.dy()) + 1 - toDevice.dy()) / scale;
+  if (!(cut < rect.bottom())) return whole();
+  const QRectF top(rect.left(), rect.top(), rect.width(), cut - rect.top());
+  const Stem stem = stemWithin(rect, cornerRadiusWithin(rect, headHeight, cornerRadius), stemOffset, stemWidth);
+  return {path(top, headHeight, stemOffset, stemWidth, cornerRadius, filletRadius),
+          QRectF(stem.left, cut, stem.right - stem.left, rect.bottom() - cut)};
 }

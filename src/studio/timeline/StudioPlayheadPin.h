@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <QRectF>
+#include <QTransform>
 
 // The playhead's pin: a rounded head with a thin stem hanging from it. At
 // rest the head is 17 × 12 points; while the playhead is hovered, dragged or
@@ -28,4 +29,18 @@ struct StudioPlayheadPin {
   // middle, joined to the head by concave fillets.
   [[nodiscard]] static QPainterPath path(const QRectF &rect, double headHeight, double stemOffset, double stemWidth = 2,
                                          double cornerRadius = 4, double filletRadius = 3.5);
+
+  // The same pin cut across its stem on a whole row of the device that
+  // `toDevice` maps to, just below the fillets: the head with the stem's top
+  // as an outline, and the rest of the stem as a rectangle (empty when the pin
+  // is too short to cut). Painted in bands, an outline is rasterised whole for
+  // every band, a rectangle only within it: for a stem over all the lanes, a
+  // tenth of the time.
+  struct Pieces {
+    QPainterPath head;
+    QRectF stem;
+  };
+  [[nodiscard]] static Pieces pieces(const QRectF &rect, double headHeight, double stemOffset,
+                                     const QTransform &toDevice, double stemWidth = 2, double cornerRadius = 4,
+                                     double filletRadius = 3.5);
 };

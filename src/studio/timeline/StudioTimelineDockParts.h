@@ -330,12 +330,21 @@ protected:
     m_paintedX = now.x;
     if (!now.isVisible) return;
     const QRectF frame = now.frame(height());
-    const QPainterPath outline = StudioPlayheadPin::path(frame, now.headHeight, now.x - now.pinX);
-    paintbands::paint(painter, outline.boundingRect().adjusted(0, 0, 0, 1), [&] {
-      painter.fillPath(outline.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.14f));
-      painter.fillPath(outline.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.08f));
-      painter.fillPath(outline, Palette::highlight().resolve(isDark));
+    const StudioPlayheadPin::Pieces pieces =
+        StudioPlayheadPin::pieces(frame, now.headHeight, now.x - now.pinX, painter.deviceTransform());
+    const QColor fill = Palette::highlight().resolve(isDark);
+    paintbands::paint(painter, pieces.head.boundingRect().adjusted(0, 0, 0, 1), [&] {
+      painter.fillPath(pieces.head.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.14f));
+      painter.fillPath(pieces.head.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.08f));
+      painter.fillPath(pieces.head, fill);
     });
+    if (!pieces.stem.isEmpty()) {
+      paintbands::paint(painter, pieces.stem.adjusted(0, 0, 0, 1), [&] {
+        painter.fillRect(pieces.stem.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.14f));
+        painter.fillRect(pieces.stem.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.08f));
+        painter.fillRect(pieces.stem, fill);
+      });
+    }
     // The time comes into the grown head and goes as it shrinks, out of and into a blur.
     const double shown = std::min(1.0, (m_growth.value() - 0.5) * 2);
     if (shown > 0) {
