@@ -111,6 +111,15 @@ void strokeInside(QPainter &painter, const QRectF &rect, qreal radius, qreal lin
   painter.restore();
 }
 
+void frameInside(QPainter &painter, const QRectF &rect, qreal lineWidth, const QColor &color) {
+  const qreal w = std::min({lineWidth, rect.width() / 2, rect.height() / 2});
+  if (!(w > 0)) return;
+  painter.fillRect(QRectF(rect.left(), rect.top(), rect.width(), w), color);
+  painter.fillRect(QRectF(rect.left(), rect.bottom() - w, rect.width(), w), color);
+  painter.fillRect(QRectF(rect.left(), rect.top() + w, w, rect.height() - 2 * w), color);
+  painter.fillRect(QRectF(rect.right() - w, rect.top() + w, w, rect.height() - 2 * w), color);
+}
+
 void hairline(QPainter &painter, const QRectF &rect, qreal radius, double opacity, bool isDark) {
   strokeInside(painter, rect, radius, 0.5, Color::primary().withOpacity(opacity).resolve(isDark));
 }

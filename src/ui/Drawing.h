@@ -24,6 +24,12 @@ namespace Drawing {
 // Capsules and circles are the rounded rectangles of half their height.
 void strokeInside(QPainter &painter, const QRectF &rect, qreal radius, qreal lineWidth, const QBrush &brush);
 
+// A square-cornered border `lineWidth` deep wholly inside `rect`, filled as
+// its four edges. Painted in bands (PaintBands.h), a stroke is rasterised
+// whole for every band and the edges only within it: for the border of a
+// large picture, a fifth of the time.
+void frameInside(QPainter &painter, const QRectF &rect, qreal lineWidth, const QColor &color);
+
 // A thin border over a view: a continuous rounded rectangle of `radius`
 // stroked inside `rect` with a 0.5-point line of the primary colour at
 // `opacity`. It never takes clicks (it is only paint).

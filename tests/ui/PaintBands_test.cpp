@@ -32,8 +32,8 @@ QImage blurredPicture() {
   return picture;
 }
 
-// What the Studio draws in bands: a lane's rounded ground, the canvas's half-pixel
-// border, a hairline the height of the timeline, a lane of continuous corners
+// What the Studio draws in bands: a lane's rounded ground, a half-pixel border
+// stroked and as the canvas fills it, a hairline the height of the timeline, a lane of continuous corners
 // (whose edges, while they bowed, made a span of every pixel),
 // a transition's scaled picture, the play flash's disc.
 std::vector<Case> shapes() {
@@ -50,6 +50,8 @@ std::vector<Case> shapes() {
          p.setBrush(Qt::NoBrush);
          p.drawRect(QRectF(20.75, 8.5, 349.8, 270.1));
        }},
+      {"half-pixel frame", QRectF(20.5, 8.25, 350.3, 270.6),
+       [](QPainter &p) { Drawing::frameInside(p, QRectF(20.5, 8.25, 350.3, 270.6), 0.5, QColor::fromRgbF(0, 0, 0, 0.5f)); }},
       {"hairline", QRectF(200.5, 0, 1, 290), [](QPainter &p) { p.fillRect(QRectF(200.5, 0, 1, 290), QColor(0, 0, 0, 90)); }},
       {"wide lane ground", QRectF(0, 120.5, 1180, 52),
        [](QPainter &p) {
@@ -181,4 +183,27 @@ TEST(PaintBands, KeepsEachFillOnThePaintingThread) {
     EXPECT_TRUE(paintsWhilePoolIsHeld({shape}, true, 10000)) << shape.name << " in bands waited for the pool";
   EXPECT_FALSE(paintsWhilePoolIsHeld(shapes(), false, 300)) << "drawn whole, the fills did not go to the pool here";
   pool.setMaxThreadCount(threads);
+}
+
+// The border filled as four edges lies wholly inside its rectangle, half a
+// pixel deep; nothing outside it or within it is touched.
+TEST(PaintBands, AFrameOfEdgesCoversHalfAPixelInside) {
+  QImage image(80, 60, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Drawing::frameInside(painter, QRectF(10, 8, 50, 40), 0.5, Qt::white);
+  }
+  const auto level = [&](int x, int y) { return qRed(image.pixel(x, y)); };
+  for (const QPoint &edge : {QPoint(10, 20), QPoint(59, 20), QPoint(30, 8), QPoint(30, 47)})
+    EXPECT_NEAR(level(edge.x(), edge.y()), 128, 2) << edge.x() << "," << edge.y();
+  // A corner pixel takes its row's half and the column's quarter, one over
+  // the other: more than an edge, less than both added (three quarters).
+  for (const QPoint &corner : {QPoint(10, 8), QPoint(59, 8), QPoint(10, 47), QPoint(59, 47)}) {
+    EXPECT_GT(level(corner.x(), corner.y()), 140) << corner.x() << "," << corner.y();
+    EXPECT_LT(level(corner.x(), corner.y()), 191) << corner.x() << "," << corner.y();
+  }
+  for (const QPoint &untouched : {QPoint(9, 20), QPoint(60, 20), QPoint(30, 7), QPoint(30, 48), QPoint(11, 20), QPoint(30, 9)})
+    EXPECT_EQ(level(untouched.x(), untouched.y()), 0) << untouched.x() << "," << untouched.y();
 }

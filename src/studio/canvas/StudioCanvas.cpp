@@ -542,9 +542,8 @@ void StudioCanvas::paintEvent(QPaintEvent *) {
     }
   }
   painter.restore();
-  painter.setPen(QPen(isDark ? QColor::fromRgbF(1, 1, 1, 0.12f) : QColor::fromRgbF(0, 0, 0, 0.12f), 0.5));
-  painter.setBrush(Qt::NoBrush);
-  paintbands::paint(painter, canvas, [&] { painter.drawRect(canvas.adjusted(0.25, 0.25, -0.25, -0.25)); });
+  const QColor border = isDark ? QColor::fromRgbF(1, 1, 1, 0.12f) : QColor::fromRgbF(0, 0, 0, 0.12f);
+  paintbands::paint(painter, canvas, [&] { Drawing::frameInside(painter, canvas, 0.5, border); });
 
   // The skim badge and the flash come and go from 0.7 about their centres, out of a blur.
   const MotionTransition &transition = MotionTransition::scaledBlurReplace();
