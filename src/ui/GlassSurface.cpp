@@ -25,10 +25,8 @@ void paintBackground(QPainter &painter, const QPainterPath &shape, const Glimmor
   const bool opaque = widget && widget->isWindow() && !widget->testAttribute(Qt::WA_TranslucentBackground);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  paintbands::paint(painter, shape.boundingRect(), [&] {
-    painter.fillPath(shape, materialColor(glass.variant, dark, opaque));
-    if (glass.tint) painter.fillPath(shape, glass.tint->resolve(dark));
-  });
+  paintbands::fillPath(painter, shape, materialColor(glass.variant, dark, opaque));
+  if (glass.tint) paintbands::fillPath(painter, shape, glass.tint->resolve(dark));
   painter.restore();
 }
 

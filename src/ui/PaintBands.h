@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QRegion>
 
+class QPainterPath;
+
 // The raster engine hands a fill of more than about 96 spans (rows, the
 // antialiased pixels along edges, the pieces a clip of many rectangles cuts
 // them into) to Qt's global pool and sleeps until it is done; while other
@@ -16,6 +18,16 @@ namespace paintbands {
 // Three spans a row at most along a shape's steep edges, and some more where
 // they curve: enough for corners of up to about 32 pixels' radius.
 constexpr int kRows = 16;
+
+// What a paint of `area` (in the painter's coordinates) covers, before the
+// painter's world transform, and the part of it the paint event repaints.
+struct Extent {
+  QRect covered;
+  QRegion keep;
+  // Small enough to draw at once.
+  bool isSingleBand = false;
+};
+[[nodiscard]] Extent extentOf(const QPainter &painter, const QRectF &area);
 
 // Runs `draw` once for each rectangle of each band of `rows` rows of `area`
 // within `keep`, clipped to it; both in the painter's coordinates before its
@@ -38,19 +50,20 @@ void paintWithin(QPainter &painter, const QRect &area, const QRegion &keep, int 
 // in bands within what the paint event repaints.
 template <typename Draw>
 void paint(QPainter &painter, const QRectF &area, const Draw &draw) {
-  const QRect covered = painter.worldTransform().mapRect(area).toAlignedRect().adjusted(-1, -1, 1, 1);
-  QRegion keep(covered);
-  // The repainted region is in device pixels: here those less the offset of a
-  // widget drawn into another's painter, when no scale lies between them.
-  const QPaintEngine *engine = painter.paintEngine();
-  const QTransform base = painter.worldTransform().inverted() * painter.deviceTransform();
-  if (engine && !engine->systemClip().isEmpty() && base.type() <= QTransform::TxTranslate)
-    keep &= engine->systemClip().translated(-qRound(base.dx()), -qRound(base.dy()));
-  if (covered.height() <= kRows && keep.rectCount() <= 1) {
+  const Extent extent = extentOf(painter, area);
+  if (extent.isSingleBand) {
     draw();
     return;
   }
-  paintWithin(painter, covered, keep, kRows, draw);
+  paintWithin(painter, extent.covered, extent.keep, kRows, draw);
 }
+
+// `path` filled in bands, as `paint` would: but a band that crosses only
+// straight edges of the path fills just the path's part within it. Every band
+// rasterises the whole outline it is given, so a tall panel's outline, whole
+// in each of its bands, costs about 1 ms for 600 rows, and cut, a fifth. A
+// band that holds a curve fills the whole outline, so curves keep their
+// pixels.
+void fillPath(QPainter &painter, const QPainterPath &path, const QBrush &brush);
 
 }  // namespace paintbands

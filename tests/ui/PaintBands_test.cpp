@@ -117,6 +117,60 @@ int largestDifference(const QImage &a, const QImage &b) {
   return largest;
 }
 
+// Outlines filled in bands that cut them: a tall panel with continuous
+// corners, a standing capsule, a circle, a slanted triangle, and a frame whose
+// hole has rounded corners (filled even-odd). The rasteriser keeps points to
+// a 64th of a pixel, so a slanted edge cut on a band's row may move by that
+// much: a few levels where it crosses. The first two are the glass surfaces'
+// shapes, whose bands keep few spans a row; in the others' bands the shallow
+// or many edges make more spans than bands can keep from the pool.
+struct Outline {
+  const char *name;
+  QPainterPath path;
+  int tolerance;
+  bool fewSpansARow;
+};
+
+std::vector<Outline> outlines() {
+  QPainterPath triangle;
+  triangle.moveTo(620.4, 6.2);
+  triangle.lineTo(760.7, 280.9);
+  triangle.lineTo(580.1, 250.3);
+  triangle.closeSubpath();
+  QPainterPath frame;
+  frame.setFillRule(Qt::OddEvenFill);
+  frame.addRect(QRectF(800.5, 10.25, 180, 270));
+  frame.addRoundedRect(QRectF(830.3, 40.6, 120, 200), 12, 12);
+  return {{"tall panel", Drawing::continuousRoundedRect(QRectF(20.3, 10.5, 300, 270), 16), 1, true},
+          {"standing capsule", Drawing::capsule(QRectF(400.5, 5.25, 44, 280)), 1, true},
+          {"circle", Drawing::circle(QRectF(460.2, 20.7, 110, 110)), 1, false},
+          {"slanted triangle", triangle, 3, false},
+          {"frame with a rounded hole", frame, 1, false}};
+}
+
+class PathFilled final : public QWidget {
+public:
+  PathFilled(QPainterPath path, bool cut) : m_path(std::move(path)), m_cut(cut) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    resize(1200, 300);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = QColor::fromRgbF(0.9f, 0.6f, 0.2f, 0.8f);
+    if (m_cut)
+      paintbands::fillPath(painter, m_path, colour);
+    else
+      painter.fillPath(m_path, colour);
+  }
+
+private:
+  QPainterPath m_path;
+  bool m_cut;
+};
+
 }  // namespace
 
 // Banded, each shape leaves the pixels it leaves drawn whole: on an image, and
@@ -182,6 +236,17 @@ TEST(PaintBands, KeepsEachFillOnThePaintingThread) {
   for (const Case &shape : shapes())
     EXPECT_TRUE(paintsWhilePoolIsHeld({shape}, true, 10000)) << shape.name << " in bands waited for the pool";
   EXPECT_FALSE(paintsWhilePoolIsHeld(shapes(), false, 300)) << "drawn whole, the fills did not go to the pool here";
+  std::vector<Case> filledWhole;
+  for (const Outline &outline : outlines()) {
+    if (!outline.fewSpansARow) continue;
+    const char *name = outline.name;
+    const QPainterPath path = outline.path;
+    const QColor colour(200, 120, 40, 200);
+    const Case cut{name, path.boundingRect(), [path, colour](QPainter &p) { paintbands::fillPath(p, path, colour); }};
+    EXPECT_TRUE(paintsWhilePoolIsHeld({cut}, false, 10000)) << name << " cut to its bands waited for the pool";
+    filledWhole.push_back({name, path.boundingRect(), [path, colour](QPainter &p) { p.fillPath(path, colour); }});
+  }
+  EXPECT_FALSE(paintsWhilePoolIsHeld(filledWhole, false, 300)) << "filled whole, the outlines did not go to the pool here";
   pool.setMaxThreadCount(threads);
 }
 
@@ -206,4 +271,40 @@ TEST(PaintBands, AFrameOfEdgesCoversHalfAPixelInside) {
   }
   for (const QPoint &untouched : {QPoint(9, 20), QPoint(60, 20), QPoint(30, 7), QPoint(30, 48), QPoint(11, 20), QPoint(30, 9)})
     EXPECT_EQ(level(untouched.x(), untouched.y()), 0) << untouched.x() << "," << untouched.y();
+}
+
+// Cut to its bands, each outline leaves the pixels it leaves filled whole: on
+// an image, under a scale, and in a widget drawn at an offset, whole or only
+// part of it.
+TEST(PaintBands, AnOutlineCutToItsBandsFillsTheSamePixels) {
+  const QColor colour = QColor::fromRgbF(0.9f, 0.6f, 0.2f, 0.8f);
+  for (const auto &[name, path, tolerance, fewSpansARow] : outlines()) {
+    for (const QTransform &world : {QTransform(), QTransform(1.5, 0, 0, 1.5, 3.3, 2.6) * QTransform::fromScale(0.6, 0.6)}) {
+      QImage whole = ground(), cut = ground();
+      {
+        QPainter painter(&whole);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(world);
+        painter.fillPath(path, colour);
+      }
+      {
+        QPainter painter(&cut);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(world);
+        paintbands::fillPath(painter, path, colour);
+      }
+      ASSERT_NE(whole, ground()) << name;
+      EXPECT_LE(largestDifference(whole, cut), tolerance) << name << (world.isIdentity() ? " on an image" : " scaled");
+    }
+    const QRegion part = QRegion(10, 5, 200, 120) + QRegion(150, 160, 900, 130);
+    for (const QRegion &region : {QRegion(), part}) {
+      QImage intoWhole(1260, 340, QImage::Format_ARGB32_Premultiplied), intoCut = intoWhole;
+      intoWhole.fill(Qt::white);
+      intoCut.fill(Qt::white);
+      PathFilled(path, false).render(&intoWhole, QPoint(37, 21), region);
+      PathFilled(path, true).render(&intoCut, QPoint(37, 21), region);
+      EXPECT_LE(largestDifference(intoWhole, intoCut), tolerance)
+          << name << (region.isEmpty() ? " in a widget at an offset" : " in part of a widget at an offset");
+    }
+  }
 }
