@@ -18,9 +18,7 @@ namespace InspectorFieldChrome {
 void paint(QPainter &painter, const QRectF &rect, qreal cornerRadius, const QWidget *widget) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  paintbands::paint(painter, rect, [&] {
-    painter.fillPath(Drawing::continuousRoundedRect(rect, cornerRadius), Palette::fill().resolve(widget));
-  });
+  paintbands::fillPath(painter, Drawing::continuousRoundedRect(rect, cornerRadius), Palette::fill().resolve(widget));
   painter.restore();
 }
 
