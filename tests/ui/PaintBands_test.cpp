@@ -148,29 +148,6 @@ std::vector<Outline> outlines() {
           {"frame with a rounded hole", frame, 1, false}};
 }
 
-class PathFilled final : public QWidget {
-public:
-  PathFilled(QPainterPath path, bool cut) : m_path(std::move(path)), m_cut(cut) {
-    setAttribute(Qt::WA_NoSystemBackground);
-    resize(1200, 300);
-  }
-
-protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = QColor::fromRgbF(0.9f, 0.6f, 0.2f, 0.8f);
-    if (m_cut)
-      paintbands::fillPath(painter, m_path, colour);
-    else
-      painter.fillPath(m_path, colour);
-  }
-
-private:
-  QPainterPath m_path;
-  bool m_cut;
-};
-
 }  // namespace
 
 // Banded, each shape leaves the pixels it leaves drawn whole: on an image, and
@@ -278,7 +255,10 @@ TEST(PaintBands, AFrameOfEdgesCoversHalfAPixelInside) {
 // part of it.
 TEST(PaintBands, AnOutlineCutToItsBandsFillsTheSamePixels) {
   const QColor colour = QColor::fromRgbF(0.9f, 0.6f, 0.2f, 0.8f);
-  for (const auto &[name, path, tolerance, fewSpansARow] : outlines()) {
+  for (const Outline &outline : outlines()) {
+    const char *name = outline.name;
+    const QPainterPath &path = outline.path;
+    const int tolerance = outline.tolerance;
     for (const QTransform &world : {QTransform(), QTransform(1.5, 0, 0, 1.5, 3.3, 2.6) * QTransform::fromScale(0.6, 0.6)}) {
       QImage whole = ground(), cut = ground();
       {
@@ -301,8 +281,10 @@ TEST(PaintBands, AnOutlineCutToItsBandsFillsTheSamePixels) {
       QImage intoWhole(1260, 340, QImage::Format_ARGB32_Premultiplied), intoCut = intoWhole;
       intoWhole.fill(Qt::white);
       intoCut.fill(Qt::white);
-      PathFilled(path, false).render(&intoWhole, QPoint(37, 21), region);
-      PathFilled(path, true).render(&intoCut, QPoint(37, 21), region);
+      const Case filledWhole{name, path.boundingRect(), [&](QPainter &p) { p.fillPath(path, colour); }};
+      const Case filledCut{name, path.boundingRect(), [&](QPainter &p) { paintbands::fillPath(p, path, colour); }};
+      Painted(filledWhole, false).render(&intoWhole, QPoint(37, 21), region);
+      Painted(filledCut, false).render(&intoCut, QPoint(37, 21), region);
       EXPECT_LE(largestDifference(intoWhole, intoCut), tolerance)
           << name << (region.isEmpty() ? " in a widget at an offset" : " in part of a widget at an offset");
     }
