@@ -61,9 +61,9 @@ void paint(QPainter &painter, const QRectF &area, const Draw &draw) {
 // `path` filled in bands, as `paint` would: but a band that crosses only
 // straight edges of the path fills just the path's part within it. Every band
 // rasterises the whole outline it is given, so a tall panel's outline, whole
-// in each of its bands, costs about 1 ms for 600 rows, and cut, a fifth. A
-// band that holds a curve fills the whole outline, so curves keep their
-// pixels.
+// in each of its bands, costs about 1 ms for 600 rows, and cut, a third of
+// that. A band that holds a curve fills the whole outline, so curves keep
+// their pixels.
 void fillPath(QPainter &painter, const QPainterPath &path, const QBrush &brush);
 
 }  // namespace paintbands

@@ -15,8 +15,8 @@
 #include "ui/SpringAnimator.h"
 
 #include <QEnterEvent>
-#include <QPainter>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 

@@ -33,9 +33,9 @@ QImage blurredPicture() {
 }
 
 // What the Studio draws in bands: a lane's rounded ground, a half-pixel border
-// stroked and as the canvas fills it, a hairline the height of the timeline, a lane of continuous corners
-// (whose edges, while they bowed, made a span of every pixel),
-// a transition's scaled picture, the play flash's disc.
+// stroked and as the canvas fills it, a hairline the height of the timeline,
+// a lane of continuous corners (whose edges, while they bowed, made a span of
+// every pixel), a transition's scaled picture, the play flash's disc.
 std::vector<Case> shapes() {
   return {
       {"rounded ground", QRectF(0.5, 10.25, 380.5, 56),
