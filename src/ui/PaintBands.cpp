@@ -64,8 +64,8 @@ void fillPath(QPainter &painter, const QPainterPath &path, const QBrush &brush) 
   const std::vector<std::pair<double, double>> curves = curveRows(path, world);
   for (int top = extent.covered.top(); top <= extent.covered.bottom(); top += kRows) {
     const QRect band(extent.covered.left(), top, extent.covered.width(), kRows);
-    const QRegion pieces = extent.keep.intersected(band);
-    if (pieces.isEmpty()) continue;
+    const QRegion shown = extent.keep.intersected(band);
+    if (shown.isEmpty()) continue;
     // Rows top to top + kRows; a curve touching them keeps the whole outline.
     const bool holdsCurve = std::any_of(curves.begin(), curves.end(), [&](const std::pair<double, double> &rows) {
       return rows.first < top + kRows + 1 && rows.second > top - 1;
@@ -76,10 +76,10 @@ void fillPath(QPainter &painter, const QPainterPath &path, const QBrush &brush) 
       within.addRect(toPath.mapRect(QRectF(band)));
       cut = path.intersected(within);
     }
-    for (const QRect &piece : pieces) {
+    for (const QRect &rect : shown) {
       painter.save();
       painter.resetTransform();
-      painter.setClipRect(piece, Qt::IntersectClip);
+      painter.setClipRect(rect, Qt::IntersectClip);
       painter.setWorldTransform(world);
       painter.fillPath(holdsCurve ? path : cut, brush);
       painter.restore();

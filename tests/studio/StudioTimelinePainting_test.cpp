@@ -364,7 +364,7 @@ TEST(StudioPlayheadPin, TheStemHangsUnderTheTimeWithinTheHead) {
 
 // The pin is painted as a head and a stem: together they give the picture of
 // the whole outline, with its two shadows, on any device scale and place.
-TEST(StudioPlayheadPin, ItsPiecesPaintWhatTheWholeOutlinePaints) {
+TEST(StudioPlayheadPin, TheSplitPinPaintsWhatTheWholeOutlinePaints) {
   const auto paint = [](const QTransform &toDevice, QSize size, const std::function<void(QPainter &)> &draw) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(30, 30, 34));
@@ -396,12 +396,12 @@ TEST(StudioPlayheadPin, ItsPiecesPaintWhatTheWholeOutlinePaints) {
     SCOPED_TRACE(each.x);
     const StudioPlayheadPin pin = StudioPlayheadPin::place(each.x, 40, 1000, each.growth);
     const QRectF frame = pin.frame(height);
-    const StudioPlayheadPin::Pieces pieces = StudioPlayheadPin::pieces(frame, pin.headHeight, pin.x - pin.pinX, each.toDevice);
-    ASSERT_FALSE(pieces.stem.isEmpty());
-    const double cutRow = pieces.stem.top() * each.toDevice.m22() + each.toDevice.dy();
+    const StudioPlayheadPin::Split split = StudioPlayheadPin::split(frame, pin.headHeight, pin.x - pin.pinX, each.toDevice);
+    ASSERT_FALSE(split.stem.isEmpty());
+    const double cutRow = split.stem.top() * each.toDevice.m22() + each.toDevice.dy();
     EXPECT_NEAR(cutRow, std::round(cutRow), 1e-9);
-    EXPECT_DOUBLE_EQ(pieces.stem.bottom(), frame.bottom());
-    EXPECT_LT(pieces.head.boundingRect().height(), 40);
+    EXPECT_DOUBLE_EQ(split.stem.bottom(), frame.bottom());
+    EXPECT_LT(split.head.boundingRect().height(), 40);
     const QSize size = each.toDevice.mapRect(QRectF(0, 0, 1010, height + 2)).toAlignedRect().size();
     const QPainterPath outline = StudioPlayheadPin::path(frame, pin.headHeight, pin.x - pin.pinX);
     const QImage whole = paint(each.toDevice, size, [&](QPainter &painter) {
@@ -409,8 +409,8 @@ TEST(StudioPlayheadPin, ItsPiecesPaintWhatTheWholeOutlinePaints) {
     });
     const QImage cut = paint(each.toDevice, size, [&](QPainter &painter) {
       fillWith([&](QPointF by, QColor colour) {
-        painter.fillPath(pieces.head.translated(by), colour);
-        painter.fillRect(pieces.stem.translated(by), colour);
+        painter.fillPath(split.head.translated(by), colour);
+        painter.fillRect(split.stem.translated(by), colour);
       });
     });
     EXPECT_LE(largestPictureDifference(whole, cut), 4) << pictureDifference(whole, cut);
@@ -418,7 +418,7 @@ TEST(StudioPlayheadPin, ItsPiecesPaintWhatTheWholeOutlinePaints) {
   // A pin too short to cut is the whole outline.
   const StudioPlayheadPin pin = StudioPlayheadPin::place(300, 40, 1000, 0);
   const QRectF shortFrame = pin.frame(20);
-  const StudioPlayheadPin::Pieces uncut = StudioPlayheadPin::pieces(shortFrame, pin.headHeight, 0, QTransform());
+  const StudioPlayheadPin::Split uncut = StudioPlayheadPin::split(shortFrame, pin.headHeight, 0, QTransform());
   EXPECT_TRUE(uncut.stem.isEmpty());
   EXPECT_EQ(uncut.head, StudioPlayheadPin::path(shortFrame, pin.headHeight, 0));
 }

@@ -85,12 +85,12 @@ QPainterPath StudioPlayheadPin::path(const QRectF &rect, double headHeight, doub
   return path;
 }
 
-StudioPlayheadPin::Pieces StudioPlayheadPin::pieces(const QRectF &rect, double headHeight, double stemOffset,
+StudioPlayheadPin::Split StudioPlayheadPin::split(const QRectF &rect, double headHeight, double stemOffset,
                                                     const QTransform &toDevice, double stemWidth, double cornerRadius,
                                                     double filletRadius) {
-  // The cut lies on a whole device row, so the two pieces' edges meet
+  // The cut lies on a whole device row, so the head's and the stem's edges meet
   // without a seam; under a rotation or a flip nothing is cut.
-  const auto whole = [&]() -> Pieces {
+  const auto whole = [&]() -> Split {
     return {path(rect, headHeight, stemOffset, stemWidth, cornerRadius, filletRadius), {}};
   };
   const double scale = toDevice.m22();

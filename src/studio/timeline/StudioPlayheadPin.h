@@ -36,11 +36,11 @@ struct StudioPlayheadPin {
   // is too short to cut). Painted in bands, an outline is rasterised whole for
   // every band, a rectangle only within it: for a stem over all the lanes, a
   // tenth of the time.
-  struct Pieces {
+  struct Split {
     QPainterPath head;
     QRectF stem;
   };
-  [[nodiscard]] static Pieces pieces(const QRectF &rect, double headHeight, double stemOffset,
+  [[nodiscard]] static Split split(const QRectF &rect, double headHeight, double stemOffset,
                                      const QTransform &toDevice, double stemWidth = 2, double cornerRadius = 4,
                                      double filletRadius = 3.5);
 };

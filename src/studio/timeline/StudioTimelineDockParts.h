@@ -330,19 +330,19 @@ protected:
     m_paintedX = now.x;
     if (!now.isVisible) return;
     const QRectF frame = now.frame(height());
-    const StudioPlayheadPin::Pieces pieces =
-        StudioPlayheadPin::pieces(frame, now.headHeight, now.x - now.pinX, painter.deviceTransform());
+    const StudioPlayheadPin::Split split =
+        StudioPlayheadPin::split(frame, now.headHeight, now.x - now.pinX, painter.deviceTransform());
     const QColor fill = Palette::highlight().resolve(isDark);
-    paintbands::paint(painter, pieces.head.boundingRect().adjusted(0, 0, 0, 1), [&] {
-      painter.fillPath(pieces.head.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.14f));
-      painter.fillPath(pieces.head.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.08f));
-      painter.fillPath(pieces.head, fill);
+    paintbands::paint(painter, split.head.boundingRect().adjusted(0, 0, 0, 1), [&] {
+      painter.fillPath(split.head.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.14f));
+      painter.fillPath(split.head.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.08f));
+      painter.fillPath(split.head, fill);
     });
-    if (!pieces.stem.isEmpty()) {
-      paintbands::paint(painter, pieces.stem.adjusted(0, 0, 0, 1), [&] {
-        painter.fillRect(pieces.stem.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.14f));
-        painter.fillRect(pieces.stem.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.08f));
-        painter.fillRect(pieces.stem, fill);
+    if (!split.stem.isEmpty()) {
+      paintbands::paint(painter, split.stem.adjusted(0, 0, 0, 1), [&] {
+        painter.fillRect(split.stem.translated(0, 0.5), QColor::fromRgbF(0, 0, 0, 0.14f));
+        painter.fillRect(split.stem.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.08f));
+        painter.fillRect(split.stem, fill);
       });
     }
     // The time comes into the grown head and goes as it shrinks, out of and into a blur.
