@@ -86,8 +86,8 @@ QPainterPath StudioPlayheadPin::path(const QRectF &rect, double headHeight, doub
 }
 
 StudioPlayheadPin::Split StudioPlayheadPin::split(const QRectF &rect, double headHeight, double stemOffset,
-                                                    const QTransform &toDevice, double stemWidth, double cornerRadius,
-                                                    double filletRadius) {
+                                                  const QTransform &toDevice, double stemWidth, double cornerRadius,
+                                                  double filletRadius) {
   // The cut lies on a whole device row, so the head's and the stem's edges meet
   // without a seam; under a rotation or a flip nothing is cut.
   const auto whole = [&]() -> Split {

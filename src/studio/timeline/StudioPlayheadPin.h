@@ -41,6 +41,6 @@ struct StudioPlayheadPin {
     QRectF stem;
   };
   [[nodiscard]] static Split split(const QRectF &rect, double headHeight, double stemOffset,
-                                     const QTransform &toDevice, double stemWidth = 2, double cornerRadius = 4,
-                                     double filletRadius = 3.5);
+                                   const QTransform &toDevice, double stemWidth = 2, double cornerRadius = 4,
+                                   double filletRadius = 3.5);
 };
