@@ -34,7 +34,6 @@ constexpr int kKeptThreadsIdleMs = 200;
 // The interface thread's turn, a third of the kernel's usual one.
 constexpr std::uint64_t kShortTurnNs = 1'000'000;
 
-
 }  // namespace
 
 namespace BackgroundPriority {
