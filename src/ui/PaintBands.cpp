@@ -76,14 +76,7 @@ void fillPath(QPainter &painter, const QPainterPath &path, const QBrush &brush) 
       within.addRect(toPath.mapRect(QRectF(band)));
       cut = path.intersected(within);
     }
-    for (const QRect &rect : shown) {
-      painter.save();
-      painter.resetTransform();
-      painter.setClipRect(rect, Qt::IntersectClip);
-      painter.setWorldTransform(world);
-      painter.fillPath(holdsCurve ? path : cut, brush);
-      painter.restore();
-    }
+    paintWithin(painter, band, shown, kRows, [&] { painter.fillPath(holdsCurve ? path : cut, brush); });
   }
 }
 
