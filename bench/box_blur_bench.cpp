@@ -41,6 +41,21 @@ void BM_TransitionPicture(benchmark::State &state) {
 }
 BENCHMARK(BM_TransitionPicture);
 
+// A picture without a band of equal rows or columns (a photograph), whose
+// blur pays for the look for bands and gains nothing.
+void BM_TransitionPhotograph(benchmark::State &state) {
+  QImage photograph(600, 400, QImage::Format_ARGB32_Premultiplied);
+  unsigned seed = 11;
+  for (int y = 0; y < photograph.height(); ++y)
+    for (int x = 0; x < photograph.width(); ++x) {
+      seed = seed * 1103515245 + 12345;
+      const int alpha = 128 + int((seed >> 16) % 128);
+      photograph.setPixel(x, y, qRgba(alpha / 2, alpha, alpha / 3, alpha));
+    }
+  blurOnce(state, photograph, 6, BoxBlur::Rounding::nearest);
+}
+BENCHMARK(BM_TransitionPhotograph);
+
 void BM_CapturedWindowShadow(benchmark::State &state) {
   blurOnce(state, filled({1364, 884}, QImage::Format_Alpha8, {42, 42, 1280, 800}), 14, BoxBlur::Rounding::down);
 }

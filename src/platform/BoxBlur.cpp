@@ -66,19 +66,95 @@ void columnPass(uchar *bits, qsizetype bytesPerLine, int rowBytes, int height, i
   }
 }
 
-}  // namespace
+// Rows (or columns) `first` to `last` of an image, all the same.
+struct Band {
+  int first = 0;
+  int last = -1;
+  [[nodiscard]] int length() const { return last - first + 1; }
+};
 
-namespace BoxBlur {
+Band longestRun(const std::vector<uchar> &equalsBefore) {
+  Band best;
+  int start = 0;
+  for (int i = 1; i <= int(equalsBefore.size()); ++i) {
+    if (i < int(equalsBefore.size()) && equalsBefore[std::size_t(i)]) continue;
+    if (i - start > best.length()) best = Band{start, i - 1};
+    start = i;
+  }
+  return best;
+}
 
-void blur(QImage &image, int reach, Rounding rounding) {
-  if (reach < 1 || image.isNull()) return;
-  const bool alphaOnly = image.format() == QImage::Format_Alpha8;
-  if (!alphaOnly && image.format() != QImage::Format_ARGB32_Premultiplied)
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const int width = image.width();
-  const int height = image.height();
-  const qsizetype bytesPerLine = image.bytesPerLine();
-  uchar *bits = image.bits();
+// Which rows equal the one before them.
+std::vector<uchar> rowsEqualBefore(const uchar *bits, qsizetype bytesPerLine, int rowBytes, int height) {
+  std::vector<uchar> equalsBefore(std::size_t(height), 0);
+  for (int y = 1; y < height; ++y)
+    equalsBefore[std::size_t(y)] =
+        std::memcmp(bits + y * bytesPerLine, bits + (y - 1) * bytesPerLine, std::size_t(rowBytes)) == 0;
+  return equalsBefore;
+}
+
+// The longest band of equal columns; a row equal to the one before it says
+// nothing new, so only the others are read.
+template <typename Pixel>
+Band equalColumns(const uchar *bits, qsizetype bytesPerLine, int width, int height,
+                  const std::vector<uchar> &rowEqualsBefore) {
+  std::vector<uchar> equalsBefore(std::size_t(width), 1);
+  equalsBefore[0] = 0;
+  for (int y = 0, read = 0; y < height; ++y) {
+    if (rowEqualsBefore[std::size_t(y)]) continue;
+    const auto *row = reinterpret_cast<const Pixel *>(bits + y * bytesPerLine);
+    for (int x = 1; x < width; ++x) equalsBefore[std::size_t(x)] &= uchar(row[x] == row[x - 1]);
+    // A picture with no band at all (a photograph) stops being read soon.
+    if (++read % 16 == 0 && std::find(equalsBefore.begin(), equalsBefore.end(), 1) == equalsBefore.end())
+      return Band{};
+  }
+  return longestRun(equalsBefore);
+}
+
+// A band of equal lines cut to `kept` of them: which line of the image each
+// line of the short image is, and which blurred line of the short image each
+// line of the image takes. The lines within the blur's reach of the band's
+// ends keep their neighbours; the ones between all take the short band's middle.
+struct Squeeze {
+  Band band;
+  int kept = 0;
+  int reach = 0;
+  [[nodiscard]] int removed() const { return band.length() - kept; }
+  [[nodiscard]] int original(int shortLine) const {
+    return shortLine < band.first + kept ? shortLine : shortLine + removed();
+  }
+  [[nodiscard]] int shortLine(int i) const {
+    const int middle = band.first + 3 * reach;
+    if (i <= middle) return i;
+    if (i >= band.last - 3 * reach) return i - removed();
+    return middle;
+  }
+};
+
+// One row of the short image from a row of the image, or back.
+template <typename Pixel>
+void squeezeRow(const Pixel *from, Pixel *to, int width, const Squeeze *columns) {
+  const int keep = columns ? columns->band.first + columns->kept : width;
+  std::memcpy(to, from, std::size_t(keep) * sizeof(Pixel));
+  if (columns)
+    std::memcpy(to + keep, from + keep + columns->removed(), std::size_t(width - keep) * sizeof(Pixel));
+}
+
+template <typename Pixel>
+void stretchRow(const Pixel *from, Pixel *to, int width, const Squeeze *columns) {
+  if (!columns) {
+    std::memcpy(to, from, std::size_t(width) * sizeof(Pixel));
+    return;
+  }
+  const int middle = columns->band.first + 3 * columns->reach;
+  const int rightStart = columns->band.last - 3 * columns->reach;
+  std::memcpy(to, from, std::size_t(middle) * sizeof(Pixel));
+  std::fill(to + middle, to + rightStart, from[middle]);
+  std::memcpy(to + rightStart, from + rightStart - columns->removed(), std::size_t(width - rightStart) * sizeof(Pixel));
+}
+
+void blurInPlace(uchar *bits, qsizetype bytesPerLine, int width, int height, int reach, BoxBlur::Rounding rounding,
+                 bool alphaOnly) {
   const std::vector<uchar> mean = meanTable(reach, rounding);
   const int rowBytes = width * (alphaOnly ? 1 : 4);
   const int keptRows = std::min(reach + 1, height);
@@ -92,6 +168,61 @@ void blur(QImage &image, int reach, Rounding rounding) {
       rowPass<4>(bits, bytesPerLine, width, height, reach, mean.data(), kept.data());
     columnPass(bits, bytesPerLine, rowBytes, height, reach, mean.data(), kept.data(), keptRows, sums.data());
   }
+}
+
+// A shadow's mask is mostly a panel's straight sides: long bands of equal rows
+// and of equal columns. Three passes carry a pixel at most 3·reach away, so
+// such a band blurs as the same band 6·reach + 1 long would, stretched: the
+// image is blurred with its bands that short and stretched back, to the same
+// bytes at a fraction of the work.
+template <typename Pixel>
+bool blurSqueezed(QImage &image, int reach, BoxBlur::Rounding rounding) {
+  const int width = image.width();
+  const int height = image.height();
+  uchar *bits = image.bits();
+  const qsizetype bytesPerLine = image.bytesPerLine();
+  const int kept = 6 * reach + 1;
+  // Squeezing a band shorter than this saves less than the copies cost.
+  const int worth = kept + 16;
+  const std::vector<uchar> rowEqualsBefore = rowsEqualBefore(bits, bytesPerLine, width * int(sizeof(Pixel)), height);
+  const Band rows = longestRun(rowEqualsBefore);
+  const Band columns = equalColumns<Pixel>(bits, bytesPerLine, width, height, rowEqualsBefore);
+  const bool squeezeRows = rows.length() >= worth;
+  const bool squeezeColumns = columns.length() >= worth;
+  if (!squeezeRows && !squeezeColumns) return false;
+  const Squeeze rowSqueeze{rows, kept, reach};
+  const Squeeze columnSqueeze{columns, kept, reach};
+  const Squeeze *rowMap = squeezeRows ? &rowSqueeze : nullptr;
+  const Squeeze *columnMap = squeezeColumns ? &columnSqueeze : nullptr;
+  QImage shortened(squeezeColumns ? width - columnSqueeze.removed() : width,
+                   squeezeRows ? height - rowSqueeze.removed() : height, image.format());
+  if (shortened.isNull()) return false;
+  for (int y = 0; y < shortened.height(); ++y) {
+    const int from = rowMap ? rowMap->original(y) : y;
+    squeezeRow(reinterpret_cast<const Pixel *>(image.constScanLine(from)),
+               reinterpret_cast<Pixel *>(shortened.scanLine(y)), shortened.width(), columnMap);
+  }
+  blurInPlace(shortened.bits(), shortened.bytesPerLine(), shortened.width(), shortened.height(), reach, rounding,
+              sizeof(Pixel) == 1);
+  for (int y = 0; y < height; ++y) {
+    const int from = rowMap ? rowMap->shortLine(y) : y;
+    stretchRow(reinterpret_cast<const Pixel *>(shortened.constScanLine(from)),
+               reinterpret_cast<Pixel *>(bits + y * bytesPerLine), width, columnMap);
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace BoxBlur {
+
+void blur(QImage &image, int reach, Rounding rounding) {
+  if (reach < 1 || image.isNull()) return;
+  const bool alphaOnly = image.format() == QImage::Format_Alpha8;
+  if (!alphaOnly && image.format() != QImage::Format_ARGB32_Premultiplied)
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (alphaOnly ? blurSqueezed<uchar>(image, reach, rounding) : blurSqueezed<quint32>(image, reach, rounding)) return;
+  blurInPlace(image.bits(), image.bytesPerLine(), image.width(), image.height(), reach, rounding, alphaOnly);
 }
 
 }  // namespace BoxBlur

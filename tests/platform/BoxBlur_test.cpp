@@ -1,6 +1,8 @@
 #include "platform/BoxBlur.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -43,9 +45,28 @@ std::vector<int> channel(const QImage &image, int size, int offset) {
   return plane;
 }
 
-enum class Pattern { cornerDot, noise, topRow };
+// A shadow's mask and its kin: long bands of equal rows and columns, which the
+// blur cuts short and stretches back.
+enum class Pattern { cornerDot, noise, topRow, panel, panelAcross, block, halfNoise };
+
+// An antialiased rounded panel at fractional coordinates, clear around it, or
+// reaching past the left and right edges.
+QImage panel(QImage::Format format, int width, int height, bool across) {
+  QImage image(width, height, format);
+  image.fill(0);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath shape;
+  const QRectF bounds =
+      across ? QRectF(-4, 6.4, width + 8, height - 13.1) : QRectF(7.3, 6.6, width - 15.9, height - 12.2);
+  shape.addRoundedRect(bounds, 6.5, 6.5);
+  painter.fillPath(shape, format == QImage::Format_Alpha8 ? QColor(Qt::white) : QColor(40, 200, 120, 230));
+  return image;
+}
 
 QImage picture(QImage::Format format, int width, int height, Pattern pattern) {
+  if (pattern == Pattern::panel || pattern == Pattern::panelAcross)
+    return panel(format, width, height, pattern == Pattern::panelAcross);
   QImage image(width, height, format);
   image.fill(0);
   const int size = image.depth() / 8;
@@ -53,11 +74,15 @@ QImage picture(QImage::Format format, int width, int height, Pattern pattern) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       uchar *pixel = image.scanLine(y) + x * size;
+      // The block's 29 equal rows (5 to 33) are the shortest band that is cut at a reach of 2.
       const bool lit = pattern == Pattern::noise || (pattern == Pattern::cornerDot && x == 0 && y == 0) ||
-                       (pattern == Pattern::topRow && y == 0);
+                       (pattern == Pattern::topRow && y == 0) ||
+                       (pattern == Pattern::block && y >= 5 && y <= 33 && x >= 3 && x < width - 4) ||
+                       (pattern == Pattern::halfNoise && (x < width / 2 || y % 3 == 0));
       if (!lit) continue;
       seed = seed * 1103515245 + 12345;
-      const uchar alpha = pattern == Pattern::noise ? uchar(seed >> 16) : 255;
+      const bool noisy = pattern == Pattern::noise || (pattern == Pattern::halfNoise && x >= width / 2);
+      const uchar alpha = noisy ? uchar(seed >> 16) : 255;
       if (size == 1) {
         pixel[0] = alpha;
       } else {
@@ -86,6 +111,13 @@ const Case kCases[] = {
     {"colourNoiseDown", QImage::Format_ARGB32_Premultiplied, 10, 8, 3, Rounding::down, Pattern::noise},
     {"colourTopRow", QImage::Format_ARGB32_Premultiplied, 7, 10, 1, Rounding::nearest, Pattern::topRow},
     {"colourReachBeyondImage", QImage::Format_ARGB32_Premultiplied, 4, 6, 8, Rounding::down, Pattern::cornerDot},
+    {"alphaPanel", QImage::Format_Alpha8, 70, 96, 2, Rounding::down, Pattern::panel},
+    {"alphaPanelWideReach", QImage::Format_Alpha8, 70, 96, 4, Rounding::nearest, Pattern::panel},
+    {"alphaPanelAcross", QImage::Format_Alpha8, 64, 80, 3, Rounding::down, Pattern::panelAcross},
+    {"alphaShortestCutBand", QImage::Format_Alpha8, 41, 50, 2, Rounding::down, Pattern::block},
+    {"alphaBandBesideNoise", QImage::Format_Alpha8, 90, 40, 2, Rounding::nearest, Pattern::halfNoise},
+    {"colourPanel", QImage::Format_ARGB32_Premultiplied, 66, 90, 2, Rounding::nearest, Pattern::panel},
+    {"colourPanelAcross", QImage::Format_ARGB32_Premultiplied, 60, 75, 2, Rounding::down, Pattern::panelAcross},
 };
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
