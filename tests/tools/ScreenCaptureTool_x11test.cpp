@@ -485,6 +485,23 @@ TEST_F(ScreenCaptureToolWindow, WithoutTheNoShadowOptionTheWindowCarriesAShadow)
   EXPECT_EQ(qAlpha(written.pixel(0, 0)), 0);
   const QPoint clientInImage = client.topLeft() - frame.topLeft() + QPoint(m.left(), m.top());
   EXPECT_EQ(written.pixel(clientInImage), qRgb(255, 0, 0));
+  // Along each straight side the shadow is the same all the way, up to where
+  // the corner's blur begins (the shadow's outline lies one reach in from the
+  // picture's edges, and the blur reaches as far again), and it fades outwards.
+  const auto alpha = [&](int x, int y) { return qAlpha(written.pixel(x, y)); };
+  const int below = written.height() - m.bottom() / 2;
+  const int beside = m.left() / 2;
+  const int lastAcross = written.width() - 1 - 2 * m.left();
+  const int lastDown = written.height() - 1 - 2 * m.left();
+  EXPECT_GT(alpha(lastAcross, below), 0);
+  EXPECT_GT(alpha(beside, lastDown), 0);
+  for (const int x : {2 * m.left(), written.width() / 4, written.width() / 2})
+    EXPECT_EQ(alpha(x, below), alpha(lastAcross, below)) << "below the window, at " << x;
+  for (const int y : {2 * m.left(), written.height() / 4, written.height() / 2}) {
+    EXPECT_EQ(alpha(beside, y), alpha(beside, lastDown)) << "left of the window, at " << y;
+    EXPECT_EQ(alpha(written.width() - 1 - beside, y), alpha(beside, y)) << "right of the window, at " << y;
+  }
+  EXPECT_LT(alpha(written.width() / 2, written.height() - 2), alpha(written.width() / 2, below));
 }
 
 TEST_F(ScreenCaptureToolTest, AClickOnTheBareDesktopTakesNoWindow) {
