@@ -47,7 +47,7 @@ std::vector<int> channel(const QImage &image, int size, int offset) {
 
 // A shadow's mask and its kin: long bands of equal rows and columns, which the
 // blur cuts short and stretches back.
-enum class Pattern { cornerDot, noise, topRow, panel, panelAcross, block, halfNoise };
+enum class Pattern { cornerDot, noise, topRow, panel, panelAcross, block, halfNoise, quarterNoise };
 
 // An antialiased rounded panel at fractional coordinates, clear around it, or
 // reaching past the left and right edges.
@@ -78,10 +78,13 @@ QImage picture(QImage::Format format, int width, int height, Pattern pattern) {
       const bool lit = pattern == Pattern::noise || (pattern == Pattern::cornerDot && x == 0 && y == 0) ||
                        (pattern == Pattern::topRow && y == 0) ||
                        (pattern == Pattern::block && y >= 5 && y <= 33 && x >= 3 && x < width - 4) ||
-                       (pattern == Pattern::halfNoise && (x < width / 2 || y % 3 == 0));
+                       (pattern == Pattern::halfNoise && (x < width / 2 || y % 3 == 0)) ||
+                       pattern == Pattern::quarterNoise;
       if (!lit) continue;
       seed = seed * 1103515245 + 12345;
-      const bool noisy = pattern == Pattern::noise || (pattern == Pattern::halfNoise && x >= width / 2);
+      // Noise in the top left quarter only leaves bands at the right and bottom edges.
+      const bool noisy = pattern == Pattern::noise || (pattern == Pattern::halfNoise && x >= width / 2) ||
+                         (pattern == Pattern::quarterNoise && x < width / 2 && y < height / 2);
       const uchar alpha = noisy ? uchar(seed >> 16) : 255;
       if (size == 1) {
         pixel[0] = alpha;
@@ -116,6 +119,7 @@ const Case kCases[] = {
     {"alphaPanelAcross", QImage::Format_Alpha8, 64, 80, 3, Rounding::down, Pattern::panelAcross},
     {"alphaShortestCutBand", QImage::Format_Alpha8, 41, 50, 2, Rounding::down, Pattern::block},
     {"alphaBandBesideNoise", QImage::Format_Alpha8, 90, 40, 2, Rounding::nearest, Pattern::halfNoise},
+    {"alphaBandsAtTheFarEdges", QImage::Format_Alpha8, 80, 84, 2, Rounding::down, Pattern::quarterNoise},
     {"colourPanel", QImage::Format_ARGB32_Premultiplied, 66, 90, 2, Rounding::nearest, Pattern::panel},
     {"colourPanelAcross", QImage::Format_ARGB32_Premultiplied, 60, 75, 2, Rounding::down, Pattern::panelAcross},
 };
