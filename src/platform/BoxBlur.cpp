@@ -111,17 +111,18 @@ Band equalColumns(const uchar *bits, qsizetype bytesPerLine, int width, int heig
   return longestRun(equalsBefore);
 }
 
-// A band of equal lines cut to `kept` of them: which line of the image each
+// A band of equal lines cut to the least that three passes of `reach` need
+// (their reach both ways and the middle line): which line of the image each
 // line of the short image is, and which blurred line of the short image each
 // line of the image takes. The lines within the blur's reach of the band's
 // ends keep their neighbours; the ones between all take the short band's middle.
 struct Squeeze {
   Band band;
-  int kept = 0;
   int reach = 0;
-  [[nodiscard]] int removed() const { return band.length() - kept; }
+  [[nodiscard]] static int kept(int reach) { return 6 * reach + 1; }
+  [[nodiscard]] int removed() const { return band.length() - kept(reach); }
   [[nodiscard]] int original(int shortLine) const {
-    return shortLine < band.first + kept ? shortLine : shortLine + removed();
+    return shortLine < band.first + kept(reach) ? shortLine : shortLine + removed();
   }
   [[nodiscard]] int shortLine(int i) const {
     const int middle = band.first + 3 * reach;
@@ -134,7 +135,7 @@ struct Squeeze {
 // One row of the short image from a row of the image, or back.
 template <typename Pixel>
 void squeezeRow(const Pixel *from, Pixel *to, int width, const Squeeze *columns) {
-  const int keep = columns ? columns->band.first + columns->kept : width;
+  const int keep = columns ? columns->band.first + Squeeze::kept(columns->reach) : width;
   std::memcpy(to, from, std::size_t(keep) * sizeof(Pixel));
   if (columns)
     std::memcpy(to + keep, from + keep + columns->removed(), std::size_t(width - keep) * sizeof(Pixel));
@@ -181,17 +182,16 @@ bool blurSqueezed(QImage &image, int reach, BoxBlur::Rounding rounding) {
   const int height = image.height();
   uchar *bits = image.bits();
   const qsizetype bytesPerLine = image.bytesPerLine();
-  const int kept = 6 * reach + 1;
   // Squeezing a band shorter than this saves less than the copies cost.
-  const int worth = kept + 16;
+  const int worth = Squeeze::kept(reach) + 16;
   const std::vector<uchar> rowEqualsBefore = rowsEqualBefore(bits, bytesPerLine, width * int(sizeof(Pixel)), height);
   const Band rows = longestRun(rowEqualsBefore);
   const Band columns = equalColumns<Pixel>(bits, bytesPerLine, width, height, rowEqualsBefore);
   const bool squeezeRows = rows.length() >= worth;
   const bool squeezeColumns = columns.length() >= worth;
   if (!squeezeRows && !squeezeColumns) return false;
-  const Squeeze rowSqueeze{rows, kept, reach};
-  const Squeeze columnSqueeze{columns, kept, reach};
+  const Squeeze rowSqueeze{rows, reach};
+  const Squeeze columnSqueeze{columns, reach};
   const Squeeze *rowMap = squeezeRows ? &rowSqueeze : nullptr;
   const Squeeze *columnMap = squeezeColumns ? &columnSqueeze : nullptr;
   QImage shortened(squeezeColumns ? width - columnSqueeze.removed() : width,
