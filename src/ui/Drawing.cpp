@@ -2,6 +2,7 @@
 
 #include "platform/BoxBlur.h"
 #include "ui/DynamicColor.h"
+#include "ui/PaintBands.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -133,7 +134,8 @@ QImage tinted(const QImage &alphaMask, const QColor &color) {
   {
     QPainter tint(&image);
     tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    tint.drawImage(0, 0, alphaMask);
+    // Composed through spans, which in bands stay on this thread.
+    paintbands::paint(tint, QRectF(QPointF(), alphaMask.deviceIndependentSize()), [&] { tint.drawImage(0, 0, alphaMask); });
   }
   return image;
 }
@@ -181,7 +183,9 @@ QImage blurredShape(const QPainterPath &shape, QSizeF size, const QColor &color,
     QPainter maskPainter(&mask);
     maskPainter.setRenderHint(QPainter::Antialiasing);
     maskPainter.scale(maskScale, maskScale);
-    maskPainter.fillPath(shape, Qt::white);
+    // Clipped to bands, which the raster engine fills on this thread (a GUI
+    // thread's shadow would otherwise wait for the pool): the same pixels.
+    paintbands::paint(maskPainter, shape.controlPointRect(), [&] { maskPainter.fillPath(shape, Qt::white); });
   }
   BoxBlur::blur(mask, reducedReach, BoxBlur::Rounding::down);
   mask.setDevicePixelRatio(maskScale);
@@ -206,14 +210,16 @@ void shadow(QPainter &painter, const QPainterPath &shape, const QColor &color, q
   const QPointF deviceOffset = painter.transform().map(offset) - painter.transform().map(QPointF());
   painter.save();
   painter.resetTransform();
-  if (tinted.devicePixelRatio() == scale) {
-    painter.drawImage(bounds.topLeft() + deviceOffset, tinted);
-  } else {
-    // A reduced mask's image is drawn enlarged to its place.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(bounds.topLeft() + deviceOffset, QSizeF(tinted.size()) / tinted.devicePixelRatio()),
-                      tinted, QRectF(tinted.rect()));
-  }
+  const QRectF target(bounds.topLeft() + deviceOffset, QSizeF(tinted.size()) / tinted.devicePixelRatio());
+  paintbands::paint(painter, target, [&] {
+    if (tinted.devicePixelRatio() == scale) {
+      painter.drawImage(target.topLeft(), tinted);
+    } else {
+      // A reduced mask's image is drawn enlarged to its place.
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(target, tinted, QRectF(tinted.rect()));
+    }
+  });
   painter.restore();
 }
 

@@ -2,10 +2,12 @@
 
 #include "ui/AppearanceScope.h"
 #include "ui/Drawing.h"
+#include "ui/PaintBands.h"
 #include "ui/Palette.h"
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
@@ -42,7 +44,7 @@ void EditorPanel::resizeEvent(QResizeEvent *event) {
   m_coming.start(key, [key, card = cardRect()] { return drawPicture(key, card); });
 }
 
-void EditorPanel::paintEvent(QPaintEvent *) {
+void EditorPanel::paintEvent(QPaintEvent *event) {
   QPainter painter(this);
   const bool dark = AppearanceScope::isDark(this);
   const qreal ratio = painter.device()->devicePixelRatioF();
@@ -58,8 +60,8 @@ void EditorPanel::paintEvent(QPaintEvent *) {
     m_picture = m_coming.isFor(key) ? m_coming.take() : drawPicture(key, cardRect());
     m_pictureKey = key;
   }
-  // The paint event's clip keeps the copy to the repainted part.
-  painter.drawImage(QPointF(0, 0), m_picture);
+  // The repainted part, which a window's children cut into several rectangles.
+  paintbands::withinEachRectangle(painter, event->region(), [&] { painter.drawImage(QPointF(0, 0), m_picture); });
 }
 
 void EditorPanel::paintCard(QPainter &painter, QRectF card, bool dark) {

@@ -4,6 +4,7 @@
 #include "ui/Drawing.h"
 #include "ui/Font.h"
 #include "ui/KitButton.h"
+#include "ui/PaintBands.h"
 #include "ui/Palette.h"
 #include "ui/SymbolImage.h"
 
@@ -166,7 +167,9 @@ void InspectorSegmented::layoutSegments() {
 void InspectorSegmented::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillPath(Drawing::continuousRoundedRect(QRectF(rect()), trackRadius(m_height)), Palette::fill().resolve(this));
+  // Filled in bands, which the raster engine fills here rather than on the pool.
+  paintbands::fillPath(painter, Drawing::continuousRoundedRect(QRectF(rect()), trackRadius(m_height)),
+                       Palette::fill().resolve(this));
   const bool dark = AppearanceScope::isDark(this);
   for (const Segment *segment : m_segments) {
     const QPainterPath shape =
@@ -174,9 +177,10 @@ void InspectorSegmented::paintEvent(QPaintEvent *) {
     if (segment->selected()) {
       // Light: a white pill with a faint shadow; dark: a light wash without one.
       if (!dark) Drawing::shadow(painter, shape, QColor::fromRgbF(0, 0, 0, 0.12f), 1, QPointF(0, 0.5));
-      painter.fillPath(shape, dark ? QColor::fromRgbF(246 / 255.f, 244 / 255.f, 239 / 255.f, 0.16f) : QColor(Qt::white));
+      paintbands::fillPath(painter, shape,
+                           dark ? QColor::fromRgbF(246 / 255.f, 244 / 255.f, 239 / 255.f, 0.16f) : QColor(Qt::white));
     } else if (m_hovered == segment->option()) {
-      painter.fillPath(shape, Palette::hoverFill().withOpacity(0.6).resolve(dark));
+      paintbands::fillPath(painter, shape, Palette::hoverFill().withOpacity(0.6).resolve(dark));
     }
   }
 }

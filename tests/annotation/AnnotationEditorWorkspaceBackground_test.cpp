@@ -1,6 +1,7 @@
 #include "annotation/widgets/AnnotationEditorWorkspaceBackground.h"
 
 #include "platform/Appearance.h"
+#include "support/HeldPool.h"
 #include "support/ReferenceImage.h"
 #include "ui/AppearanceScope.h"
 #include "ui/EditorHeader.h"
@@ -97,6 +98,22 @@ TEST_F(WorkspaceBackground, APartialRepaintOfTheDotsMatchesTheWholePicture) {
         ASSERT_EQ(repainted.pixel(x, y), whole.pixel(part.x() + x, part.y() + y))
             << part.x() + x << "," << part.y() + y << " of " << part.x() << "," << part.y();
   }
+}
+
+// A window's first paint makes the dots' picture and copies it in parts around
+// the children, all on the painting thread: Qt's pool, which hands out a tall
+// fill's rows and sleeps until they are done, may be busy with the pictures
+// of the panels over it.
+TEST_F(WorkspaceBackground, PaintsAWindowsWorthOfDotsWithoutWaitingForThePool) {
+  AnnotationEditorWorkspaceBackground ground(20, 1);
+  ground.resize(1180, 760);
+  const QRegion parts = QRegion(0, 0, 1180, 52) + QRegion(0, 52, 820, 708) + QRegion(1150, 52, 30, 708);
+  QImage drawn(ground.size(), QImage::Format_ARGB32_Premultiplied);
+  drawn.fill(Qt::transparent);
+  EXPECT_TRUE(testsupport::endsWhileThePoolIsHeld([&] { ground.render(&drawn, QPoint(), parts); }));
+  const QImage whole = ground.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (const QRect &part : parts)
+    EXPECT_TRUE(drawn.copy(part) == whole.copy(part)) << part.x() << "," << part.y();
 }
 
 // The kept picture draws exactly what one fill of the dot path over the ground draws,

@@ -1,11 +1,13 @@
 #include "ui/Drawing.h"
 
 #include "platform/BoxBlur.h"
+#include "support/HeldPool.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -108,5 +110,38 @@ TEST(DrawingShadow, AWideShadowMatchesTheFullResolutionBlur) {
     // Solid well inside the card, clear well outside its reach.
     EXPECT_EQ(qAlpha(drawn.pixel((card.center() + offset).toPoint() * c.ratio)), 255) << c.radius;
     EXPECT_EQ(qAlpha(drawn.pixel(2, 2)), 0) << c.radius;
+  }
+}
+
+// A shadow the GUI thread paints within a clip of several rectangles (a
+// window's repaint around its children), sharp or wide (drawn enlarged from a
+// reduced mask), is blurred and drawn without waiting for Qt's pool, which
+// the picture workers may be keeping busy; in each rectangle it leaves the
+// pixels it leaves drawn whole.
+TEST(DrawingShadow, IsDrawnWithoutWaitingForThePool) {
+  const QRegion parts = QRegion(0, 0, 400, 120) + QRegion(0, 120, 150, 420) + QRegion(260, 200, 140, 340);
+  for (const qreal radius : {9.0, 30.0}) {
+    // A shape no other test draws: its mask is made here, not one kept from before.
+    const QPainterPath shape = Drawing::continuousRoundedRect(QRectF(41.5, 33.25, 317, 401 + radius), 14);
+    const auto draw = [&](QImage &image, const QRegion &clip) {
+      QPainter painter(&image);
+      if (!clip.isEmpty()) painter.setClipRegion(clip);
+      Drawing::shadow(painter, shape, QColor(0, 0, 0, 90), radius, QPointF(0, 6));
+    };
+    QImage clipped(400, 540, QImage::Format_ARGB32_Premultiplied);
+    clipped.fill(Qt::transparent);
+    QImage whole = clipped;
+    EXPECT_TRUE(testsupport::endsWhileThePoolIsHeld([&] { draw(clipped, parts); })) << "radius " << radius;
+    draw(whole, QRegion());
+    ASSERT_NE(whole, clipped) << "the shadow stays within its parts";
+    for (const QRect &part : parts) {
+      int largest = 0;
+      for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+          largest = std::max(largest, std::abs(qAlpha(clipped.pixel(x, y)) - qAlpha(whole.pixel(x, y))));
+      // An enlarged picture's sampling steps on from where a clip cuts its rows:
+      // a level at most, as one cut by the repainted region always did.
+      EXPECT_LE(largest, radius > 20 ? 1 : 0) << "radius " << radius << " at " << part.x() << "," << part.y();
+    }
   }
 }

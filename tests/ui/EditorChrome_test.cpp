@@ -1,4 +1,5 @@
 #include "platform/Appearance.h"
+#include "support/HeldPool.h"
 #include "support/ReferenceImage.h"
 #include "support/TestEnvironment.h"
 #include "ui/AppearanceScope.h"
@@ -204,6 +205,23 @@ TEST_F(Chrome, PanelCardFollowsItsSizeAndAppearance) {
     const QRect part(4, step.size.height() - 40, 120, 40);
     EXPECT_TRUE(panel.grab(part).toImage() == shown.copy(part)) << "a repaint of the card's corner and shadow";
   }
+}
+
+// A repaint of parts of a tall card, as a window asks for around the panel's
+// children, copies the kept picture on the painting thread: not through Qt's
+// pool, which the picture workers may be keeping busy. Each part takes the
+// pixels a repaint of the whole leaves there.
+TEST_F(Chrome, PanelRepaintsPartsOfItsCardWithoutWaitingForThePool) {
+  EditorPanel panel(320, 0, new QWidget);
+  panel.resize(328, 860);
+  const QImage whole = panel.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QRegion parts = QRegion(0, 0, 328, 300) + QRegion(0, 330, 120, 530) + QRegion(200, 420, 128, 300);
+  QImage repainted(whole.size(), QImage::Format_ARGB32_Premultiplied);
+  repainted.fill(Qt::transparent);
+  EXPECT_TRUE(testsupport::endsWhileThePoolIsHeld([&] { panel.render(&repainted, QPoint(), parts); }));
+  for (const QRect &part : parts)
+    EXPECT_TRUE(repainted.copy(part) == whole.copy(part)) << part.x() << "," << part.y() << " " << part.width() << "x"
+                                                          << part.height();
 }
 
 TEST_F(Chrome, SectionWithSwitchOffShowsNoContentAndSwitchingOnLeavesExpansionAlone) {

@@ -1,6 +1,7 @@
 #include "RenderSheet.h"
 
 #include "platform/Appearance.h"
+#include "support/HeldPool.h"
 #include "support/TestEnvironment.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Font.h"
@@ -404,6 +405,27 @@ TEST_F(Inspector, SegmentedHoverSurvivesALateExitOfTheNeighbour) {
   EXPECT_EQ(*control.hoveredOption(), QVariant(2));
   QApplication::sendEvent(segments[1], &leave);
   EXPECT_FALSE(control.hoveredOption().has_value());
+}
+
+// The track, a hovered segment and the selected pill with its shadow are
+// filled on the painting thread, not through Qt's pool, which the picture
+// workers may be keeping busy; and they still draw: the white pill over the
+// track, the hovered segment's wash on it.
+TEST_F(Inspector, SegmentedPaintsWithoutWaitingForThePool) {
+  InspectorSegmented control({1, 2, 3}, [](const QVariant &o) { return o.toInt() == 2; }, {},
+                             [](const QVariant &) { return QString(); }, 30);
+  AppearanceScope::setForcedDark(&control, false);  // the light look, whose pill has a shadow
+  control.resize(333, 30);
+  const auto segments = control.segments();
+  rendersheet::hover(segments[0]);
+  QImage image(control.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  EXPECT_TRUE(testsupport::endsWhileThePoolIsHeld([&] { control.render(&image); }));
+  const auto lightness = [&](QWidget *segment) { return image.pixelColor(segment->geometry().center()).lightness(); };
+  EXPECT_EQ(image.pixelColor(segments[1]->geometry().center()), QColor(Qt::white));
+  EXPECT_GT(lightness(segments[2]), 0) << "the track";
+  EXPECT_LT(lightness(segments[2]), 255) << "the track";
+  EXPECT_NE(lightness(segments[0]), lightness(segments[2])) << "the hovered segment";
 }
 
 TEST_F(Inspector, SegmentedOwnWidthsAddElevenPointsEachSide) {

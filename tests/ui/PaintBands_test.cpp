@@ -2,13 +2,12 @@
 
 #include "ui/Drawing.h"
 
+#include "support/HeldPool.h"
+
 #include <QImage>
 #include <QPainterPath>
-#include <QSemaphore>
-#include <QThreadPool>
 #include <QWidget>
 
-#include <atomic>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -185,30 +184,20 @@ TEST(PaintBands, DrawsTheSamePixelsAsOneFill) {
 // Qt's raster engine hands a long fill to its global pool and waits for it:
 // with the pool's one thread held, a fill in bands still ends, a whole one waits.
 TEST(PaintBands, KeepsEachFillOnThePaintingThread) {
-  QThreadPool &pool = *QThreadPool::globalInstance();
-  const int threads = pool.maxThreadCount();
-  pool.setMaxThreadCount(1);
   const auto paintsWhilePoolIsHeld = [&](const std::vector<Case> &drawn, bool banded, int holdMs) {
-    QSemaphore held, release;
-    std::atomic<bool> heldToTheEnd{false};
-    pool.start([&] {
-      held.release();
-      heldToTheEnd = !release.tryAcquire(1, holdMs);
-    });
-    held.acquire();
-    for (const Case &shape : drawn) {
-      QImage image = ground();
-      QPainter painter(&image);
-      painter.setRenderHint(QPainter::Antialiasing);
-      if (banded)
-        paintbands::paint(painter, shape.area, [&] { shape.draw(painter); });
-      else
-        shape.draw(painter);
-    }
-    release.release();
-    pool.waitForDone();
-    // Held to the end, the pool's thread kept a fill waiting until it let go.
-    return !heldToTheEnd;
+    return testsupport::endsWhileThePoolIsHeld(
+        [&] {
+          for (const Case &shape : drawn) {
+            QImage image = ground();
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (banded)
+              paintbands::paint(painter, shape.area, [&] { shape.draw(painter); });
+            else
+              shape.draw(painter);
+          }
+        },
+        holdMs);
   };
   for (const Case &shape : shapes())
     EXPECT_TRUE(paintsWhilePoolIsHeld({shape}, true, 10000)) << shape.name << " in bands waited for the pool";
@@ -224,7 +213,6 @@ TEST(PaintBands, KeepsEachFillOnThePaintingThread) {
     filledWhole.push_back({name, path.boundingRect(), [path, colour](QPainter &p) { p.fillPath(path, colour); }});
   }
   EXPECT_FALSE(paintsWhilePoolIsHeld(filledWhole, false, 300)) << "filled whole, the outlines did not go to the pool here";
-  pool.setMaxThreadCount(threads);
 }
 
 // The border filled as four edges lies wholly inside its rectangle, half a

@@ -2,6 +2,7 @@
 
 #include "ui/AppearanceScope.h"
 #include "ui/Drawing.h"
+#include "ui/PaintBands.h"
 #include "ui/Palette.h"
 
 #include <QPaintEvent>
@@ -81,10 +82,12 @@ void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *event) {
       };
       const qint64 columns = count(width());
       const qint64 rows = count(height());
+      const QRect tiled(0, 0, int(std::min<qint64>(columns * side, pixels.width())),
+                        int(std::min<qint64>(rows * side, pixels.height())));
       QPainter picture(&m_picture);
-      picture.fillRect(QRect(0, 0, int(std::min<qint64>(columns * side, pixels.width())),
-                             int(std::min<qint64>(rows * side, pixels.height()))),
-                       QBrush(tile));
+      // In bands, which the raster engine fills here rather than on the pool.
+      paintbands::paintWithin(picture, tiled, QRegion(tiled), paintbands::kRows,
+                              [&] { picture.fillRect(tiled, QBrush(tile)); });
     } else {
       m_picture.setDevicePixelRatio(ratio);
       QPainter picture(&m_picture);
@@ -95,12 +98,5 @@ void AnnotationEditorWorkspaceBackground::paintEvent(QPaintEvent *event) {
     m_pictureGround = ground.rgba();
     m_pictureDots = dots.rgba();
   }
-  // One rectangle of the repainted region at a time: within a clip of several,
-  // the raster engine copies through spans, which it hands to Qt's global pool.
-  for (const QRect &part : event->region()) {
-    painter.save();
-    painter.setClipRect(part);
-    painter.drawImage(QPointF(0, 0), m_picture);
-    painter.restore();
-  }
+  paintbands::withinEachRectangle(painter, event->region(), [&] { painter.drawImage(QPointF(0, 0), m_picture); });
 }
