@@ -18,6 +18,7 @@
 #include "support/FakeCaptureServices.h"
 #include "support/FakeLibraryServices.h"
 #include "support/FakeRecordingServices.h"
+#include "support/HeldPool.h"
 #include "support/PaintCounter.h"
 #include "support/TestEnvironment.h"
 
@@ -219,6 +220,25 @@ TEST_F(LibraryWindowTest, SortOfferHiddenWithoutUnsortedCapturesAndAfterDismissa
   EXPECT_FALSE(view->showsSortOffer()) << "nothing unsorted";
   defaults->setBool(QStringLiteral("librarySortOfferDismissed"), true);
   EXPECT_FALSE(view->showsSortOffer());
+}
+
+// The inspector's column paints its ground and edge around its sections, as a
+// window's repaint asks, without waiting for Qt's pool, which the thumbnails
+// may be keeping busy.
+TEST_F(LibraryWindowTest, InspectorPaintsItsGroundWithoutWaitingForThePool) {
+  add(QStringLiteral("note"), 1);
+  open();
+  auto &inspector = view->inspector();
+  inspector.resize(280, 860);
+  const QRegion parts = QRegion(0, 0, 280, 120) + QRegion(0, 200, 30, 660) + QRegion(250, 200, 30, 660);
+  QImage image(inspector.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  EXPECT_TRUE(testsupport::endsWhileThePoolIsHeld([&] { inspector.render(&image, QPoint(), parts, {}); }));
+  const QColor ground = Palette::inspectorGround().resolve(&inspector);
+  EXPECT_EQ(image.pixelColor(140, 60), ground);
+  EXPECT_EQ(image.pixelColor(265, 800), ground);
+  EXPECT_EQ(image.pixelColor(140, 500).alpha(), 0) << "outside the parts";
+  EXPECT_NE(image.pixelColor(0, 500), ground) << "the edge";
 }
 
 TEST_F(LibraryWindowTest, InspectorFollowsTheSelection) {

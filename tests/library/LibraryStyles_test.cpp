@@ -1,6 +1,7 @@
 #include "library/widgets/LibraryMark.h"
 #include "library/widgets/ToolbarPill.h"
 
+#include "support/HeldPool.h"
 #include "ui/AppearanceScope.h"
 #include "ui/Palette.h"
 #include "ui/RenderSheet.h"
@@ -19,14 +20,17 @@ TEST(LibraryMark, StrokesScaleWithTheSizeAndTheDotIsAlwaysTheDotColour) {
   EXPECT_EQ(LibraryMark(22).sizeHint(), QSize(22, 22));
 }
 
+// Painted on the GUI thread without waiting for Qt's pool, which thumbnails
+// may be keeping busy: the toolbar's pills are as tall as the toolbar's 32 points.
 TEST(ToolbarPill, PaintsTheCapsuleInTheLibraryControlColours) {
   for (const bool dark : {false, true}) {
     QWidget context;
     AppearanceScope::setForcedDark(&context, dark);
-    QImage image(120, 40, QImage::Format_ARGB32_Premultiplied);
+    QImage image(120, 46, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    ToolbarPill::paint(painter, QRectF(10, 6, 100, 26), &context);
+    EXPECT_TRUE(testsupport::endsWhileThePoolIsHeld([&] { ToolbarPill::paint(painter, QRectF(10, 6, 100, 32), &context); }))
+        << dark;
     painter.end();
     const QColor middle = image.pixelColor(60, 19);
     const QColor expected = Palette::libraryControl().resolve(dark);

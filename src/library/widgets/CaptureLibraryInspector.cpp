@@ -20,6 +20,7 @@
 #include "ui/GlassActionCapsule.h"
 #include "ui/GlassConfirmButton.h"
 #include "ui/GlassSurface.h"
+#include "ui/PaintBands.h"
 #include "ui/Palette.h"
 #include "ui/PlainToolTip.h"
 #include "ui/ProgressSpinner.h"
@@ -336,8 +337,12 @@ CaptureLibraryInspector::~CaptureLibraryInspector() {
 
 void CaptureLibraryInspector::paintEvent(QPaintEvent *) {
   QPainter painter(this);
-  painter.fillRect(rect(), Palette::inspectorGround().resolve(this));
-  painter.fillRect(QRectF(0, 0, 0.5, height()), Palette::hairline().resolve(this));
+  // In bands: the column's full-height fills would otherwise go to Qt's pool
+  // and keep the GUI thread waiting while thumbnails are made.
+  paintbands::paint(painter, QRectF(rect()), [&] {
+    painter.fillRect(rect(), Palette::inspectorGround().resolve(this));
+    painter.fillRect(QRectF(0, 0, 0.5, height()), Palette::hairline().resolve(this));
+  });
 }
 
 void CaptureLibraryInspector::show(const CaptureLibraryScope &scope) {
