@@ -1,5 +1,6 @@
 #include "library/CaptureLibraryPresentation.h"
 #include "support/FakeLibraryServices.h"
+#include "support/HeldPool.h"
 #include "library/CaptureLibraryThumbnails.h"
 #include "library/widgets/LibraryCellDelegate.h"
 #include "library/widgets/LibraryCollectionView.h"
@@ -114,6 +115,22 @@ TEST_F(CollectionBridgeTest, ScrollsASingleOffscreenSelectionToTheMiddle) {
   view.verticalScrollBar()->setValue(0);
   apply(collectionItems(60), 1, {QStringLiteral("item40")});
   EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+}
+
+// A scroll's frames repaint the bar: it is drawn on the GUI thread, without
+// waiting for Qt's pool, which the thumbnails keep busy meanwhile.
+TEST_F(CollectionBridgeTest, TheScrollBarRepaintsWithoutWaitingForThePool) {
+  view.resize(view.width(), 860);
+  apply(collectionItems(300), 1);
+  QScrollBar &bar = *view.verticalScrollBar();
+  ASSERT_GT(bar.height(), 800);
+  for (const int value : {0, bar.maximum() / 2, bar.maximum()}) {
+    bar.setValue(value);
+    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    EXPECT_TRUE(testsupport::endsWhileThePoolIsHeld([&] { bar.render(&image); })) << value;
+    EXPECT_NE(image.pixelColor(bar.width() / 2, bar.height() / 2).alpha(), 0) << "the bar is drawn at " << value;
+  }
 }
 
 TEST_F(CollectionBridgeTest, ContextMenuSelectsTheClickedItemAndEnablesByCount) {

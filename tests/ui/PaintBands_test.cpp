@@ -3,6 +3,7 @@
 #include "ui/Drawing.h"
 
 #include "support/HeldPool.h"
+#include "support/ImageDifference.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -105,17 +106,6 @@ private:
   bool m_banded;
 };
 
-int largestDifference(const QImage &a, const QImage &b) {
-  int largest = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb u = a.pixel(x, y), v = b.pixel(x, y);
-      largest = std::max({largest, std::abs(qRed(u) - qRed(v)), std::abs(qGreen(u) - qGreen(v)),
-                          std::abs(qBlue(u) - qBlue(v)), std::abs(qAlpha(u) - qAlpha(v))});
-    }
-  return largest;
-}
-
 // Outlines filled in bands that cut them: a tall panel with continuous
 // corners, a standing capsule, a circle, a slanted triangle, and a frame whose
 // hole has rounded corners (filled even-odd). The rasteriser keeps points to
@@ -165,7 +155,7 @@ TEST(PaintBands, DrawsTheSamePixelsAsOneFill) {
       painter.setRenderHint(QPainter::Antialiasing);
       paintbands::paint(painter, shape.area, [&] { shape.draw(painter); });
     }
-    EXPECT_LE(largestDifference(whole, banded), 1) << shape.name << " on an image";
+    EXPECT_LE(testsupport::largestChannelDifference(whole, banded), 1) << shape.name << " on an image";
     ASSERT_NE(whole, ground()) << shape.name << " draws something";
 
     const QRegion part = QRegion(10, 5, 200, 120) + QRegion(150, 160, 240, 130);
@@ -175,7 +165,7 @@ TEST(PaintBands, DrawsTheSamePixelsAsOneFill) {
       intoBanded.fill(Qt::white);
       Painted(shape, false).render(&intoWhole, QPoint(37, 21), region);
       Painted(shape, true).render(&intoBanded, QPoint(37, 21), region);
-      EXPECT_LE(largestDifference(intoWhole, intoBanded), 1)
+      EXPECT_LE(testsupport::largestChannelDifference(intoWhole, intoBanded), 1)
           << shape.name << (region.isEmpty() ? " in a widget at an offset" : " in part of a widget at an offset");
     }
   }
@@ -262,7 +252,7 @@ TEST(PaintBands, AnOutlineCutToItsBandsFillsTheSamePixels) {
         paintbands::fillPath(painter, path, colour);
       }
       ASSERT_NE(whole, ground()) << name;
-      EXPECT_LE(largestDifference(whole, cut), tolerance) << name << (world.isIdentity() ? " on an image" : " scaled");
+      EXPECT_LE(testsupport::largestChannelDifference(whole, cut), tolerance) << name << (world.isIdentity() ? " on an image" : " scaled");
     }
     const QRegion part = QRegion(10, 5, 200, 120) + QRegion(150, 160, 900, 130);
     for (const QRegion &region : {QRegion(), part}) {
@@ -273,7 +263,7 @@ TEST(PaintBands, AnOutlineCutToItsBandsFillsTheSamePixels) {
       const Case filledCut{name, path.boundingRect(), [&](QPainter &p) { paintbands::fillPath(p, path, colour); }};
       Painted(filledWhole, false).render(&intoWhole, QPoint(37, 21), region);
       Painted(filledCut, false).render(&intoCut, QPoint(37, 21), region);
-      EXPECT_LE(largestDifference(intoWhole, intoCut), tolerance)
+      EXPECT_LE(testsupport::largestChannelDifference(intoWhole, intoCut), tolerance)
           << name << (region.isEmpty() ? " in a widget at an offset" : " in part of a widget at an offset");
     }
   }

@@ -1,5 +1,6 @@
 #include "BackgroundPickerPopover.h"
 
+#include "ui/BandedScrollBarStyle.h"
 #include "ui/Font.h"
 #include "ui/KitButton.h"
 #include "ui/KitLabel.h"
@@ -97,6 +98,7 @@ BackgroundPickerPopover::BackgroundPickerPopover(const AnnotationBackgroundPicke
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_scroll->viewport()->setAutoFillBackground(false);
+  BandedScrollBarStyle::applyTo(*m_scroll);
   auto *body = new QWidget;
   auto *bodyLayout = new QVBoxLayout(body);
   bodyLayout->setContentsMargins(kBackgroundPopoverPadding, 0, kBackgroundPopoverPadding, kBackgroundPopoverPadding);

@@ -11,6 +11,7 @@
 #include "library/widgets/LibraryCardStack.h"
 #include "library/widgets/LibraryFoldBox.h"
 #include "platform/FutureContinuation.h"
+#include "ui/BandedScrollBarStyle.h"
 #include "ui/Motion.h"
 #include "ui/SpringAnimator.h"
 #include "library/widgets/LibraryCellDelegate.h"
@@ -306,6 +307,7 @@ CaptureLibraryInspector::CaptureLibraryInspector(CaptureLibraryModel &model, Cap
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->viewport()->setAutoFillBackground(false);
   m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  BandedScrollBarStyle::applyTo(*m_scroll);
   column->addWidget(m_scroll, 1);
   m_footerLayout = new QVBoxLayout(m_footerHost);
   m_footerLayout->setContentsMargins(14, 10, 14, 14);

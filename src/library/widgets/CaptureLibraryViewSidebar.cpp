@@ -10,6 +10,7 @@
 #include "library/widgets/LibraryAppIcons.h"
 #include "library/widgets/LibraryPresenceEffect.h"
 #include "platform/UserDefaults.h"
+#include "ui/BandedScrollBarStyle.h"
 #include "ui/Font.h"
 #include "ui/GlassIconButton.h"
 #include "ui/Motion.h"
@@ -238,6 +239,7 @@ void CaptureLibraryView::buildSidebar() {
   p.sidebarScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   p.sidebarScroll->viewport()->setAutoFillBackground(false);
   p.sidebarScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  BandedScrollBarStyle::applyTo(*p.sidebarScroll);
   p.sidebarScroll->onMove = [this](int offset) { moveScope(offset); };
   // Sections fold and unfold by the height of their rows.
   const auto makeFold = [this](const QString &key, const QString &name) {

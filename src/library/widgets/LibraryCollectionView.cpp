@@ -2,6 +2,7 @@
 
 #include "library/CaptureLibraryPresentation.h"
 #include "library/widgets/LibraryCellDelegate.h"
+#include "ui/BandedScrollBarStyle.h"
 #include "ui/Palette.h"
 #include "ui/SpringAnimator.h"
 
@@ -125,6 +126,7 @@ LibraryCollectionView::LibraryCollectionView(CaptureLibraryThumbnails &thumbnail
   viewport()->setAutoFillBackground(false);
   setAutoFillBackground(false);
   setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  BandedScrollBarStyle::applyTo(*this);
   setItemDelegate(new LibraryCellDelegate(thumbnails, this));
   setModel(m_model);
   verticalScrollBar()->setSingleStep(24);

@@ -3,6 +3,7 @@
 #include "studio/inspector/StudioInspectorKit.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/transcription/TranscriptEditPlanner.h"
+#include "ui/BandedScrollBarStyle.h"
 #include "ui/Font.h"
 #include "ui/InspectorActionButton.h"
 #include "ui/InspectorHint.h"
@@ -204,6 +205,7 @@ StudioTranscriptEditPanel::StudioTranscriptEditPanel(RecordingStudioModel &model
   m_scroll->setWidget(m_flow);
   m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   m_scroll->viewport()->setAutoFillBackground(false);
+  BandedScrollBarStyle::applyTo(*m_scroll);
   m_cut = new InspectorActionButton(transcriptText("Cut Word"), QStringLiteral("scissors"),
                                     InspectorActionButton::Role::destructive, false, [this] { cutSelection(); });
   m_cut->setObjectName(QStringLiteral("StudioCutWords"));
