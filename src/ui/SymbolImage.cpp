@@ -1,6 +1,7 @@
 #include "SymbolImage.h"
 
 #include "ui/Drawing.h"
+#include "ui/PaintBands.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -110,7 +111,14 @@ QImage mask(const QString &name, qreal pointSize, QFont::Weight weight, qreal de
   {
     QPainter painter(&drawn);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+    // In bands of a few rows, which the raster engine fills on this thread:
+    // whole, even a small symbol's strokes make more than the 96 spans past
+    // which a fill goes to Qt's pool, and the GUI thread waited there for a
+    // window's icons while the pool was busy. A row of the largest symbols
+    // holds a score of spans.
+    constexpr int kRows = 4;
+    const QRect box(0, 0, pixels, pixels);
+    paintbands::paintWithin(painter, box, QRegion(box), kRows, [&] { renderer.render(&painter, QRectF(box)); });
   }
   // Black marks cover, white marks cut holes: coverage is alpha times darkness.
   QImage coverage(pixels, pixels, QImage::Format_Alpha8);

@@ -1,5 +1,6 @@
 #include "ui/SymbolImage.h"
 
+#include "support/HeldPool.h"
 #include "support/TestEnvironment.h"
 
 #include <QPainter>
@@ -16,6 +17,30 @@ TEST(SymbolImage, EveryTableEntryDrawsSomething) {
     for (int y = 0; y < mask.height(); ++y)
       for (int x = 0; x < mask.width(); ++x) covered += mask.constScanLine(y)[x] > 128;
     EXPECT_GT(covered, 4) << name.toStdString();
+  }
+}
+
+// Every symbol, small and as large as an icon's largest picture on screens
+// of pixel ratio one and two, is drawn on the calling thread: not through
+// Qt's pool, which the workers may keep busy while a window makes its icons.
+TEST(SymbolImage, MasksAreDrawnWithoutWaitingForThePool) {
+  struct Size {
+    qreal points;
+    qreal ratio;
+  };
+  for (const Size size : {Size{11.3, 1}, Size{38.7, 1}, Size{38.7, 2}}) {
+    QStringList drawnBlank;
+    // Sizes no other test asks for: the masks are drawn here, not kept ones.
+    EXPECT_TRUE(testsupport::endsWhileThePoolIsHeld([&] {
+      for (const QString &name : SymbolImage::names()) {
+        const QImage mask = SymbolImage::mask(name, size.points, QFont::DemiBold, size.ratio);
+        int covered = 0;
+        for (int y = 0; y < mask.height(); ++y)
+          for (int x = 0; x < mask.width(); ++x) covered += mask.constScanLine(y)[x] > 128;
+        if (covered < 4) drawnBlank.append(name);
+      }
+    })) << size.points << " points at " << size.ratio;
+    EXPECT_TRUE(drawnBlank.isEmpty()) << drawnBlank.join(QLatin1Char(' ')).toStdString();
   }
 }
 
