@@ -37,7 +37,8 @@ void paintOutline(QPainter &painter, const QPainterPath &shape, const QWidget *w
   pen.setMiterLimit(10);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
-  painter.drawPath(shape);
+  // In bands, as the fills: stroked whole, a standing dock's outline went to Qt's pool.
+  paintbands::paint(painter, shape.controlPointRect().adjusted(-1, -1, 1, 1), [&] { painter.drawPath(shape); });
   painter.restore();
 }
 

@@ -1,8 +1,10 @@
 #include "RenderSheet.h"
 
 #include "platform/Appearance.h"
+#include "support/HeldPool.h"
 #include "support/TestEnvironment.h"
 #include "ui/AppearanceScope.h"
+#include "ui/Drawing.h"
 #include "ui/GlassActionCapsule.h"
 #include "ui/GlassCapsuleButton.h"
 #include "ui/GlassConfirmButton.h"
@@ -71,6 +73,29 @@ TEST_P(GlassForeground, FollowsTintThenInkThenPlainRule) {
 
 INSTANTIATE_TEST_SUITE_P(Glass, GlassForeground, testing::ValuesIn(kForegroundRows),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A standing tool dock's outline and a wide bar's are stroked on the painting
+// thread, not through Qt's pool, which the picture workers may keep busy:
+// along the edges, and nowhere well inside or outside them.
+TEST(GlassSurface, OutlinesAreStrokedWithoutWaitingForThePool) {
+  QWidget context;
+  AppearanceScope::setForcedDark(&context, true);  // a light outline on the black ground
+  for (const QRectF bounds : {QRectF(20.5, 10.25, 48, 420), QRectF(8.25, 460.5, 600, 44)}) {
+    QImage image(640, 520, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    const QPainterPath shape = Drawing::capsule(bounds);
+    EXPECT_TRUE(testsupport::endsWhileThePoolIsHeld([&] { GlassSurface::paintOutline(painter, shape, &context); }))
+        << bounds.width() << "x" << bounds.height();
+    painter.end();
+    const QPoint middle = bounds.center().toPoint();
+    const QPoint onLeft(int(bounds.left()), middle.y());
+    const QPoint onTop(middle.x(), int(bounds.top()));
+    EXPECT_GT(qRed(image.pixel(onLeft)) + qRed(image.pixel(onTop)), 0) << "the outline along the edges";
+    EXPECT_EQ(image.pixel(middle), qRgb(0, 0, 0)) << "inside";
+    EXPECT_EQ(image.pixel(onLeft - QPoint(3, 0)), qRgb(0, 0, 0)) << "outside";
+  }
+}
 
 TEST(GlassSurface, ClearGlassIsThinnerThanRegularAndTintKeepsItsOwnAlpha) {
   const QColor regular = GlassSurface::materialColor(GlimmoraGlass::Variant::regular, false, false);
