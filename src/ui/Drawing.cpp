@@ -135,7 +135,8 @@ QImage tinted(const QImage &alphaMask, const QColor &color) {
     QPainter tint(&image);
     tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     // Composed through spans, which in bands stay on this thread.
-    paintbands::paint(tint, QRectF(QPointF(), alphaMask.deviceIndependentSize()), [&] { tint.drawImage(0, 0, alphaMask); });
+    paintbands::paint(tint, QRectF(QPointF(), alphaMask.deviceIndependentSize()),
+                      [&] { tint.drawImage(0, 0, alphaMask); });
   }
   return image;
 }

@@ -29,7 +29,8 @@ TEST(ToolbarPill, PaintsTheCapsuleInTheLibraryControlColours) {
     QImage image(120, 46, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    EXPECT_TRUE(testsupport::endsWhileThePoolIsHeld([&] { ToolbarPill::paint(painter, QRectF(10, 6, 100, 32), &context); }))
+    EXPECT_TRUE(testsupport::endsWhileThePoolIsHeld(
+        [&] { ToolbarPill::paint(painter, QRectF(10, 6, 100, 32), &context); }))
         << dark;
     painter.end();
     const QColor middle = image.pixelColor(60, 19);

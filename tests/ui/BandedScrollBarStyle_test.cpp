@@ -79,7 +79,8 @@ TEST(BandedScrollBarStyle, LeavesTheStylesMeasuresAsTheyAre) {
   option.maximum = banded.bar().maximum();
   option.pageStep = banded.bar().pageStep();
   option.sliderPosition = option.sliderValue = banded.bar().value();
-  for (const QStyle::SubControl part : {QStyle::SC_ScrollBarSlider, QStyle::SC_ScrollBarGroove, QStyle::SC_ScrollBarAddLine})
+  for (const QStyle::SubControl part :
+       {QStyle::SC_ScrollBarSlider, QStyle::SC_ScrollBarGroove, QStyle::SC_ScrollBarAddLine})
     EXPECT_EQ(banded.bar().style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &banded.bar()),
               plain.bar().style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &plain.bar()))
         << part;

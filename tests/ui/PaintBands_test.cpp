@@ -252,7 +252,8 @@ TEST(PaintBands, AnOutlineCutToItsBandsFillsTheSamePixels) {
         paintbands::fillPath(painter, path, colour);
       }
       ASSERT_NE(whole, ground()) << name;
-      EXPECT_LE(testsupport::largestChannelDifference(whole, cut), tolerance) << name << (world.isIdentity() ? " on an image" : " scaled");
+      EXPECT_LE(testsupport::largestChannelDifference(whole, cut), tolerance)
+          << name << (world.isIdentity() ? " on an image" : " scaled");
     }
     const QRegion part = QRegion(10, 5, 200, 120) + QRegion(150, 160, 900, 130);
     for (const QRegion &region : {QRegion(), part}) {
