@@ -47,17 +47,14 @@ void paintWithin(QPainter &painter, const QRect &area, const QRegion &keep, int 
 }
 
 // Runs `draw` once for each rectangle of `region` (in the painter's
-// coordinates), clipped to it. A picture drawn unscaled within one rectangle
-// is copied or blended straight into the device; within a clip of several
-// rectangles the engine takes it through spans, a tall one on the pool.
+// coordinates before its world transform), clipped to it: paintWithin with
+// one band. A picture drawn unscaled within one rectangle is copied or
+// blended straight into the device; within a clip of several rectangles the
+// engine takes it through spans, a tall one on the pool.
 template <typename Draw>
 void withinEachRectangle(QPainter &painter, const QRegion &region, const Draw &draw) {
-  for (const QRect &part : region) {
-    painter.save();
-    painter.setClipRect(part);
-    draw();
-    painter.restore();
-  }
+  const QRect bounds = region.boundingRect();
+  if (!bounds.isEmpty()) paintWithin(painter, bounds, region, bounds.height(), draw);
 }
 
 // `draw`, which paints a shape within `area` (in the painter's coordinates),
