@@ -2,12 +2,12 @@
 
 #include "platform/BoxBlur.h"
 #include "support/HeldPool.h"
+#include "support/ImageDifference.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -135,13 +135,10 @@ TEST(DrawingShadow, IsDrawnWithoutWaitingForThePool) {
     draw(whole, QRegion());
     ASSERT_NE(whole, clipped) << "the shadow stays within its parts";
     for (const QRect &part : parts) {
-      int largest = 0;
-      for (int y = part.top(); y <= part.bottom(); ++y)
-        for (int x = part.left(); x <= part.right(); ++x)
-          largest = std::max(largest, std::abs(qAlpha(clipped.pixel(x, y)) - qAlpha(whole.pixel(x, y))));
       // An enlarged picture's sampling steps on from where a clip cuts its rows:
       // a level at most, as one cut by the repainted region always did.
-      EXPECT_LE(largest, radius > 20 ? 1 : 0) << "radius " << radius << " at " << part.x() << "," << part.y();
+      EXPECT_LE(testsupport::largestChannelDifference(clipped.copy(part), whole.copy(part)), radius > 20 ? 1 : 0)
+          << "radius " << radius << " at " << part.x() << "," << part.y();
     }
   }
 }
