@@ -33,12 +33,6 @@ namespace {
 // while recording beside an open library); a slot costs 8 bytes.
 constexpr int kDescriptorTableSize = 1024;
 
-// Qt's painting hands parts of large fills to its global pool. The threads
-// the launch's paints start end this soon after rather than idling for Qt's
-// 30 s; the first thread that lowers itself has the pool keep them for good
-// (BackgroundPriority).
-constexpr int kPaintThreadExpiryMs = 2000;
-
 struct CommandLine {
   QStringList paths;  // absolute
   bool loginLaunch = false;
@@ -129,7 +123,7 @@ int run(int argc, char *argv[]) {
   QApplication application(argc, argv);
   const ApplicationIcon icon(QStringLiteral(":/icons/glimmora.svg"));
   QApplication::setQuitOnLastWindowClosed(false);
-  QThreadPool::globalInstance()->setExpiryTimeout(kPaintThreadExpiryMs);
+  QThreadPool::globalInstance()->setExpiryTimeout(GlimmoraApp::kPaintThreadExpiryMs);
   std::unique_ptr<GuiStallWatchdog> stallWatchdog;
   if (GuiStallWatchdog::isWanted()) stallWatchdog = std::make_unique<GuiStallWatchdog>();
 

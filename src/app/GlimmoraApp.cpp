@@ -388,7 +388,11 @@ void GlimmoraApp::launch(const LaunchOptions &options) {
           [index = m_libraryIndex.get(), release = m_memoryRelease.get()] {
             if (index->readingCount() != 0 || index->sortingCount() != 0) return;
             release->releaseWhenQuiet("the library's index read everything");
-            // Its reading thread ends later, and the recogniser it kept with it.
+            // Its threads end soon after, then Qt's pool's, which it kept at
+            // normal priority: what they leave goes back once they have. Its
+            // reading thread ends later, and the recogniser it kept with it.
+            release->releaseWhenQuietAfter(CaptureLibraryIndex::kSyncThreadExpiryMs + kPaintThreadExpiryMs + 1000,
+                                           "the index's threads ended");
             release->releaseWhenQuietAfter(CaptureLibraryIndex::kReaderExpiryMs + 1000, "the index's reader ended");
           });
 }

@@ -109,6 +109,10 @@ public:
   static inline const QString kLibraryScene = QStringLiteral("CAPTURE_LIBRARY");
   static inline const QString kAnnotationScene = QStringLiteral("ANNOTATION_EDITOR");
   static inline const QString kStudioScene = QStringLiteral("VIDEO_EDITOR");
+  // Qt's painting hands parts of large fills to its global pool. The threads
+  // the launch's paints start end this soon after rather than idling for Qt's
+  // 30 s; while a lowered thread lives the pool keeps them (BackgroundPriority).
+  static constexpr int kPaintThreadExpiryMs = 2000;
 
   struct LaunchOptions {
     bool loginLaunch = false;

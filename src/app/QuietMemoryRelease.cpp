@@ -11,16 +11,20 @@
 #include <algorithm>
 
 QuietMemoryRelease::QuietMemoryRelease(FreedMemory &memory, int quietMs, QObject *parent)
-    : QObject(parent), m_memory(memory), m_quietMs(quietMs), m_quiet(new QTimer(this)), m_later(new QTimer(this)) {
+    : QObject(parent), m_memory(memory), m_quietMs(quietMs), m_quiet(new QTimer(this)) {
   m_quiet->setSingleShot(true);
   connect(m_quiet, &QTimer::timeout, this, [this] { m_memory.giveBack(); });
-  m_later->setSingleShot(true);
-  connect(m_later, &QTimer::timeout, this, [this] { releaseWhenQuiet(m_laterMoment); });
 }
 
 void QuietMemoryRelease::releaseWhenQuietAfter(int delayMs, const char *moment) {
-  m_laterMoment = moment;
-  m_later->start(delayMs);
+  const QByteArray text(moment);
+  QTimer *&later = m_later[text];
+  if (!later) {
+    later = new QTimer(this);
+    later->setSingleShot(true);
+    connect(later, &QTimer::timeout, this, [this, text] { releaseWhenQuiet(text.constData()); });
+  }
+  later->start(delayMs);
 }
 
 void QuietMemoryRelease::watchWindows() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 
 class FreedMemory;
@@ -30,7 +32,8 @@ public:
   // `moment` says what ended, for the debug lines of glimmora.app.memory.
   void releaseWhenQuiet(const char *moment);
   // The same `delayMs` from now: for what is known to end then (a worker's
-  // thread that expires). A later call moves it.
+  // thread that expires). A later call for the same `moment` moves it; other
+  // moments keep their own times.
   void releaseWhenQuietAfter(int delayMs, const char *moment);
   [[nodiscard]] bool isPending() const;
 
@@ -41,8 +44,8 @@ private:
   FreedMemory &m_memory;
   int m_quietMs;
   QTimer *m_quiet;
-  QTimer *m_later;
-  const char *m_laterMoment = "";
+  // One for each moment still to come, by its text.
+  QHash<QByteArray, QTimer *> m_later;
   // Since the first moment the memory has not gone back for yet.
   QElapsedTimer m_sinceFirst;
   bool m_watching = false;

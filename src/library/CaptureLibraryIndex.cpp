@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kSyncThreadExpiryMs = 5000;
-
 void sortNewestFirst(std::vector<CaptureLibraryItem> &items) {
   std::stable_sort(items.begin(), items.end(),
                    [](const CaptureLibraryItem &a, const CaptureLibraryItem &b) { return a.createdAt > b.createdAt; });

@@ -79,6 +79,8 @@ public:
   // How long the reading thread, and the text recogniser it keeps set up,
   // outlive the last read (Qt's own pool expiry, made explicit).
   static constexpr int kReaderExpiryMs = 30'000;
+  // How long the thread that syncs the index with the captures outlives its last task.
+  static constexpr int kSyncThreadExpiryMs = 5000;
 
   // How long the work waits before asking `pacing` again.
   int pauseIntervalMs = 10'000;

@@ -88,6 +88,24 @@ TEST(QuietMemoryRelease, AMomentKnownToComeLaterStartsTheQuietPeriodThen) {
   EXPECT_EQ(memory.given, 1);
 }
 
+// Moments of their own keep their own times: the one to come later does not
+// move the sooner one, and each starts a quiet period of its own.
+TEST(QuietMemoryRelease, LaterMomentsOfTheirOwnEachStartAQuietPeriod) {
+  testsupport::FakeFreedMemory memory;
+  QuietMemoryRelease release(memory, kQuietTestMs);
+  QElapsedTimer clock;
+  clock.start();
+  release.releaseWhenQuietAfter(kQuietTestMs, "a test's sooner moment");
+  release.releaseWhenQuietAfter(4 * kQuietTestMs, "a test's later moment");
+  ASSERT_TRUE(testsupport::waitUntil([&] { return memory.given > 0; }));
+  EXPECT_EQ(memory.given, 1);
+  EXPECT_GE(clock.elapsed(), 2 * kQuietTestMs * 95 / 100);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return memory.given == 2; })) << "the later moment was lost";
+  EXPECT_GE(clock.elapsed(), 5 * kQuietTestMs * 95 / 100);
+  quietReleaseTestSpin(kQuietTestMs * 3);
+  EXPECT_EQ(memory.given, 2);
+}
+
 // A window that hides starts the quiet period; its showing, a widget inside
 // it hiding, or any hide before the windows are watched, do not.
 TEST(QuietMemoryRelease, AWindowThatHidesStartsTheQuietPeriodOnceWatched) {

@@ -2,6 +2,7 @@
 #include "GlimmoraProcess.h"
 #include "LoggedGlimmora.h"
 #include "support/DescriptorTableSize.h"
+#include "support/ProcessThreads.h"
 
 #include <QDBusPendingReply>
 #include <QFile>
@@ -279,8 +280,9 @@ TEST(AppLaunch, TheDescriptorTableStartsWithRoomForEveryFileLaterOpen) {
 }
 
 // What the mascot's introduction drew once goes back to the system after its
-// balloon has gone and the application has gone quiet; the application goes
-// on as before: a capture taken afterwards is whole, and the library opens.
+// balloon has gone and the application has gone quiet, and what the launch's
+// workers left once their threads have ended; the application goes on as
+// before: a capture taken afterwards is whole, and the library opens.
 TEST(AppLaunch, TheIntroductionGivesBackItsMemoryOnceItsBalloonHasGone) {
   writeDefaults(R"({"glimmora.welcomeDone": true, "playSounds": false})");
   xdotool({QStringLiteral("mousemove"), QStringLiteral("1"), QStringLiteral("1")});
@@ -294,6 +296,16 @@ TEST(AppLaunch, TheIntroductionGivesBackItsMemoryOnceItsBalloonHasGone) {
   ASSERT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Pobo balloon")).isEmpty(); }, 15000));
   const int whenGone = givenBack();
   EXPECT_TRUE(testsupport::waitUntil([&] { return givenBack() > whenGone; }, 10000)) << app.log().toStdString();
+  // The library's index, and Qt's pool after it, end their threads a few
+  // seconds after the index has read everything: what they leave goes back
+  // once they have ended.
+  const QString threadsEnded = QStringLiteral("glimmora.app.memory: quiet period after the index's threads ended");
+  ASSERT_TRUE(testsupport::waitUntil([&] { return app.log().contains(threadsEnded); }, 15000))
+      << app.log().toStdString();
+  const int whenEnded = givenBack();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return givenBack() > whenEnded; }, 10000)) << app.log().toStdString();
+  EXPECT_EQ(testsupport::threadPolicies(app.pid(), "Thread (pooled)").size(), 0) << "a pool's thread outlived the moment";
+  EXPECT_EQ(testsupport::threadPolicies(app.pid(), "CaptureLibraryIndexStore").size(), 0);
 
   QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
   ASSERT_TRUE(finished(call));

@@ -2,6 +2,7 @@
 // application, its screen-capture tool and the test X server.
 #include "GlimmoraProcess.h"
 #include "support/FullDisk.h"
+#include "support/ProcessThreads.h"
 
 #include <QDBusInterface>
 #include <QDBusPendingCall>
@@ -70,24 +71,6 @@ protected:
 private:
   QStringList m_lines;
 };
-
-// The scheduling policies of the threads of process `pid` whose name (as the
-// system keeps it, cut to 15 letters) is `name`.
-QList<int> threadPolicies(qint64 pid, const QByteArray &name) {
-  QList<int> policies;
-  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-  for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-    QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
-    if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name.left(15) || !stat.open(QIODevice::ReadOnly))
-      continue;
-    // After the name in parentheses the state is field 3 and the policy field 41.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() > 38) policies << fields[38].toInt();
-  }
-  return policies;
-}
 
 }  // namespace
 
@@ -219,14 +202,15 @@ TEST(CaptureIntents, TextCapturesAfterTheFirstAreReadAtTheApplicationsPriority) 
     QDBusPendingCall call = callIntent(QStringLiteral("CaptureText"));
     ASSERT_TRUE(waitForSelection());
     // The warm-up began as the capture did; it has handed over once its thread is gone.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return threadPolicies(app.process.pid(), "Text warm-up").isEmpty(); }, 60'000));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return testsupport::threadPolicies(app.process.pid(), "Text warm-up").isEmpty(); }, 60'000));
     drag(area.topLeft() + QPoint(5, 5), area.bottomRight() - QPoint(5, 5));
     ASSERT_TRUE(finished(call));
     QDBusPendingReply<QString> reply = call;
     ASSERT_FALSE(reply.isError()) << reply.error().message().toStdString();
     EXPECT_EQ(reply.value(), QStringLiteral("Meeting moved to Friday"));
   }
-  EXPECT_EQ(threadPolicies(app.process.pid(), "Text recognition"), QList<int>{SCHED_OTHER});
+  EXPECT_EQ(testsupport::threadPolicies(app.process.pid(), "Text recognition"), QList<int>{SCHED_OTHER});
   EXPECT_EQ(app.process.terminate(), 0);
 }
 
