@@ -85,17 +85,18 @@ TEST(StudioExportEncoding, TheWriterFollowsTheSettings) {
   EXPECT_TRUE(chosen.audioTracks.isEmpty());
 }
 
-TEST(StudioExportEncoding, FasterSpeedsTakeFasterPresets) {
-  // The x264 and x265 presets in their own order, fastest first.
-  const QStringList order{"ultrafast", "superfast", "veryfast", "faster", "fast", "medium", "slow"};
+// The speed setting has no control: whatever a document or the stored default
+// carries, an export of a codec is encoded alike.
+TEST(StudioExportEncoding, TheStoredSpeedLeavesTheEncoderAsItIs) {
   for (const auto codec : {VideoCompressionCodec::h264, VideoCompressionCodec::hevc}) {
-    int previous = -1;
+    VideoCompressionSettings settings;
+    settings.codec = codec;
+    const QString preset = StudioExportEncoding::writerSettings("/tmp/a.mov", settings, {1920, 1080}, true).preset;
+    EXPECT_EQ(preset, codec == VideoCompressionCodec::hevc ? "superfast" : "veryfast");
     for (const auto speed : {VideoCompressionSpeed::ultrafast, VideoCompressionSpeed::fast, VideoCompressionSpeed::medium,
                              VideoCompressionSpeed::slow}) {
-      const int rank = int(order.indexOf(StudioExportEncoding::encoderPreset(codec, speed)));
-      ASSERT_GE(rank, 0);
-      EXPECT_GT(rank, previous);
-      previous = rank;
+      settings.speed = speed;
+      EXPECT_EQ(StudioExportEncoding::writerSettings("/tmp/a.mov", settings, {1920, 1080}, true).preset, preset);
     }
   }
 }

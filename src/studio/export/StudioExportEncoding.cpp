@@ -55,27 +55,11 @@ int framesPerSecond(const VideoCompressionSettings &settings) {
 }
 
 // Measured with bench/studio-export-bench.sh (1080p60 screen content, 8 cores):
-// each speed setting takes the slowest preset that still encodes at least as
-// fast as the one before it promised. "Fast", the default, keeps H.264 at
-// about 3x real time and HEVC at about real time, where the composition and
-// the encoder run side by side; "Slow" spends about twice the time for a
-// visibly cleaner picture at the same bit rate.
-QString encoderPreset(VideoCompressionCodec codec, VideoCompressionSpeed speed) {
-  if (codec == VideoCompressionCodec::hevc) {
-    switch (speed) {
-      case VideoCompressionSpeed::ultrafast: return QStringLiteral("ultrafast");
-      case VideoCompressionSpeed::fast: return QStringLiteral("superfast");
-      case VideoCompressionSpeed::medium: return QStringLiteral("veryfast");
-      case VideoCompressionSpeed::slow: return QStringLiteral("faster");
-    }
-  }
-  switch (speed) {
-    case VideoCompressionSpeed::ultrafast: return QStringLiteral("ultrafast");
-    case VideoCompressionSpeed::fast: return QStringLiteral("veryfast");
-    case VideoCompressionSpeed::medium: return QStringLiteral("faster");
-    case VideoCompressionSpeed::slow: return QStringLiteral("medium");
-  }
-  return QStringLiteral("veryfast");
+// H.264 at about 3x real time and HEVC at about real time, where the
+// composition and the encoder run side by side. Slower presets spent about
+// twice the time for a visibly cleaner picture at the same bit rate.
+QString encoderPreset(VideoCompressionCodec codec) {
+  return codec == VideoCompressionCodec::hevc ? QStringLiteral("superfast") : QStringLiteral("veryfast");
 }
 
 MovieWriterSettings writerSettings(const QString &path, const VideoCompressionSettings &settings, QSize size,
@@ -91,7 +75,8 @@ MovieWriterSettings writerSettings(const QString &path, const VideoCompressionSe
   writer.expectedFrameRate = framesPerSecond(settings);
   writer.keyFrameInterval = kKeyFrameSeconds * writer.expectedFrameRate;
   writer.bFrames = 3;
-  writer.preset = encoderPreset(settings.codec, settings.speed);
+  // The stored speed setting has no control and leaves the encoder as it is.
+  writer.preset = encoderPreset(settings.codec);
   // An export waits for the encoder rather than dropping frames; a few
   // frames queued keep the converter and the encoder busy.
   writer.videoQueueCapacity = 6;

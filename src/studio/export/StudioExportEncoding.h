@@ -29,8 +29,8 @@ inline constexpr qint64 kAudioBitRate = 192000;
 [[nodiscard]] qint64 averageBitRate(int width, int height, VideoCompressionQuality quality);
 // 30 for fps30; 60 otherwise, also when none was chosen.
 [[nodiscard]] int framesPerSecond(const VideoCompressionSettings &settings);
-// The encoder's preset for a speed setting (see the comment in the .cpp for how they were chosen).
-[[nodiscard]] QString encoderPreset(VideoCompressionCodec codec, VideoCompressionSpeed speed);
+// The encoder's preset for a codec (see the comment in the .cpp for how they were chosen).
+[[nodiscard]] QString encoderPreset(VideoCompressionCodec codec);
 // The writer of an export movie at `path`: the container (mov when none
 // was chosen; mp4 with its index at the front), the codec with its preset,
 // the bit rate, a key frame every kKeyFrameSeconds, and one AAC track when
