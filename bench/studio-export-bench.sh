@@ -3,8 +3,9 @@
 # zooms, a camera bubble, captions and two image overlays, to H.264 and HEVC at
 # the export defaults, and times an ffmpeg filter graph doing the same scale,
 # overlays and encode with the same encoder settings. Then times each x264 and
-# x265 preset on the same recording (how the export's presets were chosen). Prints seconds of video per second of wall time, and our wall
-# time over the filter graph's, and each one's processor seconds. Both run on
+# x265 preset on the same recording (how the export's presets were chosen).
+# Prints seconds of video per second of wall time, and our wall time over the
+# filter graph's, and each one's processor seconds. Both run on
 # the same cores: GLIMMORA_BENCH_CPUS (a taskset list, default 0-3).
 # Usage: bench/studio-export-bench.sh [SECONDS]
 set -euo pipefail
