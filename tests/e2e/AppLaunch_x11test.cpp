@@ -304,7 +304,8 @@ TEST(AppLaunch, TheIntroductionGivesBackItsMemoryOnceItsBalloonHasGone) {
       << app.log().toStdString();
   const int whenEnded = givenBack();
   ASSERT_TRUE(testsupport::waitUntil([&] { return givenBack() > whenEnded; }, 10000)) << app.log().toStdString();
-  EXPECT_EQ(testsupport::threadPolicies(app.pid(), "Thread (pooled)").size(), 0) << "a pool's thread outlived the moment";
+  EXPECT_EQ(testsupport::threadPolicies(app.pid(), "Thread (pooled)").size(), 0)
+      << "a pool's thread outlived the moment";
   EXPECT_EQ(testsupport::threadPolicies(app.pid(), "CaptureLibraryIndexStore").size(), 0);
 
   QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
