@@ -19,6 +19,8 @@ void SystemFreedMemory::giveBack() {
   const bool fontsDropped = !QApplication::activeWindow();
   if (fontsDropped) QFont::cleanup();
   const bool given = FreedHeap::giveBack();
+  // The GUI thread's stack too: a first layout's deep calls left tens of kB.
+  FreedHeap::giveBackUnusedStack();
   qCDebug(lcAppMemory).noquote() << (given ? QStringLiteral("gave back freed memory") : QStringLiteral("no freed memory to give back"))
                                  << (fontsDropped ? QStringLiteral("and the font engines") : QString())
                                  << QStringLiteral("in %1 us").arg(clock.nsecsElapsed() / 1000);

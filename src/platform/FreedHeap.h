@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // The C library's allocator keeps the pages of freed chunks: it gives memory
 // back by itself only from the top of its main heap, so a chunk freed below
 // one still in use stays resident, in the main heap and in every thread's
@@ -12,5 +14,16 @@ namespace FreedHeap {
 // system; the chunks stay free for later allocations. True when any page
 // went back. Any thread; it takes each arena's lock in turn.
 bool giveBack();
+
+// What the calling thread's stack keeps below its caller's frame: what the
+// calls this makes use lies within it.
+inline constexpr std::size_t kStackKeptBelowCaller = 16 * 1024;
+
+// A deep call once (a first layout, a font's first load) leaves the pages it
+// touched resident for the thread's life. Hands back the calling thread's
+// stack pages more than kStackKeptBelowCaller below the caller; they come
+// back zeroed when a call reaches them again. Returns the bytes of the range
+// given back, touched or not.
+std::size_t giveBackUnusedStack();
 
 }  // namespace FreedHeap

@@ -3,6 +3,7 @@
 #include "LoggedGlimmora.h"
 #include "support/DescriptorTableSize.h"
 #include "support/ProcessThreads.h"
+#include "support/Sanitizer.h"
 
 #include <QDBusPendingReply>
 #include <QFile>
@@ -216,6 +217,22 @@ namespace {
 const QByteArray kImagePlugins("/imageformats/");
 const QByteArray kFontCaches("/cache/fontconfig/");
 
+// Resident kB of the GUI thread's stack (the process's first one).
+qint64 mainStackResidentKb(qint64 pid) {
+  QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+  if (!smaps.open(QIODevice::ReadOnly)) return -1;
+  bool inStack = false;
+  for (const QByteArray &line : smaps.readAll().split('\n')) {
+    if (line.contains(" [stack]")) inStack = true;
+    else if (inStack && line.startsWith("Rss:")) return line.mid(4).trimmed().split(' ').constFirst().toLongLong();
+  }
+  return -1;
+}
+
+// What the introduction's deepest calls touched, and the event loop's own
+// frames under any build are well within it.
+constexpr qint64 kIdleMainStackKb = 48;
+
 }  // namespace
 
 // The mascot shows from a login launch on, and nothing else reads pictures
@@ -291,7 +308,11 @@ TEST(AppLaunch, TheIntroductionGivesBackItsMemoryOnceItsBalloonHasGone) {
   environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{category}: %{message}"));
   LoggedGlimmora app({QStringLiteral("--autostart")}, environment);
   ASSERT_TRUE(app.waitForService());
-  const auto givenBack = [&app] { return int(app.log().count(QStringLiteral("glimmora.app.memory: gave back"))); };
+  // Under AddressSanitizer the heap is the sanitizer's, and a give-back
+  // finds nothing of the C library's to hand back: it says so.
+  const QString gaveBack = testsupport::kUnderAddressSanitizer ? QStringLiteral("freed memory")
+                                                               : QStringLiteral("glimmora.app.memory: gave back");
+  const auto givenBack = [&app, &gaveBack] { return int(app.log().count(gaveBack)); };
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pobo balloon"))) << "the mascot introduces itself";
   ASSERT_TRUE(testsupport::waitUntil([] { return visibleWindows(QStringLiteral("Pobo balloon")).isEmpty(); }, 15000));
   const int whenGone = givenBack();
@@ -307,6 +328,10 @@ TEST(AppLaunch, TheIntroductionGivesBackItsMemoryOnceItsBalloonHasGone) {
   EXPECT_EQ(testsupport::threadPolicies(app.pid(), "Thread (pooled)").size(), 0)
       << "a pool's thread outlived the moment";
   EXPECT_EQ(testsupport::threadPolicies(app.pid(), "CaptureLibraryIndexStore").size(), 0);
+  // The GUI thread's stack below the event loop went back with the heap.
+  const qint64 stackKb = mainStackResidentKb(app.pid());
+  EXPECT_GT(stackKb, 0);
+  EXPECT_LE(stackKb, kIdleMainStackKb);
 
   QDBusPendingCall call = callIntent(QStringLiteral("TakeFullScreenScreenshot"));
   ASSERT_TRUE(finished(call));

@@ -1,7 +1,13 @@
 #include "platform/FreedHeap.h"
 
+#include "support/Sanitizer.h"
+
 #include <QFile>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -61,24 +67,98 @@ struct FragmentedHeap {
 // own pages stay.
 constexpr qint64 kFreedHeapAtLeastKb = 16 * 1024;
 
-// AddressSanitizer's allocator holds freed blocks in its own quarantine: the
-// C library's heap, which the call trims, is not where they live.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kFreedHeapUnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kFreedHeapUnderSanitizer = true;
-#else
-constexpr bool kFreedHeapUnderSanitizer = false;
-#endif
-#else
-constexpr bool kFreedHeapUnderSanitizer = false;
-#endif
+// A call chain as deep as a first layout's: 256 frames of a 4 kB buffer each.
+constexpr int kFreedStackDepth = 256;
+constexpr size_t kFreedStackFrame = 4096;
+
+// Fills each frame's buffer, reads it back on the way up; returns the sum of
+// what it read and the deepest frame's address.
+[[gnu::noinline]] long freedStackDescend(int depth, std::uintptr_t &deepest) {
+  volatile unsigned char buffer[kFreedStackFrame];
+  for (size_t i = 0; i < kFreedStackFrame; i += 64) buffer[i] = static_cast<unsigned char>(depth);
+  long sum = 0;
+  if (depth > 1) sum = freedStackDescend(depth - 1, deepest);
+  else deepest = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  for (size_t i = 0; i < kFreedStackFrame; i += 64) sum += buffer[i];
+  return sum;
+}
+
+long freedStackExpectedSum() {
+  long sum = 0;
+  for (int depth = 1; depth <= kFreedStackDepth; ++depth) sum += long(depth & 0xff) * long(kFreedStackFrame / 64);
+  return sum;
+}
+
+// Resident pages of [begin, end), both on page bounds.
+long freedStackResidentPages(std::uintptr_t begin, std::uintptr_t end) {
+  const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((end - begin) / page);
+  if (::mincore(reinterpret_cast<void *>(begin), end - begin, resident.data()) != 0) return -1;
+  long count = 0;
+  for (unsigned char flags : resident) count += flags & 1;
+  return count;
+}
+
+struct FreedStackOutcome {
+  long sum = 0;
+  long residentBefore = 0;
+  long residentAfter = 0;
+  long pagesMeasured = 0;
+  bool frameIntact = false;
+  long sumAgain = 0;
+};
+
+// Runs on the thread under test: descends, gives back, checks what stayed.
+FreedStackOutcome freedStackRoundTrip() {
+  FreedStackOutcome outcome;
+  // This frame's own values, which must survive the call.
+  volatile unsigned char mine[256];
+  for (size_t i = 0; i < sizeof mine; ++i) mine[i] = static_cast<unsigned char>(i ^ 0xa5);
+  std::uintptr_t deepest = 0;
+  outcome.sum = freedStackDescend(kFreedStackDepth, deepest);
+  const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+  const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  // From the deepest frame's page to well below what the call keeps.
+  const std::uintptr_t begin = deepest & ~(page - 1);
+  const std::uintptr_t end = (here - FreedHeap::kStackKeptBelowCaller - 4 * page) & ~(page - 1);
+  outcome.pagesMeasured = long((end - begin) / page);
+  outcome.residentBefore = freedStackResidentPages(begin, end);
+  FreedHeap::giveBackUnusedStack();
+  outcome.residentAfter = freedStackResidentPages(begin, end);
+  outcome.frameIntact = true;
+  for (size_t i = 0; i < sizeof mine; ++i)
+    if (mine[i] != static_cast<unsigned char>(i ^ 0xa5)) outcome.frameIntact = false;
+  outcome.sumAgain = freedStackDescend(kFreedStackDepth, deepest);
+  return outcome;
+}
 
 }  // namespace
 
+TEST(FreedHeap, GivesBackTheStackADeepCallLeftAndKeepsTheCallersFrames) {
+  struct Case {
+    const char *thread;
+    bool ownThread;
+  };
+  for (const Case &c : {Case{"the main thread", false}, Case{"a thread of its own", true}}) {
+    SCOPED_TRACE(c.thread);
+    FreedStackOutcome outcome;
+    if (c.ownThread) std::thread([&outcome] { outcome = freedStackRoundTrip(); }).join();
+    else outcome = freedStackRoundTrip();
+    EXPECT_EQ(outcome.sum, freedStackExpectedSum());
+    // The descent left most of its pages resident, and none of them stays.
+    ASSERT_GT(outcome.pagesMeasured, 200);
+    EXPECT_GT(outcome.residentBefore, outcome.pagesMeasured * 9 / 10);
+    EXPECT_EQ(outcome.residentAfter, 0);
+    EXPECT_TRUE(outcome.frameIntact);
+    // The pages given back serve the next descent as before.
+    EXPECT_EQ(outcome.sumAgain, freedStackExpectedSum());
+  }
+}
+
 TEST(FreedHeap, GivesBackTheFreedPagesOfTheMainHeapAndKeepsWhatIsInUse) {
-  if (kFreedHeapUnderSanitizer) GTEST_SKIP() << "the sanitizer's allocator is not the C library's";
+  // AddressSanitizer's allocator holds freed blocks in its own quarantine:
+  // the C library's heap, which the call trims, is not where they live.
+  if (testsupport::kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator is not the C library's";
   FragmentedHeap heap;
   heap.make();
   const qint64 before = freedHeapTestAnonymousKb();
@@ -100,7 +180,7 @@ TEST(FreedHeap, GivesBackTheFreedPagesOfTheMainHeapAndKeepsWhatIsInUse) {
 }
 
 TEST(FreedHeap, GivesBackWhatAnEndedThreadFreedInItsArena) {
-  if (kFreedHeapUnderSanitizer) GTEST_SKIP() << "the sanitizer's allocator is not the C library's";
+  if (testsupport::kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator is not the C library's";
   FragmentedHeap heap;
   // A thread of its own allocates in an arena of its own; the arena and its
   // free chunks outlive the thread.
