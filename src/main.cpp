@@ -9,6 +9,7 @@
 #include "app/AppLog.h"
 #include "platform/DataFolderLock.h"
 #include "platform/DescriptorTable.h"
+#include "platform/FreedHeap.h"
 #include "platform/GuiStallWatchdog.h"
 #include "platform/ProcessExit.h"
 #include "platform/SingleInstance.h"
@@ -32,6 +33,11 @@ namespace {
 // Well above what the application holds open at once (about 80 descriptors
 // while recording beside an open library); a slot costs 8 bytes.
 constexpr int kDescriptorTableSize = 1024;
+
+// Two heaps that every thread shares: the threads' own caches keep small
+// allocations off the heaps' locks. The export and the library's index ran as
+// fast with a single heap as with a heap a thread, and the recorder with two.
+constexpr int kHeapArenas = 2;
 
 struct CommandLine {
   QStringList paths;  // absolute
@@ -100,6 +106,7 @@ int refuseUnlockedFolder(int argc, char *argv[], const DataFolderLock &folderLoc
 }
 
 int run(int argc, char *argv[]) {
+  FreedHeap::limitArenas(kHeapArenas);
   // Before the first thread starts: later, each growth of the table would
   // wait on whichever thread opened the file, the GUI thread's among them.
   DescriptorTable::reserve(kDescriptorTableSize);

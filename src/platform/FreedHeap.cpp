@@ -13,6 +13,8 @@ namespace FreedHeap {
 // free chunks inside every arena are released page by page as well.
 bool giveBack() { return ::malloc_trim(0) != 0; }
 
+void limitArenas(int count) { ::mallopt(M_ARENA_MAX, count); }
+
 size_t giveBackUnusedStack() {
   pthread_attr_t attributes;
   if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;

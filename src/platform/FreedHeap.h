@@ -15,6 +15,13 @@ namespace FreedHeap {
 // went back. Any thread; it takes each arena's lock in turn.
 bool giveBack();
 
+// Each thread that allocates while the others hold the heaps gets a heap of
+// its own (up to eight per processor), kept for the process's life with the
+// pages of whatever it made that outlives it: a launch's short-lived workers
+// leave a dozen of them, 20 to 60 kB resident each. Caps their number at
+// `count`; a thread beyond it shares one. Before the second thread starts.
+void limitArenas(int count);
+
 // What the calling thread's stack keeps below its caller's frame: what the
 // calls this makes use lies within it.
 inline constexpr std::size_t kStackKeptBelowCaller = 16 * 1024;

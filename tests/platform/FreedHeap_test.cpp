@@ -4,12 +4,17 @@
 
 #include <QFile>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -191,4 +196,72 @@ TEST(FreedHeap, GivesBackWhatAnEndedThreadFreedInItsArena) {
   const qint64 after = freedHeapTestAnonymousKb();
   EXPECT_GE(before - after, kFreedHeapAtLeastKb) << before << " kB before, " << after << " kB after";
   EXPECT_TRUE(heap.intact());
+}
+
+namespace {
+
+// How many heaps the C library's allocator keeps (its report names each).
+int freedHeapArenaCount() {
+  char *text = nullptr;
+  size_t size = 0;
+  FILE *report = ::open_memstream(&text, &size);
+  if (!report) return -1;
+  ::malloc_info(0, report);
+  std::fclose(report);
+  int count = 0;
+  for (const char *at = text; (at = std::strstr(at, "<heap nr=")); ++at) ++count;
+  std::free(text);
+  return count;
+}
+
+// Starts `count` threads that each allocate while all the others are alive
+// and allocating: with no limit, each would get a heap of its own.
+void freedHeapAllocateOnThreadsAtOnce(int count) {
+  std::mutex lock;
+  std::condition_variable changed;
+  int allocated = 0;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < count; ++i)
+    threads.emplace_back([&] {
+      void *block = std::malloc(512);
+      std::memset(block, 1, 512);
+      std::unique_lock<std::mutex> hold(lock);
+      ++allocated;
+      changed.notify_all();
+      changed.wait(hold, [&] { return allocated == count; });
+      hold.unlock();
+      std::free(block);
+    });
+  for (std::thread &thread : threads) thread.join();
+}
+
+constexpr int kFreedHeapThreads = 8;
+
+}  // namespace
+
+// In a process of its own, since the limit holds for the process's life.
+TEST(FreedHeapDeathTest, LimitedArenasKeepConcurrentThreadsToThatManyHeaps) {
+  if (testsupport::kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's allocator is not the C library's";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char *what;
+    int limit;  // 0: none
+    int exitCode;
+  };
+  // Exit codes: 0 when the threads stayed within the limit's heaps, 3 when
+  // they took more than four new ones.
+  for (const Case &c : {Case{"limited to two", 2, 0}, Case{"unlimited", 0, 3}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        {
+          const int before = freedHeapArenaCount();
+          if (c.limit > 0) FreedHeap::limitArenas(c.limit);
+          freedHeapAllocateOnThreadsAtOnce(kFreedHeapThreads);
+          const int after = freedHeapArenaCount();
+          if (before <= 0 || after <= 0) std::_Exit(1);
+          if (after <= std::max(before, c.limit)) std::_Exit(0);
+          std::_Exit(after - before > 4 ? 3 : 2);
+        },
+        testing::ExitedWithCode(c.exitCode), "");
+  }
 }
