@@ -29,8 +29,7 @@ inline constexpr std::size_t kStackKeptBelowCaller = 16 * 1024;
 // A deep call once (a first layout, a font's first load) leaves the pages it
 // touched resident for the thread's life. Hands back the calling thread's
 // stack pages more than kStackKeptBelowCaller below the caller; they come
-// back zeroed when a call reaches them again. Returns the bytes of the range
-// given back, touched or not.
-std::size_t giveBackUnusedStack();
+// back zeroed when a call reaches them again.
+void giveBackUnusedStack();
 
 }  // namespace FreedHeap

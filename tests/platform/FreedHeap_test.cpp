@@ -249,7 +249,7 @@ TEST(FreedHeapDeathTest, LimitedArenasKeepConcurrentThreadsToThatManyHeaps) {
     int exitCode;
   };
   // Exit codes: 0 when the threads stayed within the limit's heaps, 3 when
-  // they took more than four new ones.
+  // they took more than two new ones.
   for (const Case &c : {Case{"limited to two", 2, 0}, Case{"unlimited", 0, 3}}) {
     SCOPED_TRACE(c.what);
     EXPECT_EXIT(
@@ -260,7 +260,7 @@ TEST(FreedHeapDeathTest, LimitedArenasKeepConcurrentThreadsToThatManyHeaps) {
           const int after = freedHeapArenaCount();
           if (before <= 0 || after <= 0) std::_Exit(1);
           if (after <= std::max(before, c.limit)) std::_Exit(0);
-          std::_Exit(after - before > 4 ? 3 : 2);
+          std::_Exit(after - before > 2 ? 3 : 2);
         },
         testing::ExitedWithCode(c.exitCode), "");
   }
