@@ -229,8 +229,8 @@ qint64 mainStackResidentKb(qint64 pid) {
   return -1;
 }
 
-// What the introduction's deepest calls touched, and the event loop's own
-// frames under any build are well within it.
+// The event loop's own frames fit well within it under any build; what the
+// introduction's deepest calls touched (80 kB) does not.
 constexpr qint64 kIdleMainStackKb = 48;
 
 }  // namespace
