@@ -15,11 +15,12 @@ namespace FreedHeap {
 // went back. Any thread; it takes each arena's lock in turn.
 bool giveBack();
 
-// Each thread that allocates while the others hold the heaps gets a heap of
-// its own (up to eight per processor), kept for the process's life with the
-// pages of whatever it made that outlives it: a launch's short-lived workers
-// leave a dozen of them, 20 to 60 kB resident each. Caps their number at
-// `count`; a thread beyond it shares one. Before the second thread starts.
+// Each new thread that allocates takes a heap that no live thread uses, or
+// makes one (up to eight per processor); a heap lasts for the process's life,
+// with the pages of whatever was made in it that outlives its thread: a
+// launch's short-lived workers leave a dozen, 20 to 60 kB resident each. Caps
+// their number at `count`; a thread beyond it shares one. Before the second
+// thread starts.
 void limitArenas(int count);
 
 // What the calling thread's stack keeps below its caller's frame: what the
