@@ -61,7 +61,7 @@ cpus=${GLIMMORA_BENCH_CPUS:-0-3}
 cores=$("${pin[@]}" nproc)
 for codec in h264 hevc; do
   # x265 gets a pool of the given cores' size, as ours does.
-  if [[ $codec == h264 ]]; then encoder=(-c:v libx264 -preset veryfast -bf 3); else encoder=(-c:v libx265 -preset superfast -x265-params "bframes=3:pools=$cores:log-level=error"); fi
+  if [[ $codec == h264 ]]; then encoder=(-c:v libx264 -preset veryfast -x264-params subme=1 -bf 3); else encoder=(-c:v libx265 -preset superfast -x265-params "bframes=3:pools=$cores:log-level=error"); fi
   echo "== ffmpeg filter graph, $codec"
   /usr/bin/time -f "%e %U %S" -o "$work/peer-time" "${pin[@]}" ffmpeg -nostdin -v error -y -i "$work/screen.mov" -i "$work/camera.mov" -loop 1 -i "$work/media/overlay1.png" \
     -loop 1 -i "$work/media/overlay2.png" -filter_complex "$graph" -map "[out]" -map 0:a -t "$seconds" \
@@ -86,9 +86,13 @@ done
 echo "== encoder presets, 1080p60 at the export's medium bit rate (frames per second)"
 preset_seconds=$((seconds < 10 ? seconds : 10))
 frames=$((preset_seconds * 60))
-for preset in ultrafast superfast veryfast faster fast medium; do
+# "veryfast+subme1" is the export's own: veryfast with the coarsest sub-pixel search.
+for preset in ultrafast superfast veryfast+subme1 veryfast faster fast medium; do
+  params=()
+  [[ $preset == *+subme1 ]] && params=(-x264-params subme=1)
   start=$(date +%s.%N)
-  "${pin[@]}" ffmpeg -nostdin -v error -y -i "$work/screen.mov" -t "$preset_seconds" -an -c:v libx264 -preset "$preset" -b:v 4354560 -g 120 "$work/p.mov"
+  "${pin[@]}" ffmpeg -nostdin -v error -y -i "$work/screen.mov" -t "$preset_seconds" -an -c:v libx264 -preset "${preset%+*}" \
+    "${params[@]}" -b:v 4354560 -g 120 "$work/p.mov"
   end=$(date +%s.%N)
   echo "x264 $preset $(echo "scale=1; $frames / ($end - $start)" | bc)"
 done

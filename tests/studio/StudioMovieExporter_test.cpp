@@ -130,6 +130,22 @@ TEST_F(StudioMovieExport, Mp4HasItsIndexAtTheFrontAndHevcItsTag) {
   QFile::remove(exported->toLocalFile());
 }
 
+// Either codec searches sub-pixel motion as coarsely as the recorder does, and
+// keeps its B-frames.
+TEST_F(StudioMovieExport, EitherEncoderSearchesSubPixelMotionAsCoarselyAsTheRecorder) {
+  const QString screen = recording(indexedRecording(1));
+  for (const auto codec : {VideoCompressionCodec::h264, VideoCompressionCodec::hevc}) {
+    SCOPED_TRACE(codec == VideoCompressionCodec::hevc ? "hevc" : "h264");
+    auto configuration = plainConfiguration(screen, kRecordingSize, 1);
+    configuration.exportSettings.codec = codec;
+    const auto exported = StudioMovieExporter::run(configuration, {}, nullptr);
+    ASSERT_TRUE(exported) << exported.errorMessage().toStdString();
+    EXPECT_EQ(movietest::encoderOption(exported->toLocalFile(), "subme"), 1);
+    EXPECT_EQ(movietest::encoderOption(exported->toLocalFile(), "bframes"), 3);
+    QFile::remove(exported->toLocalFile());
+  }
+}
+
 // An export yields the processors to the interface's thread, and so do the
 // threads it starts (the progress comes from them), however it was started.
 TEST_F(StudioMovieExport, AnExportRunsBelowTheInterfaceAndLeavesItsCallerAlone) {

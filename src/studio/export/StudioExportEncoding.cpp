@@ -77,6 +77,10 @@ MovieWriterSettings writerSettings(const QString &path, const VideoCompressionSe
   writer.bFrames = 3;
   // The stored speed setting has no control and leaves the encoder as it is.
   writer.preset = encoderPreset(settings.codec);
+  // As the recorder: the coarsest sub-pixel search. On four cores a 10 s
+  // export of a recorded desktop took 5.2 s instead of 6.5, for about 0.7 dB
+  // of SSIM at the same bit rate (x265's preset searches as coarsely already).
+  if (settings.codec == VideoCompressionCodec::h264) writer.subpixelMotion = 1;
   // An export waits for the encoder rather than dropping frames; a few
   // frames queued keep the converter and the encoder busy.
   writer.videoQueueCapacity = 6;
