@@ -346,6 +346,9 @@ TEST(RealRecording, BothSoundsAndEveryFrameKeepInStepThroughTheStudiosExportAndT
   ASSERT_GE(topLevelBox(bytes, "mdat"), 0);
   EXPECT_LT(topLevelBox(bytes, "moov"), topLevelBox(bytes, "mdat")) << "the index before the media";
   expectInStepWith(exported, recorded, microphoneLater);
+  // Both encoded with the coarsest sub-pixel search.
+  EXPECT_EQ(movietest::encoderOption(screen, "subme"), 1);
+  EXPECT_EQ(movietest::encoderOption(exported, "subme"), 1);
 
   // The library's copy renders the project's final video without the Studio.
   xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+l")});
