@@ -851,7 +851,8 @@ void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &back
 }
 
 void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, QImage &destination,
-                 const StudioVector4 *rects, std::uint32_t count, const StudioVector4 *parameters) {
+                 const StudioVector4 *rects, std::uint32_t count, const StudioVector4 *parameters,
+                 const QImage *shadowed) {
   ownPixels(destination);
   std::vector<PackedPlacement> samples;
   samples.reserve(count);
@@ -877,6 +878,8 @@ void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &bac
     double layer[4];
     for (int y = from; y < to; ++y) {
       const uchar *under = backdrop.constScanLine(y);
+      // The backdrop with this card's shadow already under it: every pixel the card does not touch is in it.
+      const uchar *shadedUnder = shadowed ? shadowed->constScanLine(y) : nullptr;
       uchar *out = destination.scanLine(y);
       const BoxShadowRow shadowRow(shadow, y + 0.5 - shadowOffset);
       const bool rowInCard = opacity > 0 && !samples.empty() && y + 1 >= shape.top && y <= shape.bottom;
@@ -913,7 +916,7 @@ void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &bac
         liveFrom = cardFrom;
         liveTo = cardTo;
       }
-      if (shadowAlpha > 0) {
+      if (shadowAlpha > 0 && !shadedUnder) {
         const auto [shadowFrom, shadowTo] = shadowRow.reach(width);
         if (shadowFrom < shadowTo) {
           liveFrom = std::min(liveFrom, shadowFrom);
@@ -924,13 +927,18 @@ void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &bac
         liveFrom = 0;
         liveTo = 0;
       }
-      std::memcpy(out, under, std::size_t(4 * liveFrom));
-      std::memcpy(out + 4 * liveTo, under + 4 * liveTo, std::size_t(4 * (width - liveTo)));
+      const uchar *outside = shadedUnder ? shadedUnder : under;
+      std::memcpy(out, outside, std::size_t(4 * liveFrom));
+      std::memcpy(out + 4 * liveTo, outside + 4 * liveTo, std::size_t(4 * (width - liveTo)));
       for (int x = liveFrom; x < liveTo; ++x) {
         if (x >= runFrom && x < runTo && sums[std::size_t(4 * x + 3)] == opaqueSum) continue;
         const int coverage = rowInCard && x >= cardFrom && x < cardTo ? shape.coverage(x, y) : 0;
         if (coverage == 255 && opacity >= 1 && sums[std::size_t(4 * x + 3)] == opaqueSum) {
           meanBytes(sums.data() + 4 * x, out + 4 * x, 4, count);
+          continue;
+        }
+        if (coverage == 0 && shadedUnder) {
+          std::memcpy(out + 4 * x, shadedUnder + 4 * x, 4);
           continue;
         }
         for (int c = 0; c < 4; ++c) pixel[c] = under[4 * x + c];

@@ -46,9 +46,13 @@ namespace StudioKernels {
 void motionBlur(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, const QImage &cardMask,
                 QImage &destination, const StudioVector4 *rects, std::uint32_t count);
 // Every destination pixel: the backdrop, the card's shadow, and the samples
-// clipped to the rounded card at its opacity. count: 1 … 24; parameters: 3 vectors.
+// clipped to the rounded card at its opacity. count: 0 (the backdrop and the
+// shadow alone) … 24; parameters: 3 vectors. `shadowed`, when given, is what
+// count 0 made of the same backdrop and parameters: the pixels the card does
+// not touch are copied from it, the same bytes, the shadow not worked out again.
 void morphScreen(StudioKernelPool &pool, const QImage &screen, const QImage &backdrop, QImage &destination,
-                 const StudioVector4 *rects, std::uint32_t count, const StudioVector4 *parameters);
+                 const StudioVector4 *rects, std::uint32_t count, const StudioVector4 *parameters,
+                 const QImage *shadowed);
 // The camera bubble: only the pixels of the region (origin in parameters[3],
 // size `region`), composed over what `output` holds there (b = 1) or over
 // transparency (no picture below). parameters: 4 vectors.

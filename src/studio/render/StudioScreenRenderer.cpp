@@ -137,12 +137,31 @@ std::optional<StudioScreenRenderer::Submission> StudioScreenRenderer::submit(con
         morph->shadow ? StudioVector4{float(morph->shadow->offset), float(0.5 * std::max(morph->shadow->radius, 0.5)),
                                       float(1.05 * std::max(morph->shadow->radius, 0.5)), float(morph->shadow->opacity)}
                       : StudioVector4{}};
-    m_library.morphScreen(m_pool, *source, m_backdrop, into, rects.data(), std::uint32_t(rects.size()), parameters);
+    m_library.morphScreen(m_pool, *source, m_backdrop, into, rects.data(), std::uint32_t(rects.size()), parameters,
+                          shadowedBackdrop(*source, parameters));
     submission.usedMorph = true;
   } else {
     m_library.motionBlur(m_pool, *source, m_backdrop, m_cardMask, into, rects.data(), std::uint32_t(rects.size()));
   }
   return submission;
+}
+
+// While the camera shrinks or grows beside a card that stays, the card's
+// shadow is the same from frame to frame: from the second frame with the same
+// card it is laid under the backdrop once and copied. A card that moves makes none.
+const QImage *StudioScreenRenderer::shadowedBackdrop(const QImage &source, const StudioVector4 *parameters) {
+  if (!(parameters[2].w > 0)) return nullptr;
+  const MorphShadowKey key{parameters[0], parameters[1].x, parameters[2]};
+  if (m_shadowedFor == key) return &m_shadowed;
+  const bool again = m_lastMorphCard == key;
+  m_lastMorphCard = key;
+  if (!again) return nullptr;
+  m_shadowedFor.reset();
+  if (m_shadowed.size() != m_backdrop.size()) m_shadowed = QImage(m_backdrop.size(), QImage::Format_ARGB32_Premultiplied);
+  if (m_shadowed.isNull()) return nullptr;
+  m_library.morphScreen(m_pool, source, m_backdrop, m_shadowed, nullptr, 0, parameters, nullptr);
+  m_shadowedFor = key;
+  return &m_shadowed;
 }
 
 }  // namespace render

@@ -72,7 +72,16 @@ public:
   [[nodiscard]] const QImage &cardMask() const { return m_cardMask; }
 
 private:
+  // What the shadow of a morphing card depends on: its rectangle, corner radius and shadow.
+  struct MorphShadowKey {
+    StudioVector4 card;
+    float radius = 0;
+    StudioVector4 shadow;
+    bool operator==(const MorphShadowKey &) const = default;
+  };
+
   explicit StudioScreenRenderer(StudioKernelPool &pool) : m_pool(pool) {}
+  const QImage *shadowedBackdrop(const QImage &source, const StudioVector4 *parameters);
 
   StudioKernelPool &m_pool;
 
@@ -83,6 +92,10 @@ private:
   QImage m_shrunk;
   // What m_shrunk was made from: the picture's serial (QImage::cacheKey) and its pixels.
   std::optional<std::pair<qint64, const uchar *>> m_shrunkSource;
+  // The backdrop with the shadow of the morph card m_shadowedFor; the card of the last morph frame.
+  QImage m_shadowed;
+  std::optional<MorphShadowKey> m_shadowedFor;
+  std::optional<MorphShadowKey> m_lastMorphCard;
 };
 
 // Rectangles as the kernels take them.

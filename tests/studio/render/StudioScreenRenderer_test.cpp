@@ -146,6 +146,43 @@ TEST(StudioScreenRenderer, WithoutTheMorphKernelAMorphCardUsesTheMask) {
   EXPECT_FALSE(makeRenderer(pool, {}, 18, library));
 }
 
+// While the camera changes size beside a card that stays, the card's shadow
+// is kept from frame to frame: every frame still has the bytes a new renderer
+// gives it, whether the card, its shadow or the picture changed in between.
+TEST(StudioScreenRenderer, AMorphCardThatStaysIsDrawnAsANewRendererDrawsIt) {
+  QImage backdrop(kCanvas, QImage::Format_ARGB32_Premultiplied);
+  backdrop.fill(QColor(200, 205, 215));
+  render::StudioKernelPool pool;
+  auto renderer = makeRenderer(pool, backdrop);
+  ASSERT_TRUE(renderer && renderer->hasMorph());
+  const render::StudioMorphShadow shadow{6, 9, 0.5};
+  const render::StudioMorphShadow fainter{6, 9, 0.3};
+  const QRectF moved = kCard.adjusted(12, 8, -20, -14);
+  struct Step {
+    QRectF card;
+    render::StudioMorphShadow shadow;
+    int seed;
+  };
+  // The same card three frames running, another, the first again, and the first with a fainter shadow.
+  const std::vector<Step> steps{{kCard, shadow, 1},  {kCard, shadow, 2},   {kCard, shadow, 3},  {moved, shadow, 4},
+                                {kCard, shadow, 5},  {kCard, shadow, 6},   {kCard, fainter, 7}, {kCard, fainter, 8},
+                                {kCard, fainter, 9}, {kCard, shadow, 10}};
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    const Step &step = steps[i];
+    const QImage screen = renderfixtures::patterned({400, 210}, step.seed);
+    const StudioScreenRenderer::MorphCard card{step.card, 18, 1, step.shadow};
+    const std::vector<QRectF> rects{step.card, step.card.translated(3, 1)};
+    QImage kept = canvas();
+    const auto submission = renderer->submit(screen, rects, card, kept);
+    ASSERT_TRUE(submission && submission->usedMorph);
+    auto fresh = makeRenderer(pool, backdrop);
+    QImage expected = canvas();
+    ASSERT_TRUE(fresh->submit(screen, rects, card, expected));
+    EXPECT_EQ(kept, expected);
+  }
+}
+
 TEST(StudioScreenRenderer, AHoleInsideTheCardShowsTheBackdrop) {
   QPainterPath card;
   card.addRect(kCard);
