@@ -20,6 +20,8 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace render {
@@ -317,6 +319,21 @@ struct RoundedShape {
     const double dy = y - std::clamp(y, top + radius, bottom - radius);
     return dx * dx + dy * dy <= radius * radius;
   }
+  // The columns of [lo, hi) in row y whose coverage() is 255 by its first
+  // test: clear of the corners' rows, or of their columns (an empty run at lo when none).
+  [[nodiscard]] std::pair<int, int> solidColumns(int y, int lo, int hi) const {
+    double from = 0;
+    double to = 0;
+    if (y >= top + radius && y + 1 <= bottom - radius) {
+      from = std::ceil(left);
+      to = std::floor(right);
+    } else if (y >= top && y + 1 <= bottom) {
+      from = std::ceil(left + radius);
+      to = std::floor(right - radius);
+    }
+    const int first = int(std::clamp(from, double(lo), double(hi)));
+    return {first, int(std::clamp(to, double(first), double(hi)))};
+  }
   [[nodiscard]] int coverage(int x, int y) const {
     if (x + 1 < left || x > right || y + 1 < top || y > bottom) return 0;
     // Pixels clear of the corners are wholly inside.
@@ -354,6 +371,14 @@ struct Axis {
   }
 };
 
+// The two picture rows a destination row reads, the lower's weight, and whether the row is covered.
+struct SampleRow {
+  bool covered = false;
+  const uchar *upper = nullptr;
+  const uchar *lower = nullptr;
+  int weight = 0;
+};
+
 // A picture drawn into a rectangle, read linearly between pixel centres.
 struct Placement {
   const QImage *image;
@@ -367,22 +392,27 @@ struct Placement {
   [[nodiscard]] bool covers(int x, int y) const {
     return across.covered[std::size_t(x)] && down.covered[std::size_t(y)];
   }
-  // Premultiplied BGRA of the picture at pixel (x, y), channels 0 … 255.
-  void sample(int x, int y, int out[4]) const {
-    const std::size_t ix = std::size_t(x);
+  // What row y reads of the picture.
+  [[nodiscard]] SampleRow rowAt(int y) const {
     const std::size_t iy = std::size_t(y);
-    const uchar *row0 = image->constScanLine(down.first[iy]);
-    const uchar *row1 = image->constScanLine(down.second[iy]);
+    return {down.covered[iy] != 0, image->constScanLine(down.first[iy]), image->constScanLine(down.second[iy]),
+            down.weight[iy]};
+  }
+  // Premultiplied BGRA of the picture at pixel x of the row `read`, channels 0 … 255.
+  void sampleRow(const SampleRow &read, int x, int out[4]) const {
+    const std::size_t ix = std::size_t(x);
     const int x0 = 4 * across.first[ix];
     const int x1 = 4 * across.second[ix];
     const int fx = across.weight[ix];
-    const int fy = down.weight[iy];
+    const int fy = read.weight;
     for (int c = 0; c < 4; ++c) {
-      const int top = row0[x0 + c] * (256 - fx) + row0[x1 + c] * fx;
-      const int bottom = row1[x0 + c] * (256 - fx) + row1[x1 + c] * fx;
+      const int top = read.upper[x0 + c] * (256 - fx) + read.upper[x1 + c] * fx;
+      const int bottom = read.lower[x0 + c] * (256 - fx) + read.lower[x1 + c] * fx;
       out[c] = (top * (256 - fy) + bottom * fy + 32768) >> 16;
     }
   }
+  // Premultiplied BGRA of the picture at pixel (x, y), channels 0 … 255.
+  void sample(int x, int y, int out[4]) const { sampleRow(rowAt(y), x, out); }
 };
 
 // A picture drawn into a rectangle for the screen kernel: per column the
@@ -758,6 +788,23 @@ struct BubbleLook {
   [[nodiscard]] double p1Width() const { return strokeOuter.right - strokeInner.right; }
 };
 
+// Where every sample covers pixel x of the row `reads` hold and all are
+// opaque, the pixel is their mean at full opacity, which the general path's
+// doubles round to (2 sum + n) / 2n: stored, true. Otherwise false, nothing stored.
+bool opaqueMean(const std::vector<Placement> &samples, const std::vector<SampleRow> &reads, int x, uchar *out) {
+  int sum[4] = {0, 0, 0, 0};
+  int one[4];
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    if (!reads[k].covered || !samples[k].across.covered[std::size_t(x)]) return false;
+    samples[k].sampleRow(reads[k], x, one);
+    for (int c = 0; c < 4; ++c) sum[c] += one[c];
+  }
+  const int n = int(samples.size());
+  if (sum[3] != 255 * n) return false;
+  for (int c = 0; c < 4; ++c) out[c] = uchar((2 * sum[c] + n) / (2 * n));
+  return true;
+}
+
 void cameraMean(const std::vector<Placement> &samples, int x, int y, double out[4]) {
   int sum[4] = {0, 0, 0, 0};
   int one[4];
@@ -965,15 +1012,30 @@ void morphCamera(StudioKernelPool &pool, const QImage &camera, QImage &output, b
   const int originX = int(parameters[3].x);
   const int originY = int(parameters[3].y);
   const BoxShadow shadow = look.shadowBox(originX, region.width());
+  const bool outlined = look.strokeAlpha > 0 && look.p1Width() > 0;
+  const int n = int(samples.size());
   forEachBand(pool, region.height(), region.width(), [&](int from, int to) {
     double pixel[4];
     double layer[4];
+    std::vector<SampleRow> reads(samples.size());
     for (int row = from; row < to; ++row) {
       const int y = originY + row;
       uchar *out = output.scanLine(y);
       const BoxShadowRow shadowRow = look.shadowRow(shadow, y);
+      // Inside the bubble, clear of its rim and outline, an opaque picture hides all below it.
+      auto [solidFrom, solidTo] = std::pair{originX, originX};
+      if (look.opacity >= 1 && n > 0) {
+        std::tie(solidFrom, solidTo) = look.bubble.solidColumns(y, originX, originX + region.width());
+        if (outlined) {
+          const auto [innerFrom, innerTo] = look.strokeInner.solidColumns(y, originX, originX + region.width());
+          solidFrom = std::max(solidFrom, innerFrom);
+          solidTo = std::max(solidFrom, std::min(solidTo, innerTo));
+        }
+        for (std::size_t k = 0; k < samples.size(); ++k) reads[k] = samples[k].rowAt(y);
+      }
       for (int column = 0; column < region.width(); ++column) {
         const int x = originX + column;
+        if (x >= solidFrom && x < solidTo && opaqueMean(samples, reads, x, out + 4 * x)) continue;
         for (int c = 0; c < 4; ++c) pixel[c] = hasBelow ? out[4 * x + c] : 0;
         const int coverage = look.bubble.coverage(x, y);
         layer[3] = 0;
