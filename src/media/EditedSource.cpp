@@ -150,7 +150,7 @@ EditedSource::EditedSource(std::unique_ptr<Private> d) : d(std::move(d)) {}
 EditedSource::~EditedSource() = default;
 
 Result<std::unique_ptr<EditedSource>> EditedSource::open(const QString &path, std::vector<EditedSegment> segments,
-                                                         MovieReader::Streams streams) {
+                                                         MovieReader::Streams streams, std::optional<int> decoderThreads) {
   auto d = std::make_unique<Private>();
   MovieMicros start{0};
   for (EditedSegment &segment : segments) {
@@ -166,6 +166,7 @@ Result<std::unique_ptr<EditedSource>> EditedSource::open(const QString &path, st
   if (streams != MovieReader::Streams::audio) {
     MovieReader::Options options;
     options.streams = MovieReader::Streams::video;
+    options.decoderThreads = decoderThreads;
     auto reader = MovieReader::open(path, options);
     if (!reader) return reader.error();
     d->video = std::move(reader).value();

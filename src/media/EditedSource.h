@@ -27,9 +27,11 @@ struct EditedSegment {
 // Thread-safety: one thread at a time; frames may be released on any thread.
 class EditedSource {
 public:
+  // `decoderThreads` as MovieReader::Options has it, for the pictures.
   [[nodiscard]] static Result<std::unique_ptr<EditedSource>> open(const QString &path,
                                                                   std::vector<EditedSegment> segments,
-                                                                  MovieReader::Streams streams = MovieReader::Streams::both);
+                                                                  MovieReader::Streams streams = MovieReader::Streams::both,
+                                                                  std::optional<int> decoderThreads = std::nullopt);
   // The edited pictures of `path` with a narration file as their only sound:
   // the narration plays straight from the start of the edit, neither cut nor
   // sped up with the clips, and is cut off where the edit ends.

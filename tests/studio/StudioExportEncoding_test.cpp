@@ -64,6 +64,36 @@ TEST_P(ExportBitRate, IsPixelsTimesTheQualityFactorAboveAFloor) {
 INSTANTIATE_TEST_SUITE_P(Rates, ExportBitRate, testing::ValuesIn(kRateCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+struct DecoderCase {
+  const char *name;
+  QSize picture;
+  int processors;
+  int expected;
+};
+
+const DecoderCase kDecoderCases[] = {
+    {"FullHdOnFourProcessors", {1920, 1080}, 4, 1},
+    {"FullHdOnTwo", {1920, 1080}, 2, 1},
+    {"FullHdOnSixteen", {1920, 1080}, 16, 4},
+    {"OddRecordingOnEight", {2878, 1798}, 8, 5},
+    {"FourKOnFour", {3840, 2160}, 4, 4},
+    // Never more than one a processor and one more, never none.
+    {"EightKOnTwo", {7680, 4320}, 2, 3},
+    {"TinyCameraOnOne", {320, 240}, 1, 1},
+    {"NoProcessorsCounted", {1920, 1080}, 0, 1},
+    {"EmptyPicture", {0, 0}, 8, 1},
+};
+
+class ExportDecoderThreads : public testing::TestWithParam<DecoderCase> {};
+
+TEST_P(ExportDecoderThreads, OnePerFourProcessorsForAFullHdPicture) {
+  const auto &row = GetParam();
+  EXPECT_EQ(StudioExportEncoding::decoderThreads(row.picture, row.processors), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ExportDecoderThreads, testing::ValuesIn(kDecoderCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(StudioExportEncoding, TheWriterFollowsTheSettings) {
   VideoCompressionSettings settings;
   const MovieWriterSettings unset = StudioExportEncoding::writerSettings("/tmp/a.mov", settings, {1920, 1080}, true);

@@ -2,12 +2,14 @@
 
 #include "media/MovieProbe.h"
 #include "media/MovieReader.h"
+#include "studio/export/StudioExportEncoding.h"
 #include "studio/render/StudioFrameOpsModule.h"
 #include "studio/render/StudioCameraBeautyRenderer.h"
 #include "studio/render/StudioFaceDetector.h"
 #include "studio/render/StudioRenderOpsModule.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cmath>
 
@@ -25,6 +27,7 @@ Result<std::unique_ptr<CameraFrameFeed>> CameraFrameFeed::open(const QString &pa
   if (!probe->hasVideo()) return std::unique_ptr<CameraFrameFeed>();
   MovieReader::Options options;
   options.streams = MovieReader::Streams::video;
+  options.decoderThreads = StudioExportEncoding::decoderThreads(*probe->displaySize, QThread::idealThreadCount());
   auto reader = MovieReader::open(path, options);
   if (!reader) return reader.error();
   std::unique_ptr<CameraFrameFeed> feed(new CameraFrameFeed);

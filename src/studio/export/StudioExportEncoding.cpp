@@ -58,6 +58,12 @@ int framesPerSecond(const VideoCompressionSettings &settings) {
 // H.264 at about 3x real time and HEVC at about real time, where the
 // composition and the encoder run side by side. Slower presets spent about
 // twice the time for a visibly cleaner picture at the same bit rate.
+int decoderThreads(QSize picture, int processors) {
+  const double pixels = std::max(0.0, double(picture.width())) * std::max(0.0, double(picture.height()));
+  const double wanted = std::max(1, processors) / 4.0 * pixels / (1920.0 * 1080.0);
+  return int(std::clamp(std::lround(wanted), 1L, long(std::max(1, processors) + 1)));
+}
+
 QString encoderPreset(VideoCompressionCodec codec) {
   return codec == VideoCompressionCodec::hevc ? QStringLiteral("superfast") : QStringLiteral("veryfast");
 }

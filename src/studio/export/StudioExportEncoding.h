@@ -31,6 +31,12 @@ inline constexpr qint64 kAudioBitRate = 192000;
 [[nodiscard]] int framesPerSecond(const VideoCompressionSettings &settings);
 // The encoder's preset for a codec (see the comment in the .cpp for how they were chosen).
 [[nodiscard]] QString encoderPreset(VideoCompressionCodec codec);
+// Threads decoding a source movie of `picture` while `processors` compose and
+// encode: those stages keep every processor busy, and a decoder's frame
+// threads would only add pictures in flight and hand-offs between threads.
+// One per four processors for a 1080p picture, more in proportion to larger
+// pictures; 1 … processors + 1.
+[[nodiscard]] int decoderThreads(QSize picture, int processors);
 // The writer of an export movie at `path`: the container (mov when none
 // was chosen; mp4 with its index at the front), the codec with its preset,
 // the bit rate, a key frame every kKeyFrameSeconds, and one AAC track when

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
@@ -199,7 +200,8 @@ Result<ExportSources> openSources(const RecordingStudioExporter::Configuration &
   if (!(sources.duration >= kShortestEdit)) return RecordingStudioExporter::failure(MovieError::invalidTrimRange);
   if (!probe->hasVideo()) return RecordingStudioExporter::failure(MovieError::noVideoTrack);
   sources.size = StudioExportEncoding::outputSize(configuration.canvasSize, settings.resolution);
-  auto opened = EditedSource::open(screenPath, sources.timeline.editedSegments(), MovieReader::Streams::video);
+  auto opened = EditedSource::open(screenPath, sources.timeline.editedSegments(), MovieReader::Streams::video,
+                                   StudioExportEncoding::decoderThreads(*probe->displaySize, QThread::idealThreadCount()));
   if (!opened) return opened.error();
   sources.screen = std::move(opened).value();
 
