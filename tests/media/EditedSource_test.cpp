@@ -262,15 +262,18 @@ TEST(EditedRecording, TheSoundOfBothTracksKeepsInStepWithThePicturesThroughTheEd
 
 // A recording whose end was lost (a fragment's pictures gone, its index kept)
 // read to the end without a complaint, and an export showed its last picture
-// frozen for the rest.
-TEST(EditedRecording, AMovieCutShortGivesNoPictureBeyondItsCutButAnError) {
+// frozen for the rest. Whatever the decoder's threads: on one or two it passed
+// over the broken picture.
+class EditedRecordingCutShort : public testing::TestWithParam<std::optional<int>> {};
+
+TEST_P(EditedRecordingCutShort, GivesNoPictureBeyondItsCutButAnError) {
   const auto &recorded = editedRecording();
   const QString cut = testsupport::sandboxHome() + QStringLiteral("/cut-short.mov");
   const QByteArray whole = testsupport::readFile(recorded.path);
   const QByteArray shortened = movietest::cutInsideAFragmentsPictures(whole);
   ASSERT_LT(shortened.size(), whole.size());
   testsupport::writeFile(cut, shortened);
-  auto source = EditedSource::open(cut, {{0s, 5s, 1}}, MovieReader::Streams::video);
+  auto source = EditedSource::open(cut, {{0s, 5s, 1}}, MovieReader::Streams::video, GetParam());
   ASSERT_TRUE(source) << source.errorMessage().toStdString();
   std::optional<MovieMicros> failedAt;
   for (int i = 0; i < 300 && !failedAt; ++i)
@@ -288,5 +291,9 @@ TEST(EditedRecording, AMovieCutShortGivesNoPictureBeyondItsCutButAnError) {
   ASSERT_GE(lastWhole, 0);
   EXPECT_GE(double(failedAt->count()) / 1e6, lastWhole);
 }
+
+INSTANTIATE_TEST_SUITE_P(DecoderThreads, EditedRecordingCutShort,
+                         testing::Values(std::nullopt, std::optional<int>(1), std::optional<int>(2)),
+                         [](const auto &info) { return info.param ? "threads" + std::to_string(*info.param) : std::string("asTheReaderChooses"); });
 
 }  // namespace

@@ -510,8 +510,17 @@ struct LibavMovieReader::Private {
   void fill() {
     while (decoded.empty() && !atEnd) {
       const int status = av_read_frame(format.get(), packet.get());
-      if (status < 0) {
-        if (status != AVERROR_EOF) error = Libav::errorText(status);
+      // The file ends inside this packet (the demuxer flags a short read): the
+      // movie is cut short. Said here, not left to the decoder, which on some
+      // numbers of threads passes over the broken picture without a word.
+      const bool cutShort = status >= 0 && (packet->flags & AV_PKT_FLAG_CORRUPT);
+      if (status < 0 || cutShort) {
+        if (cutShort) {
+          av_packet_unref(packet.get());
+          error = QStringLiteral("The movie is cut short: its last pictures or sound are missing");
+        } else if (status != AVERROR_EOF) {
+          error = Libav::errorText(status);
+        }
         // Drain what the decoders still hold.
         if (video) {
           avcodec_send_packet(video.get(), nullptr);
