@@ -8,10 +8,28 @@
 #include <QPainterPath>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
 namespace renderfixtures {
+
+// One axis as the kernels place a picture: per destination pixel whether its
+// centre is inside, the two source pixels around it and the second's weight.
+struct Tap {
+  bool covered;
+  int first;
+  int second;
+  int weight;
+};
+
+inline Tap tap(double start, double length, int sourceSize, int o) {
+  const double scale = sourceSize / std::max(1e-9, length);
+  const double centre = o + 0.5;
+  const double s = std::clamp(scale * (centre - start) - 0.5, 0.0, double(sourceSize - 1));
+  const int i = int(s);
+  return {start <= centre && centre < start + length, i, std::min(i + 1, sourceSize - 1), int(std::lround((s - i) * 256))};
+}
 
 // Whichever loops a test had the kernels take, the AVX2 ones again after it.
 struct KernelLoops {

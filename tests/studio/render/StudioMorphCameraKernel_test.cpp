@@ -26,21 +26,6 @@ const QRectF kBubble(150.3, 80.6, 260.5, 240.2);
 constexpr double kRadius = 40;
 constexpr double kStroke = 1.5;
 
-struct Tap {
-  bool covered;
-  int first;
-  int second;
-  int weight;
-};
-
-Tap tap(double start, double length, int sourceSize, int o) {
-  const double scale = sourceSize / std::max(1e-9, length);
-  const double centre = o + 0.5;
-  const double s = std::clamp(scale * (centre - start) - 0.5, 0.0, double(sourceSize - 1));
-  const int i = int(s);
-  return {start <= centre && centre < start + length, i, std::min(i + 1, sourceSize - 1), int(std::lround((s - i) * 256))};
-}
-
 // The pixel's four corners inside the bubble shrunk by `inset`: clear of its rim and outline.
 bool wellInside(int x, int y, double inset) {
   QPainterPath inner;
@@ -83,8 +68,8 @@ TEST_P(MorphCameraKernel, InsideTheBubbleAPixelIsTheSamplesRoundedMean) {
       if (!wellInside(x, y, kStroke + 1)) continue;
       int sum[4] = {0, 0, 0, 0};
       for (const StudioVector4 &fill : fills) {
-        const Tap across = tap(fill.x, fill.z, camera.width(), x);
-        const Tap down = tap(fill.y, fill.w, camera.height(), y);
+        const renderfixtures::Tap across = renderfixtures::tap(fill.x, fill.z, camera.width(), x);
+        const renderfixtures::Tap down = renderfixtures::tap(fill.y, fill.w, camera.height(), y);
         ASSERT_TRUE(across.covered && down.covered) << "the fills cover the bubble";
         const uchar *upper = camera.constScanLine(down.first);
         const uchar *lower = camera.constScanLine(down.second);

@@ -26,23 +26,6 @@ using render::StudioVector4;
 
 const QSize kCanvas(701, 397);
 
-// One axis as the kernel places a picture: per destination pixel whether its
-// centre is inside, the two source pixels around it and the second's weight.
-struct Tap {
-  bool covered;
-  int first;
-  int second;
-  int weight;
-};
-
-Tap tap(double start, double length, int sourceSize, int o) {
-  const double scale = sourceSize / std::max(1e-9, length);
-  const double centre = o + 0.5;
-  const double s = std::clamp(scale * (centre - start) - 0.5, 0.0, double(sourceSize - 1));
-  const int i = int(s);
-  return {start <= centre && centre < start + length, i, std::min(i + 1, sourceSize - 1), int(std::lround((s - i) * 256))};
-}
-
 int mix(int a, int b, int weight) { return (a * (256 - weight) + b * weight + 128) >> 8; }
 
 QImage reference(const QImage &screen, const QImage &backdrop, const QImage &mask, const std::vector<StudioVector4> &rects) {
@@ -55,8 +38,8 @@ QImage reference(const QImage &screen, const QImage &backdrop, const QImage &mas
     for (int x = 0; x < out.width(); ++x) {
       int sum[4] = {0, 0, 0, 0};
       for (const StudioVector4 &rect : rects) {
-        const Tap across = tap(rect.x, rect.z, screen.width(), x);
-        const Tap down = tap(rect.y, rect.w, screen.height(), y);
+        const renderfixtures::Tap across = renderfixtures::tap(rect.x, rect.z, screen.width(), x);
+        const renderfixtures::Tap down = renderfixtures::tap(rect.y, rect.w, screen.height(), y);
         for (int c = 0; c < 4; ++c) {
           if (!across.covered || !down.covered) {
             sum[c] += under[4 * x + c];
