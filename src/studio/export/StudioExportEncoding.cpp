@@ -54,16 +54,19 @@ int framesPerSecond(const VideoCompressionSettings &settings) {
   return settings.frameRate == VideoExportFrameRate::fps30 ? 30 : 60;
 }
 
-// Measured with bench/studio-export-bench.sh (1080p60 screen content, 8 cores):
-// H.264 at about 3x real time and HEVC at about real time, where the
-// composition and the encoder run side by side. Slower presets spent about
-// twice the time for a visibly cleaner picture at the same bit rate.
+// Measured with bench/studio-export-bench.sh on four cores: one thread against
+// the reader's own choice (five) saved 1 to 2 % of the time and 70 MB, and the
+// same pictures came out.
 int decoderThreads(QSize picture, int processors) {
   const double pixels = std::max(0.0, double(picture.width())) * std::max(0.0, double(picture.height()));
   const double wanted = std::max(1, processors) / 4.0 * pixels / (1920.0 * 1080.0);
   return int(std::clamp(std::lround(wanted), 1L, long(std::max(1, processors) + 1)));
 }
 
+// Measured with bench/studio-export-bench.sh (1080p60 screen content, 8 cores):
+// H.264 at about 3x real time and HEVC at about real time, where the
+// composition and the encoder run side by side. Slower presets spent about
+// twice the time for a visibly cleaner picture at the same bit rate.
 QString encoderPreset(VideoCompressionCodec codec) {
   return codec == VideoCompressionCodec::hevc ? QStringLiteral("superfast") : QStringLiteral("veryfast");
 }
