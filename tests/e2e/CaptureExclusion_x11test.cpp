@@ -40,6 +40,7 @@ protected:
   }
 };
 
+// `name` names the file: the cases run side by side on displays of their own.
 QImage grabRoot(const QString &name) {
   const QString file = testsupport::outputDir(QStringLiteral("e2e")) + QLatin1Char('/') + name + QStringLiteral(".png");
   run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
@@ -85,7 +86,7 @@ TEST_P(CaptureExclusion, TheSideTabAndANoticeStayOutOfAFullScreenCaptureWhatever
   desktop.show();
   ASSERT_TRUE(waitForWindow(QStringLiteral("Pattern desktop")));
   ownWindowSettles(desktop);
-  const QImage bare = grabRoot(QStringLiteral("capture_exclusion_desktop"));
+  const QImage bare = grabRoot(QStringLiteral("capture_exclusion_desktop_%1").arg(QLatin1String(sharing.name)));
   ASSERT_FALSE(bare.isNull());
 
   writeDefaults(QStringLiteral(R"({"glimmora.welcomeDone": true, "playSounds": false, "poboEnabled": false,
@@ -107,7 +108,7 @@ TEST_P(CaptureExclusion, TheSideTabAndANoticeStayOutOfAFullScreenCaptureWhatever
     tab = shownWindow(QStringLiteral("Glimmora side tab"));
     pill = shownWindow(QStringLiteral("Glimmora notice"));
     if (!tab || !pill) return false;
-    before = grabRoot(QStringLiteral("capture_exclusion_before"));
+    before = grabRoot(QStringLiteral("capture_exclusion_before_%1").arg(QLatin1String(sharing.name)));
     return differingPixels(before, bare, *tab) > 20 && differingPixels(before, bare, *pill) > 200;
   }, 5000);
   ASSERT_TRUE(tab && pill);
@@ -123,7 +124,7 @@ TEST_P(CaptureExclusion, TheSideTabAndANoticeStayOutOfAFullScreenCaptureWhatever
   // Both are back where they were.
   EXPECT_TRUE(testsupport::waitUntil(
       [&] {
-        const QImage after = grabRoot(QStringLiteral("capture_exclusion_after"));
+        const QImage after = grabRoot(QStringLiteral("capture_exclusion_after_%1").arg(QLatin1String(sharing.name)));
         return shownWindow(QStringLiteral("Glimmora side tab")) == tab && differingPixels(after, bare, *tab) > 20 &&
                shownWindow(QStringLiteral("Glimmora notice")) == pill && differingPixels(after, bare, *pill) > 200;
       },
