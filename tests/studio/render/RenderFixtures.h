@@ -147,4 +147,17 @@ inline Difference difference(const QImage &a, const QImage &b, int tolerance, co
   return result;
 }
 
+// The pixels in which two pictures of one size differ, and the first of them, row by row.
+struct Mismatch {
+  int count = 0;
+  QPoint first;
+};
+inline Mismatch mismatch(const QImage &actual, const QImage &expected) {
+  Mismatch result;
+  for (int y = 0; y < actual.height(); ++y)
+    for (int x = 0; x < actual.width(); ++x)
+      if (actual.pixel(x, y) != expected.pixel(x, y) && result.count++ == 0) result.first = QPoint(x, y);
+  return result;
+}
+
 }  // namespace renderfixtures

@@ -63,13 +63,9 @@ TEST_P(MorphScreenKernel, ABackdropHoldingTheShadowGivesTheSameBytes) {
     render::StudioKernels::morphScreen(pool, screen, below, copied, c.samples.data(), std::uint32_t(c.samples.size()),
                                        parameters, &shadowed);
     ASSERT_NE(worked, shadowed) << "the card is drawn";
-    int wrong = 0;
-    QPoint firstWrong;
-    for (int y = 0; y < kCanvas.height(); ++y)
-      for (int x = 0; x < kCanvas.width(); ++x)
-        if (copied.pixel(x, y) != worked.pixel(x, y) && wrong++ == 0) firstWrong = QPoint(x, y);
-    EXPECT_EQ(wrong, 0) << "first at " << firstWrong.x() << "," << firstWrong.y() << ": " << std::hex
-                        << copied.pixel(firstWrong) << " for " << worked.pixel(firstWrong);
+    const renderfixtures::Mismatch wrong = renderfixtures::mismatch(copied, worked);
+    EXPECT_EQ(wrong.count, 0) << "first at " << wrong.first.x() << "," << wrong.first.y() << ": " << std::hex
+                              << copied.pixel(wrong.first) << " for " << worked.pixel(wrong.first);
   }
 }
 

@@ -128,13 +128,9 @@ TEST_P(MotionBlurKernel, GivesTheDefinitionsBytes) {
     actual.fill(Qt::transparent);
     render::StudioKernels::motionBlur(pool, screen, below, mask, actual, rects.data(), std::uint32_t(rects.size()));
     const QImage expected = reference(screen, below, mask, rects);
-    int wrong = 0;
-    QPoint firstWrong;
-    for (int y = 0; y < kCanvas.height(); ++y)
-      for (int x = 0; x < kCanvas.width(); ++x)
-        if (actual.pixel(x, y) != expected.pixel(x, y) && wrong++ == 0) firstWrong = QPoint(x, y);
-    EXPECT_EQ(wrong, 0) << "first at " << firstWrong.x() << "," << firstWrong.y() << ": " << std::hex
-                        << actual.pixel(firstWrong) << " for " << expected.pixel(firstWrong);
+    const renderfixtures::Mismatch wrong = renderfixtures::mismatch(actual, expected);
+    EXPECT_EQ(wrong.count, 0) << "first at " << wrong.first.x() << "," << wrong.first.y() << ": " << std::hex
+                              << actual.pixel(wrong.first) << " for " << expected.pixel(wrong.first);
   }
 }
 
