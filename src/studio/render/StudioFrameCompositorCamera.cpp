@@ -58,6 +58,83 @@ double featherRamp(double distance, double feather) {
 
 }  // namespace
 
+namespace StudioFrameDrawing {
+
+BubbleStencil bubbleStencil(const QRectF &bubble, double cornerRadius, double minDimension) {
+  const QRect integral = bubble.toAlignedRect();
+  BubbleStencil stencil{QImage(integral.size(), QImage::Format_ARGB32_Premultiplied),
+                        QImage(integral.size(), QImage::Format_ARGB32_Premultiplied)};
+  if (stencil.mask.isNull() || stencil.border.isNull()) return {};
+  stencil.mask.fill(Qt::transparent);
+  stencil.border.fill(Qt::transparent);
+  // Opaque white over nothing leaves each pixel's coverage as its alpha.
+  QPainter mask(&stencil.mask);
+  mask.setRenderHint(QPainter::Antialiasing);
+  mask.translate(-integral.topLeft());
+  mask.setPen(Qt::NoPen);
+  mask.fillPath(StudioFrameCompositor::roundedPath(bubble, cornerRadius), Qt::white);
+  mask.end();
+  QPainter border(&stencil.border);
+  border.setRenderHint(QPainter::Antialiasing);
+  border.translate(-integral.topLeft());
+  strokeBorder(border, bubble, cornerRadius, 0.25, minDimension);
+  border.end();
+  const int width = integral.width();
+  stencil.solid.reserve(std::size_t(integral.height()));
+  for (int y = 0; y < integral.height(); ++y) {
+    const auto *mask = reinterpret_cast<const QRgb *>(stencil.mask.constScanLine(y));
+    const auto *outline = reinterpret_cast<const QRgb *>(stencil.border.constScanLine(y));
+    const auto solid = [&](int x) { return mask[x] == 0xffffffffu && outline[x] == 0; };
+    int first = 0;
+    while (first < width && !solid(first)) ++first;
+    int end = first;
+    while (end < width && solid(end)) ++end;
+    stencil.solid.emplace_back(first, end);
+  }
+  return stencil;
+}
+
+// The raster engine's x * a / 255 on each channel, rounded as it rounds.
+inline QRgb byteMul(QRgb x, uint a) {
+  quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffull) * a;
+  t = (t + ((t >> 8) & 0x00ff00ff00ff00ffull) + 0x0080008000800080ull) >> 8;
+  t &= 0x00ff00ff00ff00ffull;
+  return QRgb(t) | QRgb(t >> 24);
+}
+
+// A pixel the path covers by c is the picture's times c / 255 either way, and
+// the outline over nothing, laid over it, blends as stroking it there would.
+// Only the edge is worked: inside, both leave the picture as it is.
+QImage stencilled(const QImage &picture, const BubbleStencil &stencil) {
+  if (picture.isNull() || stencil.mask.isNull() || picture.size() != stencil.mask.size() ||
+      stencil.solid.size() != std::size_t(picture.height()))
+    return {};
+  QImage content = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (content.isNull() || !content.bits()) return {};
+  const int width = content.width();
+  for (int y = 0; y < content.height(); ++y) {
+    auto *row = reinterpret_cast<QRgb *>(content.scanLine(y));
+    const auto *mask = reinterpret_cast<const QRgb *>(stencil.mask.constScanLine(y));
+    const auto *outline = reinterpret_cast<const QRgb *>(stencil.border.constScanLine(y));
+    const auto edge = [&](int from, int to) {
+      for (int x = from; x < to; ++x) {
+        QRgb pixel = byteMul(row[x], qAlpha(mask[x]));
+        if (const QRgb over = outline[x]; qAlpha(over) == 255)
+          pixel = over;
+        else if (over != 0)
+          pixel = over + byteMul(pixel, 255 - qAlpha(over));
+        row[x] = pixel;
+      }
+    };
+    const auto [first, end] = stencil.solid[std::size_t(y)];
+    edge(0, first);
+    edge(end, width);
+  }
+  return content;
+}
+
+}  // namespace StudioFrameDrawing
+
 void StudioFrameCompositor::drawCamera(QPainter &painter, PendingFrame &pending, LayoutResources *layoutResources) {
   const QImage &camera = pending.frame.camera;
   if (camera.isNull() || !(m_layout.bubbleRect.width() > 0) || !(m_layout.cameraOpacity > kCameraVisible)) return;
@@ -117,15 +194,11 @@ void StudioFrameCompositor::drawBubble(QPainter &painter, PendingFrame &pending,
         picture = cameraPicture(m_ops, camera, cameraFillRect(QSizeF(camera.size()), layout.bubbleRect), integral);
       }
       pending.bubblePicture = {};
-      QImage content(integral.size(), QImage::Format_ARGB32_Premultiplied);
-      if (!picture.isNull() && !content.isNull()) {
-        content.fill(Qt::transparent);
-        QPainter bubble(&content);
-        bubble.setRenderHint(QPainter::Antialiasing);
-        bubble.translate(-integral.topLeft());
-        fillWithPicture(bubble, roundedPath(layout.bubbleRect, layout.bubbleCornerRadius), picture, integral.topLeft());
-        strokeBorder(bubble, layout.bubbleRect, layout.bubbleCornerRadius, 0.25, minDimension);
-        bubble.end();
+      if (!picture.isNull() && (!resources.bubbleStencil || resources.bubbleStencil->mask.isNull()))
+        resources.bubbleStencil =
+            StudioFrameDrawing::bubbleStencil(layout.bubbleRect, layout.bubbleCornerRadius, minDimension);
+      QImage content = picture.isNull() ? QImage() : StudioFrameDrawing::stencilled(picture, *resources.bubbleStencil);
+      if (!content.isNull()) {
         resources.bubbleContentImage = content;
         resources.bubbleContentSource = camera.cacheKey();
       }

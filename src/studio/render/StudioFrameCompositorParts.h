@@ -12,9 +12,30 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QPainter;
 struct StudioFrameOps;
+
+namespace StudioFrameDrawing {
+
+// A settled bubble's edge, in the pixels of its aligned rectangle: `mask`
+// covers the rounded bubble as the anti-aliased fill of its path does, and
+// `border` is its outline drawn on nothing. In each row the columns
+// [first, end) of `solid` are wholly inside and clear of the outline.
+struct BubbleStencil {
+  QImage mask;
+  QImage border;
+  std::vector<std::pair<int, int>> solid;
+};
+[[nodiscard]] BubbleStencil bubbleStencil(const QRectF &bubble, double cornerRadius, double minDimension);
+// `picture`, the camera in the bubble's aligned rectangle, cut to the bubble
+// and outlined: the bytes of filling the bubble's path with it and stroking
+// the outline over, without rasterising the path again.
+[[nodiscard]] QImage stencilled(const QImage &picture, const BubbleStencil &stencil);
+
+}  // namespace StudioFrameDrawing
 
 // What the compositor prepares once for a settled layout.
 struct StudioFrameCompositor::LayoutResources {
@@ -29,6 +50,8 @@ struct StudioFrameCompositor::LayoutResources {
   // The camera picture last handed to the bubble scaler: a frame begun before
   // the one showing it is finished finds its picture made by then.
   std::optional<qint64> bubbleScheduledSource;
+  // The bubble's edge and outline, made with its first picture.
+  std::optional<StudioFrameDrawing::BubbleStencil> bubbleStencil;
   // The renderer of this layout's screen layer and the scaler of its bubble's
   // picture, made at their first use; a refusal is remembered.
   std::unique_ptr<render::StudioScreenRenderer> screenRenderer;
