@@ -1,9 +1,11 @@
 #include "studio/render/StudioFrameCompositor.h"
 
 #include "StudioExportFixtures.h"
+#include "media/MovieStill.h"
 #include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/render/StudioFrameOpsModule.h"
 #include "studio/render/StudioRenderOpsModule.h"
+#include "support/RecordedMovie.h"
 #include "support/RefusedModule.h"
 
 
@@ -16,6 +18,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -314,6 +317,99 @@ TEST(StudioFrameCompositor, AnImageOverlaysShadowFollowsItsFadeFrameByFrame) {
     }
   }
 }
+
+// A picture a user lays over a recording: a still of our recorder's, saved as
+// PNG with a clear disc and a half-clear band cut into it; and the recording's
+// own pictures as the screen under it.
+struct RecordedOverlay {
+  QImage screenAt(double t) const {
+    return MovieStill::frame(recorded.path, t, 4096)
+        .scaled(kCanvas)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  recordedmovie::Recorded recorded;
+};
+
+RecordedOverlay recordedOverlay(const QTemporaryDir &media) {
+  recordedmovie::Recipe recipe;
+  recipe.size = QSize(640, 360);
+  recipe.seconds = 4;
+  RecordedOverlay made{recordedmovie::shared(QStringLiteral("overlay-layers.mov"), recipe)};
+  QImage picture = MovieStill::frame(made.recorded.path, 2.5, 4096).copy(37, 21, 301, 227);
+  picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QRectF(20.5, 30.25, 90, 70));
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.fillRect(QRect(0, 180, 301, 30), QColor(0, 0, 0, 120));
+  }
+  picture.save(media.filePath(QStringLiteral("Still.png")), "PNG");
+  return made;
+}
+
+struct OverlayLook {
+  const char *name;
+  double cornerRadius;
+  double shadow;
+  double rotation;
+  double opacity;
+};
+
+void PrintTo(const OverlayLook &look, std::ostream *os) { *os << look.name; }
+
+class OverlayLayers : public testing::TestWithParam<OverlayLook> {};
+
+// An overlay that stays the same from frame to frame is laid from what its
+// fills left the frame before; each frame, steady or fading, over a screen
+// that changes under it, is what a compositor drawing that frame alone draws.
+TEST_P(OverlayLayers, EveryFrameIsWhatACompositorDrawingItAloneDraws) {
+  const OverlayLook &look = GetParam();
+  QTemporaryDir media;
+  const RecordedOverlay recorded = recordedOverlay(media);
+  auto configuration = configurationFor(kCanvas);
+  configuration.mediaDirectory = QUrl::fromLocalFile(media.path());
+  RecordingImageOverlay overlay;
+  overlay.id = QUuid::createUuid();
+  overlay.fileName = QStringLiteral("Still.png");
+  overlay.end = 4;
+  overlay.center = QPointF(0.43, 0.55);
+  overlay.width = 0.37;
+  overlay.aspect = 301.0 / 227;
+  overlay.cornerRadius = look.cornerRadius;
+  overlay.shadow = look.shadow;
+  overlay.rotation = look.rotation;
+  overlay.opacity = look.opacity;
+  overlay.fadeIn = 0.5;
+  overlay.fadeOut = 0.5;
+  configuration.imageOverlays = {overlay};
+  StudioFrameCompositor running(configuration, kCanvas, RecordingExportTiming{30, false}, false);
+  for (const double t : {1.0, 1.1, 1.2, 1.3, 0.3, 0.35, 2.0, 2.1, 2.2, 3.8, 3.9, 1.5}) {
+    SCOPED_TRACE(testing::Message() << "t = " << t);
+    const QImage screen = recorded.screenAt(t);
+    ASSERT_EQ(screen.size(), kCanvas);
+    const QImage composed = running.compose(frameAt(screen, t)).copy();
+    StudioFrameCompositor alone(configuration, kCanvas, RecordingExportTiming{30, false}, false);
+    const QImage expected = alone.compose(frameAt(screen, t));
+    ASSERT_EQ(composed.size(), expected.size());
+    int differ = 0;
+    for (int y = 0; y < composed.height(); ++y)
+      for (int x = 0; x < composed.width(); ++x) differ += composed.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_NE(expected, alone.compose(frameAt(screen, 4.5))) << "the overlay shows";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, OverlayLayers,
+                         testing::Values(OverlayLook{"rounded_with_a_shadow", 24, 1, 0, 1},
+                                         OverlayLook{"rounded_turned_faint_shadow", 31, 0.6, 17, 1},
+                                         OverlayLook{"square_with_a_shadow", 0, 1, 0, 1},
+                                         OverlayLook{"rounded_without_a_shadow", 24, 0, 0, 1},
+                                         OverlayLook{"half_opaque_turned", 24, 1, -8, 0.5}),
+                         [](const testing::TestParamInfo<OverlayLook> &info) { return std::string(info.param.name); });
 
 // A frame begun before the frame showing the same camera picture is finished
 // (the export keeps one frame begun ahead) shows that picture in its bubble,

@@ -322,6 +322,25 @@ private:
     QPointF at;
   };
   std::vector<OverlayShadow> m_overlayShadows;
+  // Each image overlay's fills on the last frame, as they leave a clear canvas:
+  // the black card under a rounded picture that casts a shadow, and the
+  // picture. An overlay that looks the same on two frames in a row is laid
+  // from them after that; laying the one and then the other blends each pixel
+  // as the fills themselves would.
+  struct OverlayLayer {
+    std::size_t overlay = 0;
+    QRectF box;
+    double radius = 0;
+    double rotation = 0;
+    double opacity = 0;
+    bool card = false;
+    qint64 picture = 0;
+    QImage cardImage;
+    QImage pictureImage;
+    QPoint at;
+    bool made = false;
+  };
+  std::vector<OverlayLayer> m_overlayLayers;
   // Decoded pointer pictures by artwork id, least recently used first out: a
   // long recording may switch between many pictures.
   BoundedImageCache m_artworkImages{kPointerPictureCacheBytes, kPointerPictureCacheCount};

@@ -256,12 +256,41 @@ void StudioFrameCompositor::drawSpeedBadge(QPainter &painter, double editorTime)
   painter.restore();
 }
 
+namespace {
+
+// Each fill on a clear canvas the frame's size, so that the picture is sampled
+// at the very coordinates the frame's fill samples it at, then cut to where
+// the fill reaches (anti-aliasing reaches a pixel past the outline).
+template <typename Layer, typename Fill>
+void makeOverlayLayer(Layer &layer, QSize canvasSize, const QPainter &like, const QRectF &reach, const Fill &fill) {
+  const QRect region = reach.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(QRect(QPoint(), canvasSize));
+  if (region.isEmpty()) return;
+  QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);
+  if (canvas.isNull()) return;
+  const auto layerOf = [&](bool cardFill) {
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHints(like.renderHints());
+    painter.setTransform(like.transform());
+    fill(painter, cardFill);
+    painter.end();
+    return canvas.copy(region);
+  };
+  if (layer.card) layer.cardImage = layerOf(true);
+  layer.pictureImage = layerOf(false);
+  layer.at = region.topLeft();
+  layer.made = !layer.pictureImage.isNull() && (!layer.card || !layer.cardImage.isNull());
+}
+
+}  // namespace
+
 void StudioFrameCompositor::drawImageOverlays(QPainter &painter, double sourceTime) {
   if (m_mediaDirectory.isEmpty()) return;
   const double width = m_canvasSize.width();
   const double height = m_canvasSize.height();
   const double unit = std::min(width, height) / 1080;
   std::vector<OverlayShadow> shadows;
+  std::vector<OverlayLayer> layers;
   for (std::size_t index = 0; index < m_imageOverlays.size(); ++index) {
     const RecordingImageOverlay &overlay = m_imageOverlays[index];
     if (!(overlay.start <= sourceTime && sourceTime < overlay.end)) continue;
@@ -323,19 +352,51 @@ void StudioFrameCompositor::drawImageOverlays(QPainter &painter, double sourceTi
     } else if (shadow > 0)
       drawPictureShadow(painter, picture, place * turn, 0.5 * shadow * opacity, unit * 40 * shadow, unit * 12 * shadow,
                         m_ops);
-    painter.save();
-    painter.setOpacity(opacity);
-    painter.setTransform(turn, true);
-    QBrush brush(picture);
-    brush.setTransform(place);
-    painter.setPen(Qt::NoPen);
     // A rounded picture's shadow is cast by an opaque black card under it,
     // which its clear pixels let through.
-    if (shadow > 0 && radius > 0) painter.fillPath(outline, Qt::black);
-    painter.fillPath(outline, brush);
-    painter.restore();
+    const bool card = shadow > 0 && radius > 0;
+    const auto fill = [&](QPainter &on, bool cardFill) {
+      on.save();
+      on.setOpacity(opacity);
+      on.setTransform(turn, true);
+      on.setPen(Qt::NoPen);
+      if (cardFill) {
+        on.fillPath(outline, Qt::black);
+      } else {
+        QBrush brush(picture);
+        brush.setTransform(place);
+        on.fillPath(outline, brush);
+      }
+      on.restore();
+    };
+    OverlayLayer look{index, box, radius, overlay.rotation, opacity, card, picture.cacheKey(), {}, {}, {}, false};
+    const auto same = [&look](const OverlayLayer &kept) {
+      return kept.overlay == look.overlay && kept.box == look.box && kept.radius == look.radius &&
+             kept.rotation == look.rotation && kept.opacity == look.opacity && kept.card == look.card &&
+             kept.picture == look.picture;
+    };
+    const bool layable = !painter.hasClipping() && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const auto kept = std::find_if(m_overlayLayers.begin(), m_overlayLayers.end(), same);
+    if (layable && kept != m_overlayLayers.end()) {
+      look = *kept;
+      if (!look.made)
+        makeOverlayLayer(look, m_canvasSize, painter, (painter.transform() * turn).map(outline).boundingRect(), fill);
+    }
+    if (layable && look.made) {
+      painter.save();
+      painter.resetTransform();
+      painter.setOpacity(1);
+      if (look.card) painter.drawImage(look.at, look.cardImage);
+      painter.drawImage(look.at, look.pictureImage);
+      painter.restore();
+    } else {
+      if (card) fill(painter, true);
+      fill(painter, false);
+    }
+    layers.push_back(std::move(look));
   }
   m_overlayShadows = std::move(shadows);
+  m_overlayLayers = std::move(layers);
 }
 
 void StudioFrameCompositor::drawTextOverlays(QPainter &painter, double sourceTime) {
