@@ -380,7 +380,7 @@ void StudioFrameCompositor::drawImageOverlays(QPainter &painter, double sourceTi
     if (layable && kept != m_overlayLayers.end()) {
       look = *kept;
       if (!look.made)
-        makeOverlayLayer(look, m_canvasSize, painter, (painter.transform() * turn).map(outline).boundingRect(), fill);
+        makeOverlayLayer(look, m_canvasSize, painter, (turn * painter.transform()).map(outline).boundingRect(), fill);
     }
     if (layable && look.made) {
       painter.save();
