@@ -1,6 +1,7 @@
 #include "studio/render/StudioFrameCompositor.h"
 
 #include "StudioExportFixtures.h"
+#include "render/RenderFixtures.h"
 #include "media/MovieStill.h"
 #include "studio/lanes/RecordingImageOverlay.h"
 #include "studio/render/StudioFrameOpsModule.h"
@@ -395,10 +396,8 @@ TEST_P(OverlayLayers, EveryFrameIsWhatACompositorDrawingItAloneDraws) {
     StudioFrameCompositor alone(configuration, kCanvas, RecordingExportTiming{30, false}, false);
     const QImage expected = alone.compose(frameAt(screen, t));
     ASSERT_EQ(composed.size(), expected.size());
-    int differ = 0;
-    for (int y = 0; y < composed.height(); ++y)
-      for (int x = 0; x < composed.width(); ++x) differ += composed.pixel(x, y) != expected.pixel(x, y);
-    EXPECT_EQ(differ, 0);
+    const renderfixtures::Mismatch differ = renderfixtures::mismatch(composed, expected);
+    EXPECT_EQ(differ.count, 0) << "first at " << differ.first.x() << "," << differ.first.y();
     EXPECT_NE(expected, alone.compose(frameAt(screen, 4.5))) << "the overlay shows";
   }
 }
