@@ -11,8 +11,10 @@
 #include "support/RecordedMovie.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -175,8 +177,17 @@ TEST_F(StudioMovieExport, CancellingLeavesNoFileAndNoThread) {
   const QStringList before = filesIn(folder);
   // The export's threads yield to the interface, and the first thread of a
   // process that does has Qt's global pool keep its own at normal priority:
-  // kept from the start here, they are counted before.
-  BackgroundPriority::keepThreadsAtNormalPriority(*QThreadPool::globalInstance());
+  // kept from the start here, they are counted before. That takes the pool's
+  // expiry, which a lowering then keeps as the pool's own: the later tests of
+  // this process get the pool back as it was, once the release the export's
+  // end posted has run.
+  QThreadPool &global = *QThreadPool::globalInstance();
+  const auto restorePool = qScopeGuard([&global, expiry = global.expiryTimeout()] {
+    QCoreApplication::sendPostedEvents();
+    global.waitForDone();
+    global.setExpiryTimeout(expiry);
+  });
+  BackgroundPriority::keepThreadsAtNormalPriority(global);
   const int threadsBefore = threadCount();
   auto cancel = std::make_shared<RecordingStudioExporter::CancelFlag>();
   std::atomic<bool> started{false};
