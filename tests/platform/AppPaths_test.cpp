@@ -93,7 +93,8 @@ TEST(AppPaths, WithoutAUsableRuntimeFolderTheCacheFolderServes) {
 }
 
 TEST(AppPaths, ASymlinkNamedLikeTheFolderIsNeverFollowed) {
-  const QString elsewhere = testsupport::sandboxHome() + QStringLiteral("/elsewhere");
+  // A folder of this test's own: other tests of the process leave files in the sandbox's "elsewhere".
+  const QString elsewhere = testsupport::sandboxHome() + QStringLiteral("/planted-link-target");
   QDir().mkpath(elsewhere);
   const QString planted = runtimeFolder() + QStringLiteral("/Glimmora");
   QDir(planted).removeRecursively();

@@ -303,6 +303,9 @@ TEST(BackgroundPriority, AGlobalPoolTaskThatLowersItselfEnds) {
   });
   EXPECT_TRUE(pool.waitForDone(10000));
   EXPECT_TRUE(lowered);
+  // The wait ended the task's thread, which posted the pool's release: delivered
+  // here, the tests after this one in the process find the pool released.
+  QCoreApplication::sendPostedEvents();
 }
 
 // Work that holds a lock the GUI thread takes runs at normal priority, and the caller waits for it.

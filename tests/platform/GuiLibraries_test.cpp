@@ -3,7 +3,6 @@
 #include "platform/BackgroundPriority.h"
 
 #include <QFile>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,6 @@ bool imagePluginsMapped() {
 // loaded when the wait returns.
 TEST(GuiLibraries, ALoweredWorkersWaitReturnsWithTheImagePluginsLoaded) {
   if (imagePluginsMapped()) GTEST_SKIP() << "an earlier test of this process loaded them";
-  BackgroundPriority::keepThreadsAtNormalPriority(*QThreadPool::globalInstance());
   bool mapped = false;
   std::thread([&] {
     BackgroundPriority::lowerCurrentThread(BackgroundPriority::Work::shown);

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QThreadPool>
-
 #include <stdexcept>
 #include <thread>
 
@@ -72,8 +70,6 @@ struct ProbeTable {
 TEST(PlatformModule, ALoweredThreadHasItsModuleLoadedAtNormalPriority) {
   const int callerNiceness = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
   if (callerNiceness != 0) GTEST_SKIP() << "the tests run at a niceness of their own";
-  // As the application does at start.
-  BackgroundPriority::keepThreadsAtNormalPriority(*QThreadPool::globalInstance());
   const ProbeTable *seen = nullptr;
   int loaderNiceness = 0;
   std::thread([&] {
