@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHash>
 #include <QMessageBox>
@@ -24,7 +25,14 @@ class PreviewWindowCaptureExclusionTest : public testing::Test {
 protected:
   void includeAppWindows(bool on) { defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), on); }
 
-  UserDefaults defaults{QDir(testsupport::sandboxHome()).filePath(QStringLiteral("exclusion.json"))};
+  // A fresh file for each test: the tests of one process share the sandbox.
+  static QString freshDefaults() {
+    const QString path = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("exclusion.json"));
+    QFile::remove(path);
+    return path;
+  }
+
+  UserDefaults defaults{freshDefaults()};
   PreviewWindowCaptureExclusion exclusion{defaults};
 };
 

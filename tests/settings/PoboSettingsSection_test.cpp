@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFontMetricsF>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,14 @@ protected:
     return result;
   }
 
-  UserDefaults store{testsupport::sandboxHome() + QStringLiteral("/section-defaults.json")};
+  // A fresh file for each test: the tests of one process share the sandbox.
+  static QString freshDefaults() {
+    const QString path = testsupport::sandboxHome() + QStringLiteral("/section-defaults.json");
+    QFile::remove(path);
+    return path;
+  }
+
+  UserDefaults store{freshDefaults()};
   PoboSettingsSection section{store};
 };
 
