@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QHash>
 #include <QMessageBox>
@@ -25,14 +24,7 @@ class PreviewWindowCaptureExclusionTest : public testing::Test {
 protected:
   void includeAppWindows(bool on) { defaults.setBool(QStringLiteral("includeAppWindowsInCaptures"), on); }
 
-  // A fresh file for each test: the tests of one process share the sandbox.
-  static QString freshDefaults() {
-    const QString path = QDir(testsupport::sandboxHome()).filePath(QStringLiteral("exclusion.json"));
-    QFile::remove(path);
-    return path;
-  }
-
-  UserDefaults defaults{freshDefaults()};
+  UserDefaults defaults{testsupport::freshSandboxFile(QStringLiteral("exclusion.json"))};
   PreviewWindowCaptureExclusion exclusion{defaults};
 };
 

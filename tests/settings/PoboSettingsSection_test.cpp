@@ -13,7 +13,6 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFontMetricsF>
 
 #include <gtest/gtest.h>
@@ -28,14 +27,7 @@ protected:
     return result;
   }
 
-  // A fresh file for each test: the tests of one process share the sandbox.
-  static QString freshDefaults() {
-    const QString path = testsupport::sandboxHome() + QStringLiteral("/section-defaults.json");
-    QFile::remove(path);
-    return path;
-  }
-
-  UserDefaults store{freshDefaults()};
+  UserDefaults store{testsupport::freshSandboxFile(QStringLiteral("section-defaults.json"))};
   PoboSettingsSection section{store};
 };
 

@@ -31,6 +31,12 @@ bool haveSessionBus() { return QDBusConnection::sessionBus().isConnected(); }
 
 QString sandboxHome() { return qEnvironmentVariable("HOME"); }
 
+QString freshSandboxFile(const QString &name) {
+  const QString path = QDir(sandboxHome()).filePath(name);
+  QFile::remove(path);
+  return path;
+}
+
 QString outputDir(const QString &subfolder) {
   QString path = QStringLiteral(GLIMMORA_TEST_OUTPUT_DIR);
   if (!subfolder.isEmpty()) path += QLatin1Char('/') + subfolder;

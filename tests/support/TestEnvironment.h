@@ -13,6 +13,10 @@ namespace testsupport {
 // point inside it). Created fresh for every test process by the test main.
 QString sandboxHome();
 
+// `name` in the sandbox home, with no file there: the tests of one process
+// share the sandbox, and a fixture's file starts fresh for each test.
+QString freshSandboxFile(const QString &name);
+
 // Where tests write pictures and other artefacts meant to be looked at.
 QString outputDir(const QString &subfolder = {});
 
