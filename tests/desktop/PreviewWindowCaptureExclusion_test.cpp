@@ -5,7 +5,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QDialog>
-#include <QDir>
 #include <QFileDialog>
 #include <QHash>
 #include <QMessageBox>
