@@ -19,7 +19,8 @@
 # load beside it, the medians, the threads by name and the back-end libraries
 # of the last run. Where the tray capture daemon of peer-start-bench.sh is
 # installed, it is started as often beside it, read at the same moments, and
-# the ratios to it follow the medians.
+# the ratios to it follow the medians; so is the daemon with its configuration
+# window open (both of its processes counted), beside the library window's launch.
 # Uses the build in build/test (or $GLIMMORA_BUILD_DIR).
 # Usage: bench/start-libraries-bench.sh [RUNS]
 set -euo pipefail
@@ -41,8 +42,10 @@ display=${GLIMMORA_BENCH_DISPLAY:-133}
 Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 app_pid=
+window_pid=
 cleanup() {
   [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n "$window_pid" ]] && kill "$window_pid" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -55,6 +58,10 @@ export XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
+peer_owned() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.flameshot.Flameshot 2>/dev/null | grep -q 'boolean true'
+}
 name_owned() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:app.glimmora.Glimmora 2>/dev/null | grep -q 'boolean true'
@@ -150,6 +157,30 @@ for run in $(seq "$runs"); do
     kill "$app_pid"
     wait "$app_pid" 2>/dev/null || true
     app_pid=
+    # The same daemon with a window of its own open, as the library window's
+    # launch has one: its configuration window, which it shows from a second
+    # process. Both processes are counted.
+    rm -rf "$XDG_CONFIG_HOME"/* "$XDG_DATA_HOME"/*
+    started=$(date +%s%N)
+    taskset -c "$cores" "$peer" >/dev/null 2>&1 &
+    app_pid=$!
+    for _ in $(seq 3000); do peer_owned && break; sleep 0.01; done
+    taskset -c "$cores" "$peer" config >/dev/null 2>&1 &
+    window_pid=$!
+    line="       $peer with its configuration window"
+    for phase in idle settled; do
+      wait_until "$started" "${!phase}"
+      both_threads=$(( $(threads_of "$app_pid") + $(threads_of "$window_pid") ))
+      both_kb=$(( $(anonymous_kb "$app_pid") + $(anonymous_kb "$window_pid") ))
+      threads["peer-window $phase"]+="$both_threads "
+      anonymous["peer-window $phase"]+="$both_kb "
+      line+=": after ${!phase} s $both_threads threads, $both_kb kB anonymous"
+    done
+    echo "$line"
+    kill "$window_pid" "$app_pid"
+    wait "$window_pid" "$app_pid" 2>/dev/null || true
+    window_pid=
+    app_pid=
   fi
 done
 echo "exec -> D-Bus name (fresh home), median of $runs: $(printf '%s\n' "${starts[@]}" | median) ms"
@@ -162,7 +193,11 @@ for phase in idle settled; do
     [[ -n "$peer_median" ]] && ratio=$(awk -v a="$app_median" -v p="$peer_median" 'BEGIN { printf ", %.2f times the peer'"'"'s", a / p }')
     echo "after ${!phase} s, $home home, median of $runs: $(printf '%s\n' ${threads["$home $phase"]} | median) threads, $app_median kB anonymous$ratio (cores $cores)"
   done
-  [[ -n "$peer" ]] && echo "$peer after ${!phase} s, median of $runs: $(printf '%s\n' ${threads["peer $phase"]} | median) threads, $peer_median kB anonymous"
+  [[ -n "$peer" ]] || continue
+  echo "$peer after ${!phase} s, median of $runs: $(printf '%s\n' ${threads["peer $phase"]} | median) threads, $peer_median kB anonymous"
+  window_median=$(printf '%s\n' ${anonymous["peer-window $phase"]} | median)
+  library_median=$(printf '%s\n' ${anonymous["library $phase"]} | median)
+  echo "$peer with its configuration window after ${!phase} s, median of $runs: $(printf '%s\n' ${threads["peer-window $phase"]} | median) threads, $window_median kB anonymous; the library home $(awk -v a="$library_median" -v p="$window_median" 'BEGIN { printf "%.2f", a / p }') times it"
 done
 for home in "${homes[@]}"; do
   for phase in idle settled; do
