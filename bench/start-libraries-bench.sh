@@ -142,7 +142,7 @@ for run in $(seq "$runs"); do
     app_pid=
   done
   if [[ -n "$peer" ]]; then
-    rm -rf "$XDG_CONFIG_HOME"/* "$XDG_DATA_HOME"/*
+    rm -rf "${XDG_CONFIG_HOME:?}"/* "${XDG_DATA_HOME:?}"/*
     started=$(date +%s%N)
     taskset -c "$cores" "$peer" >/dev/null 2>&1 &
     app_pid=$!
@@ -160,7 +160,7 @@ for run in $(seq "$runs"); do
     # The same daemon with a window of its own open, as the library window's
     # launch has one: its configuration window, which it shows from a second
     # process. Both processes are counted.
-    rm -rf "$XDG_CONFIG_HOME"/* "$XDG_DATA_HOME"/*
+    rm -rf "${XDG_CONFIG_HOME:?}"/* "${XDG_DATA_HOME:?}"/*
     started=$(date +%s%N)
     taskset -c "$cores" "$peer" >/dev/null 2>&1 &
     app_pid=$!
