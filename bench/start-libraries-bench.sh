@@ -170,6 +170,10 @@ for run in $(seq "$runs"); do
     line="       $peer with its configuration window"
     for phase in idle settled; do
       wait_until "$started" "${!phase}"
+      if ! kill -0 "$window_pid" 2>/dev/null; then
+        line+=": its configuration window had closed after ${!phase} s, not counted"
+        break
+      fi
       both_threads=$(( $(threads_of "$app_pid") + $(threads_of "$window_pid") ))
       both_kb=$(( $(anonymous_kb "$app_pid") + $(anonymous_kb "$window_pid") ))
       threads["peer-window $phase"]+="$both_threads "
@@ -177,7 +181,7 @@ for run in $(seq "$runs"); do
       line+=": after ${!phase} s $both_threads threads, $both_kb kB anonymous"
     done
     echo "$line"
-    kill "$window_pid" "$app_pid"
+    kill "$window_pid" "$app_pid" 2>/dev/null || true
     wait "$window_pid" "$app_pid" 2>/dev/null || true
     window_pid=
     app_pid=
@@ -195,9 +199,10 @@ for phase in idle settled; do
   done
   [[ -n "$peer" ]] || continue
   echo "$peer after ${!phase} s, median of $runs: $(printf '%s\n' ${threads["peer $phase"]} | median) threads, $peer_median kB anonymous"
+  [[ -n "${anonymous["peer-window $phase"]:-}" ]] || continue
   window_median=$(printf '%s\n' ${anonymous["peer-window $phase"]} | median)
   library_median=$(printf '%s\n' ${anonymous["library $phase"]} | median)
-  echo "$peer with its configuration window after ${!phase} s, median of $runs: $(printf '%s\n' ${threads["peer-window $phase"]} | median) threads, $window_median kB anonymous; the library home $(awk -v a="$library_median" -v p="$window_median" 'BEGIN { printf "%.2f", a / p }') times it"
+  echo "$peer with its configuration window after ${!phase} s, median of $(wc -w <<<"${anonymous["peer-window $phase"]}"): $(printf '%s\n' ${threads["peer-window $phase"]} | median) threads, $window_median kB anonymous; the library home $(awk -v a="$library_median" -v p="$window_median" 'BEGIN { printf "%.2f", a / p }') times it"
 done
 for home in "${homes[@]}"; do
   for phase in idle settled; do
