@@ -4,6 +4,7 @@
 // list, and the mascot shows the index reading.
 #include "GlimmoraProcess.h"
 #include "LoggedGlimmora.h"
+#include "support/Sanitizer.h"
 
 #include "library/CaptureAnalysis.h"
 
@@ -257,7 +258,10 @@ TEST(LibraryRoads, TheIndexGivesBackWhatItsReadingFreedOnceEverythingIsRead) {
   ASSERT_TRUE(testsupport::waitUntil([] { return roadsAnalyses().size() == kShots; }, 60000));
   // The index's end starts a quiet period, and memory goes back after it.
   const QString indexRead = QStringLiteral("glimmora.app.memory: quiet period after the library's index read everything");
-  const QString givenBack = QStringLiteral("glimmora.app.memory: gave back");
+  // The sanitizer's allocator is not the C library's: nothing it frees can go back, only the attempt shows.
+  const QString givenBack = testsupport::kUnderAddressSanitizer
+                                ? QStringLiteral("glimmora.app.memory: no freed memory to give back")
+                                : QStringLiteral("glimmora.app.memory: gave back");
   EXPECT_TRUE(testsupport::waitUntil(
       [&] {
         const QString log = app.log();
